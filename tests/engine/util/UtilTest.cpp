@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/resources/Resources.h"
+#include "engine/util/Clock.h"
+#include "engine/util/Files.h"
+#include "engine/util/Log.h"
+#include "engine/util/NumberText.h"
+#include "engine/util/Random.h"
+
+namespace fs = std::filesystem;
+using namespace Engine;
+
+TEST(Log, CaptureSinkRecordsLevelsAndRespectsTheSwitch) {
+    ScopedLogCapture capture;
+    Log::Info("a");
+    Log::Warning("b");
+    Log::Error("c");
+    Log::Exception("d");
+    EXPECT_EQ(capture->Texts(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(capture->Texts(LogLevel::Error), std::vector<std::string>{"c"});
+    Log::SetLevel(LogLevel::Error);
+    Log::Info("dropped");
+    Log::Warning("dropped");
+    Log::Error("kept");
+    EXPECT_FALSE(capture->Contains("dropped"));
+    EXPECT_TRUE(capture->Contains("kept"));
+    EXPECT_EQ(ParseLogLevel("WARNING"), LogLevel::Warning);
+    EXPECT_FALSE(ParseLogLevel("loud").has_value());
+}
+
+TEST(Log, ManyThreadsLoseNoLine) {
+    ScopedLogCapture capture;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 250; ++i) Log::Info("x");
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(capture->Count(LogLevel::Info), 1000u);
+}
+
+TEST(Random, SeededIsReproducibleAndRangesKeepBounds) {
+    Random a(42), b(42);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+    Random r(1);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.Range(3, 6);
+        EXPECT_GE(v, 3);
+        EXPECT_LT(v, 6);
+        sawLow |= v == 3;
+        sawHigh |= v == 5;
+        float f = r.Range(-1.0f, 1.0f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_EQ(r.Range(5, 2), 5);
+}
+
+TEST(NumberText, IndependentOfLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    // A comma-decimal locale when the machine has one; the checks hold either way.
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(NumberText::ToString(0.5), "0.5");
+    EXPECT_EQ(NumberText::ToString(1.25f), "1.25");
+    EXPECT_EQ(NumberText::ToString(int64_t{-9007199254740993}), "-9007199254740993");
+    EXPECT_EQ(NumberText::ParseFloat("2.5"), 2.5f);
+    EXPECT_FALSE(NumberText::ParseFloat("2,5").has_value());
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(NumberText, ParseTable) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    } cases[] = {{"12", 12}, {" 7 ", 7}, {"+3", 3}, {"-4", -4}, {"", std::nullopt}, {"x1", std::nullopt},
+                 {"1x", std::nullopt}, {"2147483648", std::nullopt}, {"1.0", std::nullopt}};
+    for (auto& c : cases) EXPECT_EQ(NumberText::ParseInt(c.text), c.value) << c.text;
+    EXPECT_EQ(NumberText::ParseInt64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(NumberText::ParseDouble("1e3"), 1000.0);
+}
+
+TEST(Clock, InjectedNowAndRealOffset) {
+    Clock::SetNowProvider([] { return int64_t{1700000000123}; });
+    EXPECT_EQ(Clock::NowUnixMs(), 1700000000123);
+    EXPECT_EQ(Clock::NowUnixSeconds(), 1700000000);
+    Clock::SetNowProvider(nullptr);
+    EXPECT_GT(Clock::NowUnixMs(), 1600000000000);
+    Clock::SetUtcOffsetProvider([] { return 3600; });
+    EXPECT_EQ(Clock::LocalUtcOffsetSeconds(), 3600);
+    Clock::SetUtcOffsetProvider(nullptr);
+}
+
+TEST(Clock, OffsetFollowsDaylightSaving) {
+    std::string saved = getenv("TZ") ? getenv("TZ") : "";
+    bool had = getenv("TZ") != nullptr;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    int winter = Clock::LocalUtcOffsetSecondsAt(1704067200);  // 2024-01-01
+    int summer = Clock::LocalUtcOffsetSecondsAt(1719792000);  // 2024-07-01
+    if (had)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    if (winter == 0 && summer == 0) GTEST_SKIP() << "no time zone data";
+    EXPECT_EQ(winter, 3600);
+    EXPECT_EQ(summer, 7200);
+}
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumo_util_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+using FilesTest = TempDir;
+
+TEST_F(FilesTest, SafeNames) {
+    for (const char* ok : {"a.txt", "..a", "a b", ".hidden"}) EXPECT_TRUE(Files::IsSafeFileName(ok)) << ok;
+    for (std::string bad : {std::string(""), std::string("."), std::string(".."), std::string("a/b"), std::string("/abs"),
+                            std::string("a\\b"), std::string("a\0b", 3)})
+        EXPECT_FALSE(Files::IsSafeFileName(bad)) << bad;
+    EXPECT_FALSE(Files::SafeJoin(dir.string(), "../x").has_value());
+    EXPECT_EQ(*Files::SafeJoin("/d", "x"), "/d/x");
+}
+
+TEST_F(FilesTest, AtomicReplaceLeavesNoTempFiles) {
+    std::string path = (dir / "sub" / "f.json").string();
+    ASSERT_TRUE(Files::WriteAtomic(path, "one"));
+    ASSERT_TRUE(Files::WriteAtomic(path, "two"));
+    EXPECT_EQ(*Files::ReadAll(path), "two");
+    int count = 0;
+    for (auto& e : fs::directory_iterator(dir / "sub")) count += e.is_regular_file();
+    EXPECT_EQ(count, 1);
+    std::string error;
+    EXPECT_FALSE(Files::ReadAll((dir / "missing").string(), &error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(FilesTest, ConcurrentWritersNeverTearAFile) {
+    std::string path = (dir / "shared.txt").string();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) Files::WriteAtomic(path, std::string(1000, static_cast<char>('a' + t)));
+        });
+    for (auto& t : threads) t.join();
+    std::string text = *Files::ReadAll(path);
+    ASSERT_EQ(text.size(), 1000u);
+    EXPECT_EQ(text, std::string(1000, text[0]));
+}
+
+using ResourcesTest = TempDir;
+
+namespace {
+struct Blob {
+    std::string data;
+};
+struct CodeThing {
+    std::string path;
+};
+}  // namespace
+
+TEST_F(ResourcesTest, LoadsTextWithoutExtensionCachesAndAnswersNullWhenMissing) {
+    fs::create_directories(dir / "Config");
+    Files::WriteAtomic((dir / "Config" / "A.json").string(), "{\"a\":1}");
+    Files::WriteAtomic((dir / "Config" / "B.txt").string(), "bee");
+    Resources::SetRoot(dir.string());
+    auto a = Resources::Load<TextAsset>("Config/A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(), "{\"a\":1}");
+    EXPECT_EQ(a->name(), "A");
+    EXPECT_EQ(Resources::Load<TextAsset>("Config/A"), a);
+    EXPECT_EQ(Resources::Load<TextAsset>("Config/B")->text(), "bee");
+    EXPECT_FALSE(Resources::Load<TextAsset>("Config/C"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("../Config/A"));
+    EXPECT_TRUE(Resources::Exists("Config/A"));
+    EXPECT_FALSE(Resources::Exists("Config/C"));
+    EXPECT_EQ(Resources::ListFolder("Config"), (std::vector<std::string>{"Config/A", "Config/B"}));
+    EXPECT_EQ(Resources::LoadAll<TextAsset>("Config").size(), 2u);
+}
+
+TEST_F(ResourcesTest, RegisteredLoadersByExtensionAndByPath) {
+    Files::WriteAtomic((dir / "x.blob").string(), "raw");
+    Resources::SetRoot(dir.string());
+    Resources::RegisterLoader<Blob>({".blob"}, [](const std::string& full) { return std::make_shared<Blob>(Blob{*Files::ReadAll(full)}); });
+    Resources::RegisterCodeLoader<CodeThing>([](const std::string& path) {
+        return path == "Templates/Made" ? std::make_shared<CodeThing>(CodeThing{path}) : nullptr;
+    });
+    EXPECT_EQ(Resources::Load<Blob>("x")->data, "raw");
+    EXPECT_FALSE(Resources::Load<TextAsset>("x"));
+    EXPECT_EQ(Resources::Load<CodeThing>("Templates/Made")->path, "Templates/Made");
+    EXPECT_FALSE(Resources::Load<CodeThing>("Templates/Other"));
+    EXPECT_TRUE(Resources::Exists("Templates/Made"));
+    EXPECT_FALSE(Resources::FindFile<Blob>("x").empty());
+}
