@@ -1,0 +1,134 @@
+#include "android/Device.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/util/Files.h"
+#include "engine/util/Log.h"
+
+namespace Android {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct State {
+    bool open = false;
+    std::string root;
+    DeviceProfile profile;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+const InstalledPackage* DeviceProfile::FindPackage(const std::string& packageId) const {
+    for (auto& p : installedPackages)
+        if (p.packageId == packageId) return &p;
+    return nullptr;
+}
+
+std::string Device::LocaleFromLang(const std::string& lang) {
+    std::string l = lang.substr(0, lang.find_first_of(".@"));
+    if (l.empty() || l == "C" || l == "POSIX") return "en_US";
+    return l;
+}
+
+bool Device::IsValidPackageId(const std::string& id) {
+    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.') return false;
+    for (char c : id)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_')) return false;
+    return id.find("..") == std::string::npos;
+}
+
+std::string Device::DefaultRoot() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::temp_directory_path();
+    return (base / "lumo-letters" / "device").string();
+}
+
+bool Device::Open(const std::string& root, const std::string& packageId) {
+    State& s = S();
+    s = State{};
+    if (!IsValidPackageId(packageId)) {
+        Engine::Log::Error("Device: invalid package id[" + packageId + "]");
+        return false;
+    }
+    std::string error;
+    if (!Engine::Files::EnsureDirectory(root, &error)) {
+        Engine::Log::Error("Device: cannot create root[" + root + "] " + error);
+        return false;
+    }
+    s.root = fs::absolute(root).lexically_normal().string();
+    std::string profilePath = (fs::path(s.root) / PROFILE_FILE).string();
+    bool fresh = !Engine::Files::Exists(profilePath);
+    bool save = fresh;
+    bool unreadable = false;
+    if (!fresh) {
+        auto text = Engine::Files::ReadAll(profilePath, &error);
+        if (!text || !Engine::Json::TryParse(*text, s.profile, &error)) {
+            Engine::Log::Error("Device: unreadable profile[" + profilePath + "] " + error + "; running on defaults");
+            s.profile = DeviceProfile{};
+            unreadable = true;
+        }
+    } else {
+        const char* lang = std::getenv("LANG");
+        s.profile.locale = LocaleFromLang(lang ? lang : "");
+    }
+    if (s.profile.appPackageId.empty() || !IsValidPackageId(s.profile.appPackageId)) {
+        s.profile.appPackageId = packageId;
+        save = true;
+    }
+    if (!s.profile.FindPackage(s.profile.appPackageId)) {
+        InstalledPackage self;
+        self.packageId = s.profile.appPackageId;
+        s.profile.installedPackages.insert(s.profile.installedPackages.begin(), self);
+    }
+    s.open = true;
+    Engine::Files::EnsureDirectory(PersistentDataPath());
+    if (save && !unreadable) SaveProfile();
+    return true;
+}
+
+void Device::Close() { S() = State{}; }
+bool Device::IsOpen() { return S().open; }
+std::string Device::Root() { return S().root; }
+const DeviceProfile& Device::Profile() { return S().profile; }
+DeviceProfile& Device::MutableProfile() { return S().profile; }
+
+bool Device::SaveProfile() {
+    State& s = S();
+    if (!s.open) return false;
+    std::string error;
+    if (!Engine::Files::WriteAtomic((fs::path(s.root) / PROFILE_FILE).string(), Engine::Json::Serialize(s.profile, 2) + "\n", &error)) {
+        Engine::Log::Error("Device: cannot save profile " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string Device::PackageDataPath(const std::string& packageId) {
+    if (!IsValidPackageId(packageId)) return "";
+    return (fs::path(S().root) / "data" / packageId).string();
+}
+
+std::string Device::PackageFilesPath(const std::string& packageId) {
+    std::string base = PackageDataPath(packageId);
+    return base.empty() ? "" : (fs::path(base) / "files").string();
+}
+
+std::string Device::PersistentDataPath() { return PackageFilesPath(S().profile.appPackageId); }
+
+std::string Device::SettingsStorePath() {
+    std::string base = PackageDataPath(S().profile.appPackageId);
+    return base.empty() ? "" : (fs::path(base) / "shared_prefs" / "settings.sqlite").string();
+}
+
+}  // namespace Android

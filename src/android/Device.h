@@ -1,0 +1,68 @@
+#pragma once
+// The simulated Android device: a profile (device.json) and the folders of each
+// installed package under the device root. Deleting the root is a fresh install.
+// Later facilities (keychain, shared folder, gallery, intents) live beside it
+// under the same root and extend the profile with their own fields.
+#include <string>
+#include <vector>
+
+#include "engine/util/JsonRecord.h"
+
+namespace Android {
+
+struct InstalledPackage {
+    std::string packageId;
+    std::vector<std::string> receivers;     // broadcast receivers the package declares
+    bool signatureValid = true;             // the maker's signature check passes
+    bool hasLaunchIntent = true;
+    bool hasFileProvider = false;           // carries the maker's file provider
+    LUMO_RECORD_FIELDS(packageId, receivers, signatureValid, hasLaunchIntent, hasFileProvider)
+};
+
+struct DeviceProfile {
+    std::string model = "Lumo Simulated Tablet";
+    std::string manufacturer = "Lumo";
+    std::string osVersion = "13";
+    int SDK_INT = 33;
+    std::string locale = "en_US";           // language_COUNTRY, from LANG at first start
+    int dpi = 320;
+    std::string appPackageId;               // this app's own package
+    std::vector<InstalledPackage> installedPackages;
+    LUMO_RECORD_FIELDS(model, manufacturer, osVersion, SDK_INT, locale, dpi, appPackageId, installedPackages)
+
+    const InstalledPackage* FindPackage(const std::string& packageId) const;
+};
+
+class Device {
+public:
+    static constexpr const char* DEFAULT_PACKAGE_ID = "com.lumo.letters";
+    static constexpr const char* PROFILE_FILE = "device.json";
+
+    // Opens the device at `root` (created on first use). A fresh profile takes its
+    // locale from LANG and lists this app as installed. A profile that cannot be
+    // read is logged and left on disk; the device then runs on defaults.
+    static bool Open(const std::string& root, const std::string& packageId = DEFAULT_PACKAGE_ID);
+    static void Close();
+    static bool IsOpen();
+
+    // $XDG_DATA_HOME/lumo-letters/device (or ~/.local/share/lumo-letters/device).
+    static std::string DefaultRoot();
+    static std::string Root();
+    static const DeviceProfile& Profile();
+    static DeviceProfile& MutableProfile();
+    static bool SaveProfile();
+
+    static bool IsValidPackageId(const std::string& packageId);
+    // data/<package>/ of any package, and its files/ folder.
+    static std::string PackageDataPath(const std::string& packageId);
+    static std::string PackageFilesPath(const std::string& packageId);
+    // This app's private files folder (the persistent data path).
+    static std::string PersistentDataPath();
+    // This app's settings store file.
+    static std::string SettingsStorePath();
+
+    // "de_DE.UTF-8" -> "de_DE"; "C", "POSIX" or empty -> "en_US".
+    static std::string LocaleFromLang(const std::string& lang);
+};
+
+}  // namespace Android

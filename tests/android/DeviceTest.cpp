@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "android/Device.h"
+#include "engine/util/Files.h"
+#include "engine/util/Log.h"
+
+namespace fs = std::filesystem;
+using Android::Device;
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("lumo_device_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+    }
+    void TearDown() override {
+        Device::Close();
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(DeviceTest, FirstStartWritesProfileWithLocaleFromLang) {
+    setenv("LANG", "de_AT.UTF-8", 1);
+    ASSERT_TRUE(Device::Open(root.string()));
+    EXPECT_EQ(Device::Profile().locale, "de_AT");
+    EXPECT_EQ(Device::Profile().appPackageId, "com.lumo.letters");
+    ASSERT_NE(Device::Profile().FindPackage("com.lumo.letters"), nullptr);
+    EXPECT_TRUE(fs::is_directory(root / "data" / "com.lumo.letters" / "files"));
+    EXPECT_EQ(Device::PersistentDataPath(), (root / "data" / "com.lumo.letters" / "files").string());
+    EXPECT_TRUE(fs::exists(root / "device.json"));
+
+    // A later start keeps the stored locale even when LANG changed.
+    Device::MutableProfile().dpi = 480;
+    ASSERT_TRUE(Device::SaveProfile());
+    Device::Close();
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    ASSERT_TRUE(Device::Open(root.string()));
+    EXPECT_EQ(Device::Profile().locale, "de_AT");
+    EXPECT_EQ(Device::Profile().dpi, 480);
+    EXPECT_EQ(Device::Profile().installedPackages.size(), 1u);
+}
+
+TEST_F(DeviceTest, UnreadableProfileIsKeptAndDefaultsServe) {
+    fs::create_directories(root);
+    Engine::Files::WriteAtomic((root / "device.json").string(), "{not json");
+    Engine::ScopedLogCapture capture;
+    ASSERT_TRUE(Device::Open(root.string()));
+    EXPECT_TRUE(capture->ContainsSubstring("Device: unreadable profile"));
+    EXPECT_EQ(Device::Profile().SDK_INT, 33);
+    EXPECT_EQ(*Engine::Files::ReadAll((root / "device.json").string()), "{not json");
+}
+
+TEST_F(DeviceTest, PackageIdsThatWouldEscapeTheRootAreRefused) {
+    for (const char* bad : {"", "..", "a/b", "../x", "a..b", ".a", "a b"}) EXPECT_FALSE(Device::IsValidPackageId(bad)) << bad;
+    EXPECT_TRUE(Device::IsValidPackageId("com.example.app_2"));
+    ASSERT_TRUE(Device::Open(root.string()));
+    EXPECT_EQ(Device::PackageFilesPath("../../etc"), "");
+    EXPECT_FALSE(Device::Open(root.string(), "../evil"));
+}
+
+TEST(DeviceLocale, FromLang) {
+    EXPECT_EQ(Device::LocaleFromLang("en_GB.UTF-8"), "en_GB");
+    EXPECT_EQ(Device::LocaleFromLang("sr_RS@latin"), "sr_RS");
+    EXPECT_EQ(Device::LocaleFromLang("C"), "en_US");
+    EXPECT_EQ(Device::LocaleFromLang(""), "en_US");
+}
