@@ -1,0 +1,54 @@
+#include "core/SettingsManager.h"
+
+#include "core/Utils.h"
+#include "engine/core/Instantiate.h"
+#include "engine/util/Log.h"
+
+namespace LumoCore {
+
+void SettingsManager::OnCreated() {
+    if (instance && instance != this) {
+        Engine::Destroy(gameObject());
+        Engine::Log::Warning("A previously awakened Settings component exists!");
+        return;
+    }
+    instance = this;
+    Engine::DontDestroyOnLoad(gameObject());
+    LoadAssets();
+}
+
+void SettingsManager::LoadAssets() {
+    // A missing or broken asset is logged by the loaders; the fresh defaults serve.
+    std::shared_ptr<GameSettings> settings;
+    if (Utils::TryLoadSerializableClassFromResources(settingsPath, settings)) _settings = *settings;
+    std::shared_ptr<GameExtraSettings> extra;
+    if (Utils::TryLoadSerializableClassFromResources(extraSettingsPath, extra)) _extraSettings = *extra;
+}
+
+void SettingsManager::SetSettings(GameSettings settings, GameExtraSettings extraSettings) {
+    _settings = std::move(settings);
+    _extraSettings = std::move(extraSettings);
+}
+
+void SettingsManager::OnStarted() {
+    if (instance == this) InitExtraSettings();
+}
+
+void SettingsManager::InitExtraSettings() {
+    if (receivers.setMultiTouchEnabled) receivers.setMultiTouchEnabled(_extraSettings.multiTouchEnabled);
+    if (receivers.windowManagerAddNameBackScene) receivers.windowManagerAddNameBackScene(_extraSettings.nameBackScene);
+    if (receivers.backgroundMusicAddAudio) receivers.backgroundMusicAddAudio(_extraSettings.backgroundMusics);
+    if (receivers.soundManagerAddAudioEvents) receivers.soundManagerAddAudioEvents(_extraSettings.audioEvents);
+    if (receivers.localizationManagerInitSettings) receivers.localizationManagerInitSettings(_extraSettings.localizationSettings);
+}
+
+void SettingsManager::OnDestroyed() {
+    if (instance == this) instance = nullptr;
+}
+
+void SettingsManager::ResetForTests() {
+    instance = nullptr;
+    receivers = {};
+}
+
+}  // namespace LumoCore

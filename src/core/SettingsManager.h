@@ -1,0 +1,54 @@
+#pragma once
+// Holds the two configuration assets and hands their tables to the managers.
+#include <functional>
+#include <string>
+
+#include "core/GameExtraSettings.h"
+#include "core/GameSettings.h"
+#include "engine/core/Component.h"
+
+namespace LumoCore {
+
+class SettingsManager : public Engine::Component {
+public:
+    static inline SettingsManager* instance = nullptr;
+
+    static constexpr const char* GAME_SETTINGS_PATH = "Config/GameSettings";
+    static constexpr const char* GAME_EXTRA_SETTINGS_PATH = "Config/GameExtraSettings";
+
+    const GameSettings& MainSettings() const { return _settings; }
+    const GameExtraSettings& ExtraSettings() const { return _extraSettings; }
+
+    // Resource paths of the two assets (the template may point elsewhere).
+    std::string settingsPath = GAME_SETTINGS_PATH;
+    std::string extraSettingsPath = GAME_EXTRA_SETTINGS_PATH;
+
+    // Receivers of the tables; each later manager plugs in its own.
+    struct Receivers {
+        std::function<void(bool)> setMultiTouchEnabled;
+        std::function<void(const Engine::Json::Value&)> windowManagerAddNameBackScene;
+        std::function<void(const Engine::Json::Value&)> backgroundMusicAddAudio;
+        std::function<void(const Engine::Json::Value&)> soundManagerAddAudioEvents;
+        std::function<void(const Engine::Json::Value&)> localizationManagerInitSettings;
+    };
+    static inline Receivers receivers;
+
+    // Tests and tools: replace the loaded assets.
+    void SetSettings(GameSettings settings, GameExtraSettings extraSettings);
+
+    void OnCreated() override;
+    void OnStarted() override;
+    void OnDestroyed() override;
+    ENGINE_CLONEABLE(SettingsManager)
+
+    static void ResetForTests();
+
+private:
+    void LoadAssets();
+    void InitExtraSettings();
+
+    GameSettings _settings;
+    GameExtraSettings _extraSettings;
+};
+
+}  // namespace LumoCore

@@ -1,0 +1,433 @@
+#pragma once
+// The framework's toolbox: platform flags, logging, clock, environment keys,
+// deferred actions on a host component, JSON lookup, saved records, hashing,
+// small text/collection helpers, screen-shape queries and first-scene loading.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "core/CloudTypes.h"
+#include "core/SceneMap.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/util/EnumNames.h"
+#include "engine/util/JsonRecord.h"
+#include "engine/util/NumberText.h"
+#include "engine/util/Random.h"
+
+namespace Engine {
+class Component;
+class Transform;
+}  // namespace Engine
+
+namespace LumoCore {
+
+enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
+enum class EditorForcePlatformType : int { None = 0, Android = 1, IOS = 2 };
+
+class Utils {
+public:
+    // ---- platform flags (this build is the Android one; tests and switches may change them)
+    static inline bool IsEditor = false;
+    static inline bool IsAndroid = true;
+    static inline bool IsIOS = false;
+    static bool IsAndroidBuild() { return IsAndroid; }
+    static bool IsStandaloneBuild() { return false; }
+
+    static constexpr const char* EDITOR_FORCE_PLATFORM_KEY = "LumoCore_EditorForcePlatform";
+
+    static void SystemLog(const std::string& message);
+    static void SystemLogError(const std::string& message);
+    static void SetMainThreadID();
+    static bool IsMainThread();
+    static void SetForcePlatformForNextPlayMode(EditorForcePlatformType type);
+    static void LoadEditorForcePlatformIfNeeded();
+    static EditorForcePlatformType EditorForcePlatform() { return _editorForcePlatform; }
+
+    // ---- clock, environment, cloud platform
+    static int64_t GetTimeNow();
+    static std::string GetLocalTimeZoneDSTOffset();
+    static std::string FormatUtcOffset(int offsetSeconds);
+    static std::string GetKeyForEnvironment(const std::string& key);
+    static bool CanShowUrlLog();
+    static Analytics::PlatformType GetPlatformTypeForCloud();
+
+    // ---- scheduling: routines on `host`; the handle may be stopped
+    static Engine::RoutineHandle SetTimer(Engine::Component* host, float duration, std::function<void()> action);
+    static Engine::RoutineHandle ExecuteNextFrame(Engine::Component* host, std::function<void()> action);
+    static Engine::RoutineHandle ExecuteAfterEndOfFrame(Engine::Component* host, std::function<void()> action);
+    static Engine::RoutineHandle ExecuteOnCondition(Engine::Component* host, std::function<bool()> condition,
+                                                    std::function<void()> action, float checkInterval = 0.1f,
+                                                    float maxWaitTime = 0.0f, std::function<void()> onMaxWaitTimeReached = nullptr);
+
+    // ---- saved settings
+    static void IncrementPrefsInt(const std::string& key);
+    static void SetLongPrefs(const std::string& key, int64_t value);
+    static int64_t GetLongPrefs(const std::string& key, int64_t defaultValue = 0);
+
+    // ---- records and resources (on false, obj is null)
+    template <class T>
+    static bool TryLoadSerializableClassFromString(const std::string& dataString, std::shared_ptr<T>& obj);
+    template <class T>
+    static bool TryLoadSerializableClassFromPrefs(const std::string& prefsKey, std::shared_ptr<T>& obj);
+    template <class T>
+    static bool TryLoadSerializableClassFromResources(const std::string& path, std::shared_ptr<T>& obj);
+    template <class T>
+    static bool TryLoadSerializableClassFromTextFile(const std::string& fileName, std::shared_ptr<T>& obj);
+    template <class T>
+    static bool TryLoadSerializableClassFromSharedTextFile(const std::string& fileName, std::shared_ptr<T>& obj);
+    template <class T>
+    static std::shared_ptr<T> LoadFromResources(const std::string& path);
+
+    // Private and shared text files; the file store plugs in here when it is built.
+    static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadTextFileHook;
+    static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadSharedTextFileHook;
+    static bool TryLoadTextFile(const std::string& fileName, std::string& text);
+    static bool TryLoadSharedTextFile(const std::string& fileName, std::string& text);
+
+    // ---- JSON values
+    using JsonValue = Engine::Json::Value;
+    template <class T>
+    static T CastValueFromJson(const JsonValue& value);
+    template <class T, class... Keys>
+    static T GetValueFromJsonDictionary(const JsonValue* dictionary, const Keys&... keys);
+    template <class T>
+    static T GetValueFromJsonDictionaryPath(const JsonValue* dictionary, const std::vector<std::string>& keys);
+    template <class T>
+    static std::vector<T> GetListFromJsonList(const JsonValue* list);
+    template <class T>
+    static std::vector<T> GetListFromString(const std::string& text);
+    template <class T>
+    static T GetEnumFromString(const std::string& text, T defaultValue);
+    template <class T>
+    static bool TryGetEnumFromString(const std::string& text, T& value);
+
+    // ---- text, hashing, collections
+    static std::string CalculateMD5Hash(const std::string& input);
+    static std::string CalculateSHA1(const std::string& input);
+    static std::string ConvertStringToBase64String(const std::string& text);
+    static std::string ConvertBase64StringToString(const std::string& base64String);
+    static std::string GenerateRandomString(int length, Engine::Random* random = nullptr);
+    static std::string ConvertCamelCaseToUnderscoreCase(const std::string& text);
+    template <class T>
+    static void ShuffleIList(std::vector<T>& list, Engine::Random* random = nullptr);
+    static std::string GetGamesAmountToView(bool addPlusIfNeeded);
+
+    // Library data (built later): whether the manager exists, has data, and its game count.
+    struct LibraryGamesInfo {
+        bool hasInstance = false;
+        bool hasData = false;
+        int gamesCount = 0;
+    };
+    static inline std::function<LibraryGamesInfo()> LibraryGamesInfoHook;
+
+    // ---- layout and presentation
+    // Screen size in pixels; the renderer's Screen plugs in here.
+    static inline std::function<Engine::Vector2()> ScreenSizeHook;
+    static Engine::Vector2 ScreenSize();
+    static ScreenType GetScreenType();
+    static ScreenType GetScreenType(float width, float height);
+    static float GetScreenAspectRatio();
+    static bool IsLandscape();
+    static bool IsPortrait();
+    static bool IsWideScreen();
+    static bool IsVeryWideScreen();
+    static bool IsTallScreen();
+    static bool IsVeryTallScreen();
+
+    // Width fitting of a text's rect, on plain numbers (the UI overload fills them in).
+    struct TextFit {
+        float widthChange = 0;   // answered value: new width - old width
+        float newWidth = 0;
+        int newFontSize = 0;
+        bool changed = false;
+    };
+    static TextFit FitWidthToText(float preferredWidth, float currentWidth, int fontSize, float minDelta, float maxWidth,
+                                  bool shrinkTextIfNeeded);
+    // Uniform scale that fits `rect` to `screen`; nullopt when the rect gives nothing to scale by.
+    static std::optional<float> FitScaleToScreen(Engine::Vector2 screen, Engine::Rect rect, bool considerWidth, bool considerHeight);
+    // World corners in the order bottom-left, top-left, top-right, bottom-right.
+    struct ScrollRectGeometry {
+        std::array<Engine::Vector3, 4> viewportCorners;
+        std::array<Engine::Vector3, 4> contentCorners;
+        Engine::Vector3 centerOnPosition;
+        Engine::Vector2 normalizedPosition;
+        bool unrestricted = false;
+    };
+    static Engine::Vector2 GetScrollRectCenteredNormalizedPosition(const ScrollRectGeometry& geometry);
+
+    static bool AssertIsValidUrl(const std::string& url, bool logErrorIfNotValid = true);
+
+    // Sound and loading overlay of later managers.
+    static inline std::function<void(bool mute)> SetMusicMuteHook;
+    static inline std::function<void(bool mute, const std::vector<int>& excludeChannels)> SetSoundMuteHook;
+    static void SetGameSoundMute(bool mute, const std::vector<int>& excludeChannels = {});
+    static inline std::function<void(bool enable)> SetBackButtonEnableHook;
+    static inline std::function<bool()> IsParentsAreaOpenHook;
+    static inline std::function<void(bool show)> ShowParentsSpinnerHook;
+    static inline std::function<void(bool show)> ShowClickBlockerHook;
+    static void ShowAvalibleLoading();
+    static void HideAvalibleLoading();
+
+    // Cloud environment (the cloud client plugs in here); Prod without it.
+    static inline std::function<EnvType()> CloudEnvironmentHook;
+    static EnvType CloudEnvironment();
+
+    static void LoadFirstGameScene(Analytics::SceneName sceneName, const std::string& fallbackGameSceneName);
+
+    static void ResetForTests();
+
+private:
+    static inline std::thread::id _mainThreadId{};
+    static inline EditorForcePlatformType _editorForcePlatform = EditorForcePlatformType::None;
+
+    template <class T>
+    static bool ParseRecord(const std::string& dataString, std::shared_ptr<T>& obj);
+    template <class T>
+    static std::optional<T> ParseNumber(const std::string& text);
+    static std::string JsonValueText(const JsonValue& value);
+};
+
+// ---------------------------------------------------------------- templates
+
+template <class T>
+bool Utils::ParseRecord(const std::string& dataString, std::shared_ptr<T>& obj) {
+    const std::string name = Engine::Json::TypeName<T>();
+    try {
+        auto parsed = std::make_shared<T>();
+        Engine::Json::Read(Engine::Json::ParseText(dataString), *parsed, "");
+        obj = std::move(parsed);
+    } catch (const std::exception& e) {
+        SystemLogError("TryLoadSerializableClassFromString<" + name + "> dataString[" + dataString + "] Exception[" + e.what() + "]");
+    }
+    if (!obj) SystemLogError("TryLoadSerializableClassFromString<" + name + ">: object is null! dataString[" + dataString + "]");
+    return obj != nullptr;
+}
+
+template <class T>
+bool Utils::TryLoadSerializableClassFromString(const std::string& dataString, std::shared_ptr<T>& obj) {
+    obj = nullptr;
+    if (dataString.empty()) {
+        SystemLogError("TryLoadSerializableClassFromString<" + Engine::Json::TypeName<T>() + ">: dataString is null or empty!");
+        return false;
+    }
+    return ParseRecord(dataString, obj);
+}
+
+template <class T>
+bool Utils::TryLoadSerializableClassFromPrefs(const std::string& prefsKey, std::shared_ptr<T>& obj) {
+    obj = nullptr;
+    if (prefsKey.empty()) {
+        SystemLogError("TryLoadSerializableClassFromPrefs<" + Engine::Json::TypeName<T>() + ">: prefsKey is null or empty!");
+        return false;
+    }
+    std::string text = Engine::Prefs::GetString(prefsKey, "");
+    if (text.empty()) return false;
+    return TryLoadSerializableClassFromString(text, obj);
+}
+
+template <class T>
+std::shared_ptr<T> Utils::LoadFromResources(const std::string& path) {
+    auto asset = Engine::Resources::Load<T>(path);
+    if (!asset) SystemLogError("Asset of type[" + Engine::Json::TypeName<T>() + "] is null for path[" + path + "]");
+    return asset;
+}
+
+template <class T>
+bool Utils::TryLoadSerializableClassFromResources(const std::string& path, std::shared_ptr<T>& obj) {
+    obj = nullptr;
+    if (path.empty()) {
+        SystemLogError("TryLoadSerializableClassFromResources<" + Engine::Json::TypeName<T>() + ">: path is null or empty!");
+        return false;
+    }
+    auto text = LoadFromResources<Engine::TextAsset>(path);
+    if (!text) return false;
+    return TryLoadSerializableClassFromString(text->text(), obj);
+}
+
+template <class T>
+bool Utils::TryLoadSerializableClassFromTextFile(const std::string& fileName, std::shared_ptr<T>& obj) {
+    obj = nullptr;
+    if (fileName.empty()) {
+        SystemLogError("TryLoadSerializableClassFromTextFile<" + Engine::Json::TypeName<T>() + ">: fileName is null or empty!");
+        return false;
+    }
+    std::string text;
+    if (!TryLoadTextFile(fileName, text) || text.empty()) return false;
+    return TryLoadSerializableClassFromString(text, obj);
+}
+
+template <class T>
+bool Utils::TryLoadSerializableClassFromSharedTextFile(const std::string& fileName, std::shared_ptr<T>& obj) {
+    obj = nullptr;
+    if (fileName.empty()) {
+        SystemLogError("TryLoadSerializableClassFromSharedTextFile<" + Engine::Json::TypeName<T>() + ">: fileName is null or empty!");
+        return false;
+    }
+    std::string text;
+    if (!TryLoadSharedTextFile(fileName, text) || text.empty()) return false;
+    return TryLoadSerializableClassFromString(text, obj);
+}
+
+template <class T>
+std::optional<T> Utils::ParseNumber(const std::string& text) {
+    if constexpr (std::is_same_v<T, int>) {
+        return Engine::NumberText::ParseInt(text);
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        return Engine::NumberText::ParseInt64(text);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return Engine::NumberText::ParseFloat(text);
+    } else {
+        return Engine::NumberText::ParseDouble(text);
+    }
+}
+
+template <class T>
+T Utils::CastValueFromJson(const JsonValue& value) {
+    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int64_t>) {
+        if constexpr (std::is_same_v<T, int>) {
+            // Already a 32-bit integer: no text round trip.
+            if (value.is_number_integer()) {
+                auto v = value.get<int64_t>();
+                if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+            }
+        }
+        std::string text = JsonValueText(value);
+        if (auto v = ParseNumber<T>(text)) return *v;
+        SystemLogError("Cant parse to int stringValue[" + text + "]");
+        return T{};
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        std::string text = JsonValueText(value);
+        if (auto v = ParseNumber<T>(text)) return *v;
+        SystemLogError("Cant parse to float stringValue[" + text + "]");
+        return T{};
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return JsonValueText(value);
+    } else if constexpr (std::is_same_v<T, JsonValue>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (value.is_boolean()) return value.get<bool>();
+        SystemLogError("Wrong type! T[Boolean] and got type " + std::string(Engine::Json::KindName(value)));
+        return false;
+    } else {
+        // Records, lists, dictionaries: the value must already have the shape of T.
+        try {
+            return Engine::Json::FromJson<T>(value);
+        } catch (const std::exception&) {
+            SystemLogError("Wrong type! T[" + Engine::Json::TypeName<T>() + "] and got type " + Engine::Json::KindName(value));
+            return T{};
+        }
+    }
+}
+
+template <class T>
+T Utils::GetValueFromJsonDictionaryPath(const JsonValue* dictionary, const std::vector<std::string>& keys) {
+    if (!dictionary || !dictionary->is_object()) {
+        SystemLogError("dictionary is null!");
+        return T{};
+    }
+    if (keys.empty()) return T{};
+    const JsonValue* current = dictionary;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        auto it = current->find(keys[i]);
+        if (it == current->end()) {
+            SystemLogError("No key found! key[" + keys[i] + "]");
+            return T{};
+        }
+        if (!it->is_object()) {
+            SystemLogError("object is not Dictionary<string, object>! key[" + keys[i] + "]");
+            return T{};
+        }
+        current = &*it;
+    }
+    auto it = current->find(keys.back());
+    if (it == current->end()) {
+        SystemLogError("No value found for key[" + keys.back() + "]");
+        return T{};
+    }
+    if (it->is_null()) return T{};
+    return CastValueFromJson<T>(*it);
+}
+
+template <class T, class... Keys>
+T Utils::GetValueFromJsonDictionary(const JsonValue* dictionary, const Keys&... keys) {
+    return GetValueFromJsonDictionaryPath<T>(dictionary, std::vector<std::string>{std::string(keys)...});
+}
+
+template <class T>
+std::vector<T> Utils::GetListFromJsonList(const JsonValue* list) {
+    if (!list || !list->is_array()) {
+        SystemLogError("list is null!");
+        return {};
+    }
+    std::vector<T> out;
+    out.reserve(list->size());
+    for (const auto& e : *list) out.push_back(CastValueFromJson<T>(e));
+    return out;
+}
+
+template <class T>
+std::vector<T> Utils::GetListFromString(const std::string& text) {
+    if (text.empty()) {
+        SystemLogError("stringToParse is null or empty!");
+        return {};
+    }
+    JsonValue parsed;
+    try {
+        parsed = Engine::Json::ParseText(text);
+    } catch (const std::exception&) {
+        parsed = JsonValue();
+    }
+    if (!parsed.is_array()) {
+        SystemLogError("result not an of List<object> type!");
+        return {};
+    }
+    return GetListFromJsonList<T>(&parsed);
+}
+
+template <class T>
+T Utils::GetEnumFromString(const std::string& text, T defaultValue) {
+    if (text.empty()) return defaultValue;
+    auto v = Engine::EnumFromString<T>(text);
+    return v ? *v : defaultValue;
+}
+
+template <class T>
+bool Utils::TryGetEnumFromString(const std::string& text, T& value) {
+    value = static_cast<T>(0);
+    if (text.empty()) return false;
+    auto v = Engine::EnumFromString<T>(text);
+    if (!v) return false;
+    value = *v;
+    return true;
+}
+
+template <class T>
+void Utils::ShuffleIList(std::vector<T>& list, Engine::Random* random) {
+    Engine::Random local;
+    Engine::Random& r = random ? *random : local;
+    int n = static_cast<int>(list.size());
+    while (n > 1) {
+        int k = r.Range(0, n);
+        --n;
+        std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(n)]);
+    }
+}
+
+}  // namespace LumoCore
+
+LUMO_ENUM_NAMES(LumoCore::ScreenType, {LumoCore::ScreenType::LandscapeTablet, "LandscapeTablet"},
+                {LumoCore::ScreenType::Wide, "Wide"}, {LumoCore::ScreenType::VeryWide, "VeryWide"},
+                {LumoCore::ScreenType::PortraitTablet, "PortraitTablet"}, {LumoCore::ScreenType::Tall, "Tall"},
+                {LumoCore::ScreenType::VeryTall, "VeryTall"})
+LUMO_ENUM_NAMES(LumoCore::EditorForcePlatformType, {LumoCore::EditorForcePlatformType::None, "None"},
+                {LumoCore::EditorForcePlatformType::Android, "Android"}, {LumoCore::EditorForcePlatformType::IOS, "IOS"})
