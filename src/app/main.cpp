@@ -1,2 +1,3 @@
-// Entry point; the application driver is wired in by the engine core.
-int main() { return 0; }
+#include "app/AppMain.h"
+
+int main(int argc, char** argv) { return LumoApp::Main(argc, argv); }

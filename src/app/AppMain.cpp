@@ -1,0 +1,120 @@
+#include "app/AppMain.h"
+
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "android/Device.h"
+#include "app/Scenes.h"
+#include "core/Loader.h"
+#include "engine/core/Core.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/util/Log.h"
+
+namespace LumoApp {
+
+namespace {
+volatile std::sig_atomic_t g_signal = 0;
+void OnSignal(int sig) { g_signal = sig; }
+
+int g_targetFrameRate = 60;
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+}  // namespace
+
+WindowDriver& Window() {
+    static WindowDriver w;
+    return w;
+}
+
+int TargetFrameRate() { return g_targetFrameRate; }
+
+bool StartUp(const AppOptions& options) {
+    AppOptions::SetCurrent(options);
+    if (auto level = Engine::ParseLogLevel(options.logLevel)) Engine::Log::SetLevel(*level);
+
+    std::string root = options.deviceRoot.empty() ? Android::Device::DefaultRoot() : options.deviceRoot;
+    if (!Android::Device::Open(root)) {
+        Engine::Log::Error("Cannot open the device at [" + root + "]");
+        return false;
+    }
+    if (!Engine::Prefs::Open(Android::Device::SettingsStorePath())) {
+        Engine::Log::Error("Cannot open the settings store at [" + Android::Device::SettingsStorePath() + "]");
+        return false;
+    }
+    if (!options.assetsRoot.empty()) Engine::Resources::SetRoot(options.assetsRoot);
+
+    LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
+    RegisterTemplates();
+    RegisterScenes();
+    g_signal = 0;
+    InstallSignalHandlers();
+    Engine::SceneManager::LoadScene(0);
+    return true;
+}
+
+int RunLoop(const AppOptions& options) {
+    bool windowed = false;
+    if (!options.headless) {
+        if (Window().open && Window().open(options))
+            windowed = true;
+        else
+            Engine::Log::Warning("No window available: running headless");
+    }
+    int frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!g_signal && !Engine::Application::IsQuitRequested()) {
+        if (options.frames >= 0 && frame >= options.frames) break;
+        if (windowed) {
+            if (Window().pumpEvents && !Window().pumpEvents()) break;
+            auto now = std::chrono::steady_clock::now();
+            double delta = std::chrono::duration<double>(now - last).count();
+            last = now;
+            Engine::Application::StepFrame(delta);
+            auto budget = std::chrono::duration<double>(1.0 / g_targetFrameRate);
+            auto spent = std::chrono::steady_clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        } else {
+            Engine::Application::Step(1);
+            // Headless without a frame count runs until a signal; don't spin a core doing it.
+            if (options.frames < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000 / g_targetFrameRate));
+        }
+        ++frame;
+    }
+    if (windowed && Window().close) Window().close();
+    return 0;
+}
+
+void ShutDown() {
+    Engine::Application::NotifyQuit();
+    Engine::Application::Step(1);
+    Engine::Prefs::Save();
+    Engine::Prefs::Close();
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    ParseResult parsed = ParseArguments(args);
+    if (parsed.helpRequested) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.ok) {
+        std::fprintf(stderr, "lumo-letters: %s\n%s", parsed.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (!StartUp(parsed.options)) return 1;
+    int code = RunLoop(parsed.options);
+    ShutDown();
+    return code;
+}
+
+}  // namespace LumoApp

@@ -1,0 +1,47 @@
+#include "app/Scenes.h"
+
+#include "core/AppLifecycleListener.h"
+#include "core/Loader.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+
+namespace LumoApp {
+
+namespace {
+// Stands in for the splash until it exists: goes straight on to the first game scene when there is one.
+class SplashPlaceholder : public Engine::Component {
+public:
+    void OnStarted() override {
+        std::string target;
+        if (LumoCore::SettingsManager::instance)
+            target = LumoCore::SettingsManager::instance->ExtraSettings().sceneMap.GetFirstGameSceneName(LumoCore::Analytics::SceneName::Home);
+        if (target.empty()) target = "Home";
+        if (Engine::SceneList::Exists(target)) LumoCore::Utils::LoadFirstGameScene(LumoCore::Analytics::SceneName::Home, "Home");
+    }
+    ENGINE_CLONEABLE(SplashPlaceholder)
+};
+}  // namespace
+
+void RegisterTemplates() {
+    Engine::Templates::Register(SETTINGS_MANAGER_TEMPLATE,
+                                [](Engine::GameObject& root) { root.AddComponent<LumoCore::SettingsManager>(); });
+    Engine::Templates::Register(APP_LIFECYCLE_LISTENER_TEMPLATE,
+                                [](Engine::GameObject& root) { root.AddComponent<LumoCore::AppLifecycleListener>(); });
+    // Managers of later parts add their templates here (and register with Loader::RegisterManager).
+}
+
+void RegisterScenes() {
+    Engine::SceneList::Register(0, START_SCENE, [](Engine::Scene& scene) {
+        Engine::GameObject* go = scene.CreateGameObject("Loader");
+        auto* loader = go->AddComponent<LumoCore::Loader>();
+        loader->settingsManager = SETTINGS_MANAGER_TEMPLATE;
+        loader->appLifecycleListener = APP_LIFECYCLE_LISTENER_TEMPLATE;
+    });
+    Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
+        scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();
+    });
+    // Later scenes: one line each, e.g. Engine::SceneList::Register(2, "Home", BuildHome);
+}
+
+}  // namespace LumoApp
