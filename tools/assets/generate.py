@@ -46,6 +46,9 @@ def main(argv):
             continue
         if s == "letters":
             run_letters()
+        elif s == "config":
+            import sounds
+            sounds.config()
         else:
             mod = __import__(s if s != "ui" else "ui_art")
             mod.generate()
