@@ -1,0 +1,373 @@
+#include <algorithm>
+#include <optional>
+
+#include "CoreFixture.h"
+#include "core/GlobalEvents.h"
+#include "core/StandaloneTestingBuildManager.h"
+
+using namespace LumoCore;
+
+namespace {
+std::vector<std::string> g_created;
+
+// Stands for a manager of a later part: records its creation, keeps one instance.
+class FakeManager : public Engine::Component {
+public:
+    explicit FakeManager(std::string managerName = "") : managerName(std::move(managerName)) {}
+    std::string managerName;
+    void OnCreated() override {
+        g_created.push_back(managerName);
+        Engine::DontDestroyOnLoad(gameObject());
+    }
+    ENGINE_CLONEABLE(FakeManager)
+};
+
+class Recorder : public Engine::Component {
+public:
+    explicit Recorder(std::string label = "") : label(std::move(label)) {}
+    std::string label;
+    void OnCreated() override { g_created.push_back(label); }
+    ENGINE_CLONEABLE(Recorder)
+};
+
+const char* kLaterManagers[] = {"FileManager", "NativeEventsReceiver", "AndroidZoveZivirOnDeviceGetter", "AndroidFileManager",
+                                "AndroidKeycainManager", "LumoCloudManager", "LumoGameModeManager", "AnalyticsManager",
+                                "RemoteTexturesManager", "LibraryDataManager", "BackgroundMusic", "LocalizationManager",
+                                "ScreenLoader", "SoundManager", "WindowManager", "CreativeManager", "EndSessionDataManager",
+                                "DeepLinkManager", "GameUpdateManager", "ScreenOrientationManager"};
+
+class StartupTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        g_created.clear();
+        Engine::Templates::Register("T/SettingsManager", [](Engine::GameObject& root) {
+            root.AddComponent<Recorder>("SettingsManager");
+            root.AddComponent<SettingsManager>();
+        });
+        Engine::Templates::Register("T/AppLifecycleListener", [](Engine::GameObject& root) {
+            root.AddComponent<Recorder>("AppLifecycleListener");
+            root.AddComponent<AppLifecycleListener>();
+        });
+        Engine::Templates::Register("T/Persistent", [](Engine::GameObject& root) { root.AddComponent<Recorder>("Persistent"); });
+        Engine::SceneList::Register(0, "Start", [this](Engine::Scene& scene) {
+            auto* loader = scene.CreateGameObject("Loader")->AddComponent<Loader>();
+            loader->settingsManager = "T/SettingsManager";
+            loader->appLifecycleListener = "T/AppLifecycleListener";
+            if (withLaterManagers)
+                for (const char* name : kLaterManagers) {
+                    loader->*FieldOf(name) = std::string("T/") + name;
+                }
+        });
+        Engine::SceneList::Register(1, "CompanySplash", [](Engine::Scene& scene) { scene.CreateGameObject("Splash"); });
+        Engine::SceneList::Register(2, "Home", [](Engine::Scene& scene) { scene.CreateGameObject("Home"); });
+    }
+
+    static std::string Loader::*FieldOf(const std::string& name) {
+        static const std::pair<const char*, std::string Loader::*> fields[] = {
+            {"FileManager", &Loader::fileManager},
+            {"NativeEventsReceiver", &Loader::nativeEventsReceiver},
+            {"AndroidZoveZivirOnDeviceGetter", &Loader::androidZoveZivirOnDeviceGetter},
+            {"AndroidFileManager", &Loader::androidFileManager},
+            {"AndroidKeycainManager", &Loader::androidKeycainManager},
+            {"LumoCloudManager", &Loader::lumoCloudManager},
+            {"LumoGameModeManager", &Loader::lumoGameModeManager},
+            {"AnalyticsManager", &Loader::analyticsManager},
+            {"RemoteTexturesManager", &Loader::remoteTexturesManager},
+            {"LibraryDataManager", &Loader::libraryDataManager},
+            {"BackgroundMusic", &Loader::backgroundMusic},
+            {"LocalizationManager", &Loader::localizationManager},
+            {"ScreenLoader", &Loader::screenLoader},
+            {"SoundManager", &Loader::soundManager},
+            {"WindowManager", &Loader::windowManager},
+            {"CreativeManager", &Loader::creativeManager},
+            {"EndSessionDataManager", &Loader::endSessionDataManager},
+            {"DeepLinkManager", &Loader::deepLinkManager},
+            {"GameUpdateManager", &Loader::gameUpdateManager},
+            {"ScreenOrientationManager", &Loader::screenOrientationManager},
+        };
+        for (auto& [n, f] : fields)
+            if (name == n) return f;
+        return nullptr;
+    }
+
+    // Registers every later manager as a fake one with a single instance.
+    void RegisterLaterManagers() {
+        withLaterManagers = true;
+        for (const char* name : kLaterManagers) {
+            std::string n = name;
+            Engine::Templates::Register("T/" + n, [n](Engine::GameObject& root) { root.AddComponent<FakeManager>(n); });
+            Loader::RegisterManager(n, [n] {
+                for (const auto& c : g_created)
+                    if (c == n) return true;
+                return false;
+            });
+        }
+    }
+
+    void Launch() {
+        Engine::SceneManager::LoadScene(0);
+        Engine::Application::Step(3);
+    }
+
+    std::string ActiveScene() { return Engine::SceneManager::GetActiveScene().name(); }
+    bool withLaterManagers = false;
+};
+}  // namespace
+
+TEST_F(StartupTest, LoaderCreatesManagersInTheFixedAndroidOrder) {
+    RegisterLaterManagers();
+    Launch();
+    const std::vector<std::string> expected = {
+        "SettingsManager", "FileManager", "AndroidZoveZivirOnDeviceGetter", "AndroidFileManager", "AndroidKeycainManager",
+        "LumoCloudManager", "LumoGameModeManager", "AnalyticsManager", "RemoteTexturesManager", "LibraryDataManager",
+        "AppLifecycleListener", "BackgroundMusic", "LocalizationManager", "ScreenLoader", "SoundManager", "WindowManager",
+        "CreativeManager", "EndSessionDataManager", "DeepLinkManager", "GameUpdateManager", "ScreenOrientationManager"};
+    EXPECT_EQ(g_created, expected);
+    // The maker's library answers to these exact names.
+    EXPECT_NE(Engine::GameObject::Find("AndroidFileManager"), nullptr);
+    EXPECT_NE(Engine::GameObject::Find("AndroidKeycainManager"), nullptr);
+    EXPECT_EQ(ActiveScene(), "CompanySplash");
+    EXPECT_EQ(Engine::Prefs::GetInt("lumocore_app_launch"), 1);
+}
+
+TEST_F(StartupTest, IosOrderHasTheNativeReceiverAndNoAndroidManagers) {
+    Utils::IsAndroid = false;
+    Utils::IsIOS = true;
+    RegisterLaterManagers();
+    Launch();
+    ASSERT_GE(g_created.size(), 4u);
+    EXPECT_EQ(g_created[0], "SettingsManager");
+    EXPECT_EQ(g_created[1], "FileManager");
+    EXPECT_EQ(g_created[2], "NativeEventsReceiver");
+    EXPECT_EQ(g_created[3], "LumoCloudManager");
+    EXPECT_EQ(std::count(g_created.begin(), g_created.end(), "AndroidFileManager"), 0);
+    EXPECT_NE(Engine::GameObject::Find("NativeEventsReceiver"), nullptr);
+}
+
+TEST_F(StartupTest, ManagersNotBuiltYetAreSkippedSilently) {
+    Launch();
+    EXPECT_EQ(g_created, (std::vector<std::string>{"SettingsManager", "AppLifecycleListener"}));
+    EXPECT_EQ(Log().Count(Engine::LogLevel::Error), 0u);
+    EXPECT_NE(SettingsManager::instance, nullptr);
+    EXPECT_NE(AppLifecycleListener::Instance, nullptr);
+    EXPECT_EQ(SettingsManager::instance->MainSettings().productName, "Lumo Letters");
+    EXPECT_EQ(SettingsManager::instance->ExtraSettings().sceneMap.GetFirstGameSceneName(Analytics::SceneName::Home), "Home");
+    EXPECT_TRUE(Utils::IsMainThread());
+}
+
+TEST_F(StartupTest, ReturningToSceneZeroCreatesNoSecondManagerButRunsTheStartAgain) {
+    Launch();
+    GameExtraSettings extra = SettingsManager::instance->ExtraSettings();
+    extra.persistentObjects = {"T/Persistent"};
+    SettingsManager::instance->SetSettings(SettingsManager::instance->MainSettings(), extra);
+    auto* settings = SettingsManager::instance;
+    g_created.clear();
+    Engine::SceneManager::LoadScene(0);
+    Engine::Application::Step(3);
+    EXPECT_EQ(SettingsManager::instance, settings);
+    EXPECT_EQ(g_created, std::vector<std::string>{"Persistent"});
+    EXPECT_EQ(Engine::Prefs::GetInt("lumocore_app_launch"), 2);
+    EXPECT_EQ(ActiveScene(), "CompanySplash");
+}
+
+TEST_F(StartupTest, SecondCopiesDestroyThemselves) {
+    Launch();
+    auto* first = SettingsManager::instance;
+    auto* firstListener = AppLifecycleListener::Instance;
+    Log().Clear();
+    Engine::GameObject* copy = Engine::Instantiate("T/SettingsManager");
+    Engine::GameObject* listenerCopy = Engine::Instantiate("T/AppLifecycleListener");
+    EXPECT_TRUE(Log().Contains("A previously awakened Settings component exists!"));
+    Engine::Ref<Engine::GameObject> copyRef(copy), listenerRef(listenerCopy);
+    Engine::Application::Step(1);
+    EXPECT_FALSE(copyRef);
+    EXPECT_FALSE(listenerRef);
+    EXPECT_EQ(SettingsManager::instance, first);
+    EXPECT_EQ(AppLifecycleListener::Instance, firstListener);
+    EXPECT_EQ(first->MainSettings().gameId, 7);
+}
+
+TEST_F(StartupTest, OverrideLoadCompanySplashDecidesWhetherSceneOneLoads) {
+    struct Case {
+        std::vector<bool> answers;
+        const char* scene;
+    } cases[] = {{{}, "CompanySplash"}, {{false}, "CompanySplash"}, {{true}, "Start"}, {{true, false}, "CompanySplash"}, {{false, true}, "Start"}};
+    for (auto& c : cases) {
+        TearDown();
+        SetUp();
+        int asked = 0;
+        for (bool answer : c.answers)
+            Loader::OverrideLoadCompanySplash.Add([answer, &asked] {
+                ++asked;
+                return answer;
+            });
+        Launch();
+        EXPECT_EQ(ActiveScene(), c.scene) << c.answers.size();
+        EXPECT_EQ(asked, static_cast<int>(c.answers.size()));
+        EXPECT_EQ(Engine::Prefs::GetInt("lumocore_app_launch"), 1);
+    }
+}
+
+TEST_F(StartupTest, NoLaunchCountOutsideSceneZero) {
+    Engine::SceneList::Register(3, "Alone", [](Engine::Scene& scene) {
+        auto* loader = scene.CreateGameObject("Loader")->AddComponent<Loader>();
+        loader->settingsManager = "T/SettingsManager";
+    });
+    Engine::SceneManager::LoadScene("Alone");
+    Engine::Application::Step(3);
+    EXPECT_EQ(ActiveScene(), "Alone");
+    EXPECT_FALSE(Engine::Prefs::HasKey("lumocore_app_launch"));
+}
+
+TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
+    std::vector<std::string> calls;
+    SettingsManager::receivers.setMultiTouchEnabled = [&](bool) { calls.push_back("multiTouch"); };
+    SettingsManager::receivers.windowManagerAddNameBackScene = [&](const Engine::Json::Value&) { calls.push_back("backScenes"); };
+    SettingsManager::receivers.backgroundMusicAddAudio = [&](const Engine::Json::Value&) { calls.push_back("music"); };
+    SettingsManager::receivers.soundManagerAddAudioEvents = [&](const Engine::Json::Value&) { calls.push_back("audioEvents"); };
+    SettingsManager::receivers.localizationManagerInitSettings = [&](const Engine::Json::Value&) { calls.push_back("localization"); };
+    Launch();
+    EXPECT_EQ(calls, (std::vector<std::string>{"multiTouch", "backScenes", "music", "audioEvents", "localization"}));
+}
+
+TEST_F(StartupTest, PauseAndResumeFanOutInOrderOutsideStart) {
+    Launch();
+    ASSERT_EQ(ActiveScene(), "CompanySplash");
+    std::vector<std::string> calls;
+    auto rec = [&](const char* n) { return [&calls, n] { calls.push_back(n); }; };
+    auto& h = AppLifecycleListener::hooks;
+    h.lumoCloudManagerOnGamePause = rec("cloud pause");
+    h.analyticsManagerOnGamePause = rec("analytics pause");
+    h.localizationInfoOnGameResume = rec("localization");
+    h.keychainManagerOnGameResume = rec("keychain");
+    h.fileManagerOnGameResume = rec("files");
+    h.androidZoveZivirOnDeviceGetterOnGameResume = rec("apps scan");
+    h.androidFileManagerOnGameResume = rec("android files");
+    h.lumoCloudManagerOnGameResume = rec("cloud");
+    h.lumoGameModeManagerOnGameResume = rec("game mode");
+    h.libraryDataManagerOnGameResume = rec("library");
+    h.analyticsManagerOnGameResume = rec("analytics");
+    AppLifecycleListener::OnGamePauseAction.Add(rec("pause event"));
+    AppLifecycleListener::OnGameResumeAction.Add(rec("resume event"));
+    int before = AppLifecycleListener::ApplicationPauseCounter;
+
+    Engine::Application::NotifyPause(true);
+    Engine::Application::Step(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause event", "cloud pause", "analytics pause"}));
+    EXPECT_TRUE(Log().Contains("OnAppPause[True] Count[" + std::to_string(before + 1) + "]"));
+    calls.clear();
+    Engine::Application::NotifyPause(false);
+    Engine::Application::Step(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"localization", "keychain", "files", "apps scan", "android files", "cloud",
+                                               "game mode", "library", "analytics", "resume event"}));
+    EXPECT_TRUE(Log().Contains("OnAppPause[False] Count[" + std::to_string(before + 2) + "]"));
+    EXPECT_EQ(AppLifecycleListener::ApplicationPauseCounter, before + 2);
+}
+
+TEST_F(StartupTest, PauseInStartOnlyCountsAndLogs) {
+    Loader::OverrideLoadCompanySplash.Add([] { return true; });
+    Launch();
+    ASSERT_EQ(ActiveScene(), "Start");
+    int events = 0;
+    AppLifecycleListener::OnGamePauseAction.Add([&] { ++events; });
+    AppLifecycleListener::OnGameResumeAction.Add([&] { ++events; });
+    AppLifecycleListener::hooks.lumoCloudManagerOnGamePause = [&] { ++events; };
+    AppLifecycleListener::hooks.fileManagerOnGameResume = [&] { ++events; };
+    Engine::Application::NotifyPause(true);
+    Engine::Application::Step(1);
+    Engine::Application::NotifyPause(false);
+    Engine::Application::Step(1);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(AppLifecycleListener::ApplicationPauseCounter, 2);
+    EXPECT_TRUE(Log().Contains("OnAppPause[True] Count[1]"));
+    EXPECT_TRUE(Log().Contains("OnAppPause[False] Count[2]"));
+}
+
+TEST_F(StartupTest, QuitSetsTheFlag) {
+    Launch();
+    EXPECT_FALSE(AppLifecycleListener::IsApplicationQuitting);
+    Engine::Application::NotifyQuit();
+    Engine::Application::Step(1);
+    EXPECT_TRUE(AppLifecycleListener::IsApplicationQuitting);
+}
+
+TEST_F(StartupTest, GlobalEventsCarryTheSceneName) {
+    std::string opened, closed;
+    auto t1 = GlobalEvents::OnCoreSceneOpen.Add([&](std::string s) { opened = s; });
+    auto t2 = GlobalEvents::OnCoreSceneClose.Add([&](std::string s) { closed = s; });
+    GlobalEvents::OnCoreSceneOpen.Raise("Library");
+    GlobalEvents::OnCoreSceneClose.Raise("Library");
+    EXPECT_EQ(opened, "Library");
+    EXPECT_EQ(closed, "Library");
+    GlobalEvents::OnCoreSceneOpen.Remove(t1);
+    GlobalEvents::OnCoreSceneClose.Remove(t2);
+}
+
+TEST_F(StartupTest, TestBuildFileValidInvalidMissing) {
+    using StandaloneTestingBuild::StandaloneTestingBuildManager;
+    struct Case {
+        std::optional<std::string> file;
+        const char* env;
+        const char* language;
+        const char* country;
+    } cases[] = {
+        {std::string(R"({"env":"Staging","languageCode":"de","countryCode":"AT"})"), "Staging", "de", "AT"},
+        {std::string(R"({"env":"","languageCode":"fr"})"), "keep", "fr", "keep"},
+        {std::string("{not json"), "Dev", "keep", "keep"},
+        {std::string(""), "Dev", "keep", "keep"},
+        {std::nullopt, "Dev", "keep", "keep"},
+    };
+    for (auto& c : cases) {
+        Engine::Prefs::DeleteAll();
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY, "keep");
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY, "keep");
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY, "keep");
+        std::string askedFor;
+        Utils::TryLoadSharedTextFileHook = [&](const std::string& name, std::string& text) {
+            askedFor = name;
+            if (!c.file) return false;
+            text = *c.file;
+            return true;
+        };
+        Engine::GameObject::Create("TestBuild")->AddComponent<StandaloneTestingBuildManager>();
+        SCOPED_TRACE(c.file.value_or("<missing>"));
+        EXPECT_EQ(askedFor, "StandaloneTestingBuildConfig.json");
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY), c.env);
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY), c.language);
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY), c.country);
+    }
+}
+
+TEST(ConfigRecords, FreshDefaultsAndSceneMap) {
+    GameSettings fresh;
+    EXPECT_EQ(fresh.androidStore, GameSettings::AndroidStoreType::GooglePlay);
+    EXPECT_EQ(static_cast<int>(fresh.androidStore), 1);
+    EXPECT_TRUE(IsUDP(GameSettings::AndroidStoreType::HUAWEIAppGallery));
+    EXPECT_FALSE(IsUDP(GameSettings::AndroidStoreType::AmazonAppStore));
+    Analytics::SceneMap map;
+    ASSERT_EQ(map.items.size(), 5u);
+    EXPECT_EQ(map.items[4].sceneName, Analytics::SceneName::CompanySplash);
+    EXPECT_EQ(map.GetFirstGameSceneName(Analytics::SceneName::Snapshot), "Snapshot");
+    EXPECT_EQ(map.GetFirstGameSceneName(Analytics::SceneName::Library), "");
+    EXPECT_EQ(map.GetSceneName("GamePlay"), Analytics::SceneName::GamePlay);
+    EXPECT_FALSE(map.GetSceneName("Nowhere").has_value());
+    map.items[0].gameSceneNames.clear();
+    EXPECT_EQ(map.GetFirstGameSceneName(Analytics::SceneName::Home), "");
+
+    GameExtraSettings extra;
+    ASSERT_TRUE(Engine::Json::TryParse(R"({"sceneMap":{"items":[{"sceneName":2,"gameSceneNames":["Trace","Objects"]}]},"useAnalytics":true})", extra));
+    EXPECT_EQ(extra.sceneMap.GetSceneName("Objects"), Analytics::SceneName::GamePlay);
+    EXPECT_TRUE(extra.useAnalytics);
+    EXPECT_FALSE(extra.multiTouchEnabled);
+}
+
+TEST_F(StartupTest, LoadFirstGameSceneUsesTheMapOrTheFallback) {
+    Launch();
+    Utils::LoadFirstGameScene(Analytics::SceneName::Home, "CompanySplash");
+    Engine::Application::Step(1);
+    EXPECT_EQ(ActiveScene(), "Home");
+    Utils::LoadFirstGameScene(Analytics::SceneName::Library, "CompanySplash");
+    Engine::Application::Step(1);
+    EXPECT_EQ(ActiveScene(), "CompanySplash");
+}
