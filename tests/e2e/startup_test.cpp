@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Binary() { return std::string(LUMO_BINARY_DIR) + "/lumo-letters"; }
+
+int Run(const std::string& args) {
+    std::string cmd = "'" + Binary() + "' " + args + " --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads an integer pref straight from the store file, as another process would.
+std::optional<int> ReadPref(const fs::path& store, const std::string& key) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    std::optional<int> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class StartupE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device = fs::temp_directory_path() / ("lumo_e2e_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(device);
+    }
+    void TearDown() override { fs::remove_all(device); }
+    fs::path Store() const { return device / "data" / "com.lumo.letters" / "shared_prefs" / "settings.sqlite"; }
+    fs::path device;
+};
+}  // namespace
+
+TEST_F(StartupE2E, TwoHeadlessRunsCountTwoLaunches) {
+    const std::string args = "--headless --frames 5 --device '" + device.string() + "'";
+    ASSERT_EQ(Run(args), 0);
+    EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
+    EXPECT_TRUE(fs::exists(device / "device.json"));
+    EXPECT_TRUE(fs::is_directory(device / "data" / "com.lumo.letters" / "files"));
+    ASSERT_EQ(Run(args), 0);
+    EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 2);
+}
+
+TEST_F(StartupE2E, BadSwitchesAreRefused) {
+    EXPECT_EQ(Run("--headless --frames x --device '" + device.string() + "'"), 2);
+    EXPECT_EQ(Run("--headless --size 0x5 --device '" + device.string() + "'"), 2);
+    EXPECT_EQ(Run("--bogus"), 2);
+    EXPECT_FALSE(fs::exists(Store()));
+}
+
+TEST_F(StartupE2E, SigtermLeavesTheStoreConsistent) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string dev = device.string();
+        execl(Binary().c_str(), "lumo-letters", "--headless", "--device", dev.c_str(), "--assets", LUMO_ASSETS_DIR, "--log-level",
+              "off", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait for the first launch to be counted (polling the store, not a clock).
+    for (int i = 0; i < 2000 && !ReadPref(Store(), "lumocore_app_launch"); ++i) usleep(5000);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
+    // Closed cleanly: the journal was folded back into the store.
+    EXPECT_FALSE(fs::exists(Store().string() + "-wal") && fs::file_size(Store().string() + "-wal") > 0);
+}
