@@ -37,6 +37,7 @@ class CloneMap;
 
 namespace Detail {
 class World;
+struct Builder;
 }
 
 class Component : public Object {
@@ -107,6 +108,7 @@ public:
 
 private:
     friend class Detail::World;
+    friend struct Detail::Builder;
     friend class GameObject;
     friend class Detail::RoutineScheduler;
 

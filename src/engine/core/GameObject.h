@@ -20,6 +20,7 @@ class Scene;
 
 namespace Detail {
 struct SceneData;
+struct Builder;
 }
 
 class GameObject final : public Object {
@@ -135,10 +136,12 @@ public:
 
 private:
     friend class Detail::World;
+    friend struct Detail::Builder;
     friend class Transform;
     friend class Component;
     GameObject() = default;
-    static GameObject* CreateWithTransform(std::string name, std::unique_ptr<Transform> t, Transform* parent);
+    static GameObject* CreateWithTransform(std::string name, std::unique_ptr<Transform> t, Transform* parent,
+                                           bool constructing = false);
     void Attach(std::unique_ptr<Component> c);
     void ReplaceTransformWith(std::unique_ptr<Transform> t);
     template <class T>

@@ -95,6 +95,7 @@ protected:
 private:
     friend class GameObject;
     friend class Detail::World;
+    friend struct Detail::Builder;
     void Invalidate();
     void CopyPlacementFrom(const Transform& other);
 
