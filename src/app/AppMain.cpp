@@ -55,6 +55,13 @@ bool StartUp(const AppOptions& options) {
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     RegisterTemplates();
     RegisterScenes();
+    static bool logScenes = false;
+    if (!logScenes) {
+        logScenes = true;
+        Engine::SceneManager::sceneLoaded.Add([](Engine::Scene scene, Engine::LoadSceneMode) {
+            Engine::Log::Info("Scene loaded[" + scene.name() + "]");
+        });
+    }
     g_signal = 0;
     InstallSignalHandlers();
     Engine::SceneManager::LoadScene(0);

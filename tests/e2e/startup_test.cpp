@@ -69,22 +69,39 @@ TEST_F(StartupE2E, BadSwitchesAreRefused) {
 }
 
 TEST_F(StartupE2E, SigtermLeavesTheStoreConsistent) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
         std::string dev = device.string();
-        execl(Binary().c_str(), "lumo-letters", "--headless", "--device", dev.c_str(), "--assets", LUMO_ASSETS_DIR, "--log-level",
-              "off", static_cast<char*>(nullptr));
+        execl(Binary().c_str(), "lumo-letters", "--headless", "--device", dev.c_str(), "--assets", LUMO_ASSETS_DIR,
+              static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Wait for the first launch to be counted (polling the store, not a clock).
-    for (int i = 0; i < 2000 && !ReadPref(Store(), "lumocore_app_launch"); ++i) usleep(5000);
+    close(pipeFds[1]);
+    // Block on the app's log until scene 1 is up; the launch has been counted by then.
+    std::string log;
+    char buf[256];
+    while (log.find("Scene loaded[CompanySplash]") == std::string::npos) {
+        ssize_t n = read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        log.append(buf, static_cast<size_t>(n));
+    }
+    ASSERT_NE(log.find("Scene loaded[CompanySplash]"), std::string::npos) << log;
     kill(child, SIGTERM);
+    while (read(pipeFds[0], buf, sizeof buf) > 0) {
+    }
+    close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
     // Closed cleanly: the journal was folded back into the store.
-    EXPECT_FALSE(fs::exists(Store().string() + "-wal") && fs::file_size(Store().string() + "-wal") > 0);
+    fs::path wal = Store().string() + "-wal";
+    EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0);
 }
