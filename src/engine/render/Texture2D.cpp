@@ -80,6 +80,7 @@ void Texture2D::MarkDirty(RectInt r) {
 
 void Texture2D::Apply() {
     ++_uploadCount;
+    if (uploadHook) uploadHook(*this, _dirty);
     _lastUpload = _dirty;
     _dirty = {};
     ++_version;

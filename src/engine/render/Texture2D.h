@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,11 +68,16 @@ public:
     // Backend data the renderer hangs on the texture (a GPU texture, say).
     struct BackendData { virtual ~BackendData() = default; };
     std::unique_ptr<BackendData> backend;
+    // Set by the renderer: copies the dirty rectangle into the backend data.
+    static inline std::function<void(Texture2D&, RectInt dirty)> uploadHook;
 
-    // PNG/JPEG bytes; null on failure. Implemented with the image codec.
+    // PNG/JPEG bytes; null on failure (logged). Decoded with SDL2_image, rows
+    // flipped so that row 0 is the bottom of the picture.
     static std::shared_ptr<Texture2D> LoadImage(const std::vector<uint8_t>& bytes);
     static std::shared_ptr<Texture2D> LoadImageFile(const std::string& path);
+    // Empty on failure. RGB24 textures are written without alpha.
     std::vector<uint8_t> EncodeToPNG() const;
+    bool SavePNG(const std::string& path) const;
 
 private:
     int _width, _height;

@@ -1,0 +1,133 @@
+// PNG/JPEG decode and PNG encode for Texture2D, on SDL2_image.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/render/Texture2D.h"
+#include "engine/util/Files.h"
+#include "engine/util/Log.h"
+
+namespace Engine {
+
+namespace {
+
+void EnsureImageInit() {
+    static bool done = [] {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        return true;
+    }();
+    (void)done;
+}
+
+std::shared_ptr<Texture2D> FromSurface(SDL_Surface* loaded) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    auto tex = std::make_shared<Texture2D>(rgba->w, rgba->h);
+    Color32* dst = tex->MutablePixels();
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::memcpy(dst + static_cast<size_t>(rgba->h - 1 - y) * rgba->w, row, static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    tex->MarkAllDirty();
+    tex->Apply();
+    return tex;
+}
+
+Sint64 VecSize(SDL_RWops*) { return -1; }
+Sint64 VecSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t VecRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t VecWrite(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    const auto* p = static_cast<const uint8_t*>(ptr);
+    out->insert(out->end(), p, p + size * num);
+    return num;
+}
+int VecClose(SDL_RWops* ctx) {
+    SDL_FreeRW(ctx);
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        Log::Error("Texture2D.LoadImage: no bytes");
+        return nullptr;
+    }
+    EnsureImageInit();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) {
+        Log::Error(std::string("Texture2D.LoadImage: ") + IMG_GetError());
+        return nullptr;
+    }
+    return FromSurface(s);
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadImageFile(const std::string& path) {
+    EnsureImageInit();
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Error("Texture2D.LoadImageFile: " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto tex = FromSurface(s);
+    if (tex) tex->name = path;
+    return tex;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    if (_width <= 0 || _height <= 0) return out;
+    EnsureImageInit();
+    const bool rgb = _format == TextureFormat::RGB24;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, rgb ? 24 : 32,
+                                                    rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return out;
+    SDL_LockSurface(s);
+    for (int y = 0; y < _height; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        const Color32* src = _pixels.data() + static_cast<size_t>(_height - 1 - y) * _width;
+        if (rgb) {
+            for (int x = 0; x < _width; ++x) {
+                row[x * 3] = src[x].r;
+                row[x * 3 + 1] = src[x].g;
+                row[x * 3 + 2] = src[x].b;
+            }
+        } else {
+            std::memcpy(row, src, static_cast<size_t>(_width) * 4);
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->size = VecSize;
+    rw->seek = VecSeek;
+    rw->read = VecRead;
+    rw->write = VecWrite;
+    rw->close = VecClose;
+    rw->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(s, rw, 1) != 0) {
+        Log::Error(std::string("Texture2D.EncodeToPNG: ") + IMG_GetError());
+        out.clear();
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+bool Texture2D::SavePNG(const std::string& path) const {
+    auto bytes = EncodeToPNG();
+    if (bytes.empty()) return false;
+    std::string error;
+    if (!Files::WriteAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
+        Log::Error("Texture2D.SavePNG: cannot write " + path + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

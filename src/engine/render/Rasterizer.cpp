@@ -1,0 +1,387 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/render/SoftwareTexture.h"
+#include "engine/render/Texture2D.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int CHUNK_SHIFT = 3;  // rows are dealt to threads in blocks of 8
+
+inline uint32_t MulPacked(uint32_t c, uint32_t k) {  // k in 0..256
+    uint32_t rb = ((c & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((c >> 8) & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+inline uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t k) {  // k in 0..256: 0 = a
+    return MulPacked(a, 256 - k) + MulPacked(b, k);
+}
+
+inline uint32_t Tint(uint32_t c, const uint32_t t[4]) {
+    uint32_t r = ((c & 0xFF) * t[0]) >> 8;
+    uint32_t g = (((c >> 8) & 0xFF) * t[1]) >> 8;
+    uint32_t b = (((c >> 16) & 0xFF) * t[2]) >> 8;
+    uint32_t a = ((c >> 24) * t[3]) >> 8;
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+inline void BlendOver(uint32_t& d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) {
+        d = s;
+        return;
+    }
+    if (s == 0) return;
+    uint32_t ia = 255 - sa;
+    d = s + MulPacked(d, ia + (ia >> 7));
+}
+
+struct Sampler {
+    const uint32_t* px = nullptr;
+    int w = 1, h = 1;
+    bool repeat = false;
+    bool bilinear = true;
+
+    bool Bind(const Texture2D* tex, bool wantBilinear) {
+        const SoftwareTexture* st = Rasterizer::Prepare(tex);
+        if (!st || st->width <= 0 || st->height <= 0) return false;
+        px = st->pixels.data();
+        w = st->width;
+        h = st->height;
+        repeat = tex->wrapMode == TextureWrapMode::Repeat;
+        bilinear = wantBilinear && tex->filterMode == FilterMode::Bilinear;
+        return true;
+    }
+    inline int WrapX(int x) const {
+        if (repeat) { x %= w; return x < 0 ? x + w : x; }
+        return x < 0 ? 0 : (x >= w ? w - 1 : x);
+    }
+    inline int WrapY(int y) const {
+        if (repeat) { y %= h; return y < 0 ? y + h : y; }
+        return y < 0 ? 0 : (y >= h ? h - 1 : y);
+    }
+    // s, t: texel coordinates in 16.16 fixed point, texel centres at integers.
+    inline uint32_t Fetch(int32_t s, int32_t t) const {
+        if (!bilinear) {
+            int x = WrapX((s + 0x8000) >> 16), y = WrapY((t + 0x8000) >> 16);
+            return px[static_cast<size_t>(y) * w + x];
+        }
+        int x0 = s >> 16, y0 = t >> 16;
+        uint32_t fx = (static_cast<uint32_t>(s) >> 8) & 0xFF, fy = (static_cast<uint32_t>(t) >> 8) & 0xFF;
+        int xa = WrapX(x0), xb = WrapX(x0 + 1), ya = WrapY(y0), yb = WrapY(y0 + 1);
+        const uint32_t* r0 = px + static_cast<size_t>(ya) * w;
+        const uint32_t* r1 = px + static_cast<size_t>(yb) * w;
+        uint32_t top = LerpPacked(r0[xa], r0[xb], fx + (fx >> 7));
+        uint32_t bot = LerpPacked(r1[xa], r1[xb], fx + (fx >> 7));
+        return LerpPacked(top, bot, fy + (fy >> 7));
+    }
+};
+
+struct Gradient {
+    float dx = 0, dy = 0, c = 0;  // value = dx * x + dy * y + c
+    float At(float x, float y) const { return dx * x + dy * y + c; }
+};
+
+// Solves value = a x + b y + c through three vertices.
+bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
+    for (int i = 1; i + 1 < n; ++i) {
+        const DrawVertex &p0 = v[0], &p1 = v[i], &p2 = v[i + 1];
+        float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+        if (std::fabs(det) < 1e-6f) continue;
+        float f0 = p0.*field * scale, f1 = p1.*field * scale, f2 = p2.*field * scale;
+        g.dx = ((f1 - f0) * (p2.y - p0.y) - (f2 - f0) * (p1.y - p0.y)) / det;
+        g.dy = ((f2 - f0) * (p1.x - p0.x) - (f1 - f0) * (p2.x - p0.x)) / det;
+        g.c = f0 - g.dx * p0.x - g.dy * p0.y;
+        return true;
+    }
+    return false;
+}
+
+inline int32_t ToFixed(float v) {
+    v = std::clamp(v, -30000.0f, 30000.0f);
+    return static_cast<int32_t>(std::lround(v * 65536.0f));
+}
+
+struct PreparedItem {
+    const DrawItem* item;
+    Sampler s1, s2;
+    bool hasTex1 = false, hasTex2 = false;
+    Gradient gs, gt, gs2, gt2;
+    uint32_t tint[4];
+    bool whiteTint = true;
+    uint32_t solid = 0;  // premultiplied tint, for untextured items
+    uint32_t morphK = 0;
+    int y0 = 0, y1 = 0;  // row range, end exclusive
+    bool valid = false;
+};
+
+void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
+    p.item = &it;
+    p.valid = false;
+    if (it.count < 3 || it.count > 8) return;
+    if (it.tint.a <= 0.0f) return;
+    float minY = it.verts[0].y, maxY = it.verts[0].y;
+    for (int i = 1; i < it.count; ++i) {
+        minY = std::min(minY, it.verts[i].y);
+        maxY = std::max(maxY, it.verts[i].y);
+    }
+    int y0 = static_cast<int>(std::ceil(minY - 0.5f));
+    int y1 = static_cast<int>(std::ceil(maxY - 0.5f));
+    p.y0 = std::max({y0, 0, it.clip[1]});
+    p.y1 = std::min({y1, th, it.clip[3]});
+    if (p.y1 <= p.y0) return;
+    (void)tw;
+
+    auto t8 = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); };
+    Color t = it.tint;
+    p.tint[0] = t8(t.r * t.a);
+    p.tint[1] = t8(t.g * t.a);
+    p.tint[2] = t8(t.b * t.a);
+    p.tint[3] = t8(t.a);
+    p.whiteTint = p.tint[0] == 256 && p.tint[1] == 256 && p.tint[2] == 256 && p.tint[3] == 256;
+    auto b8 = [](uint32_t v) { return v > 255 ? 255u : v; };
+    p.solid = b8(p.tint[0]) | (b8(p.tint[1]) << 8) | (b8(p.tint[2]) << 16) | (b8(p.tint[3]) << 24);
+
+    const Texture2D* first = it.shader == BlendShader::Morph ? it.texture : it.texture;
+    p.hasTex1 = first && p.s1.Bind(first, it.bilinear);
+    p.hasTex2 = it.texture2 && p.s2.Bind(it.texture2, it.bilinear);
+    if (it.shader == BlendShader::Morph && !p.hasTex1 && !p.hasTex2) return;
+    if (p.hasTex1) {
+        Gradient gu, gv;
+        if (!Plane(it.verts, it.count, &DrawVertex::u, static_cast<float>(p.s1.w), gu) ||
+            !Plane(it.verts, it.count, &DrawVertex::v, static_cast<float>(p.s1.h), gv))
+            return;
+        gu.c -= 0.5f;  // texel centres
+        gv.c -= 0.5f;
+        p.gs = gu;
+        p.gt = gv;
+    }
+    if (p.hasTex2) {
+        // Morph reads both textures with the main uv; reveal reads the mask with uv2.
+        auto fu = it.shader == BlendShader::Morph ? &DrawVertex::u : &DrawVertex::u2;
+        auto fv = it.shader == BlendShader::Morph ? &DrawVertex::v : &DrawVertex::v2;
+        Gradient gu, gv;
+        if (!Plane(it.verts, it.count, fu, static_cast<float>(p.s2.w), gu) ||
+            !Plane(it.verts, it.count, fv, static_cast<float>(p.s2.h), gv))
+            return;
+        gu.c -= 0.5f;
+        gv.c -= 0.5f;
+        p.gs2 = gu;
+        p.gt2 = gv;
+    }
+    p.morphK = static_cast<uint32_t>(std::lround(std::clamp(it.param, 0.0f, 1.0f) * 256.0f));
+    p.valid = true;
+}
+
+// Span of row centre yc inside the convex polygon: [xl, xr).
+bool RowSpan(const DrawItem& it, float yc, float& xl, float& xr) {
+    xl = 1e30f;
+    xr = -1e30f;
+    bool any = false;
+    for (int i = 0; i < it.count; ++i) {
+        const DrawVertex& a = it.verts[i];
+        const DrawVertex& b = it.verts[(i + 1) % it.count];
+        if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
+            float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+            any = true;
+        }
+    }
+    return any && xr > xl;
+}
+
+void DrawRow(const PreparedItem& p, uint32_t* row, int y, int tw) {
+    const DrawItem& it = *p.item;
+    float yc = y + 0.5f;
+    float xl, xr;
+    if (!RowSpan(it, yc, xl, xr)) return;
+    int x0 = std::max({static_cast<int>(std::ceil(xl - 0.5f)), 0, it.clip[0]});
+    int x1 = std::min({static_cast<int>(std::ceil(xr - 0.5f)), tw, it.clip[2]});
+    if (x1 <= x0) return;
+    float xc = x0 + 0.5f;
+
+    if (!p.hasTex1 && !p.hasTex2) {
+        for (int x = x0; x < x1; ++x) BlendOver(row[x], p.solid);
+        return;
+    }
+    int32_t s = 0, t = 0, ds = 0, dt = 0, s2 = 0, t2 = 0, ds2 = 0, dt2 = 0;
+    if (p.hasTex1) {
+        s = ToFixed(p.gs.At(xc, yc));
+        t = ToFixed(p.gt.At(xc, yc));
+        ds = ToFixed(p.gs.dx);
+        dt = ToFixed(p.gt.dx);
+    }
+    if (p.hasTex2) {
+        s2 = ToFixed(p.gs2.At(xc, yc));
+        t2 = ToFixed(p.gt2.At(xc, yc));
+        ds2 = ToFixed(p.gs2.dx);
+        dt2 = ToFixed(p.gt2.dx);
+    }
+    switch (it.shader) {
+    case BlendShader::Default:
+        if (!p.hasTex1) {
+            for (int x = x0; x < x1; ++x) BlendOver(row[x], p.solid);
+        } else if (p.whiteTint) {
+            for (int x = x0; x < x1; ++x, s += ds, t += dt) BlendOver(row[x], p.s1.Fetch(s, t));
+        } else {
+            for (int x = x0; x < x1; ++x, s += ds, t += dt) BlendOver(row[x], Tint(p.s1.Fetch(s, t), p.tint));
+        }
+        break;
+    case BlendShader::Reveal:
+        for (int x = x0; x < x1; ++x, s += ds, t += dt, s2 += ds2, t2 += dt2) {
+            uint32_t c = p.hasTex1 ? p.s1.Fetch(s, t) : 0xFFFFFFFFu;
+            uint32_t m = p.hasTex2 ? (p.s2.Fetch(s2, t2) >> 24) : 0;  // no mask: nothing shows
+            c = MulPacked(c, m + (m >> 7));
+            if (!p.whiteTint) c = Tint(c, p.tint);
+            BlendOver(row[x], c);
+        }
+        break;
+    case BlendShader::Morph:
+        for (int x = x0; x < x1; ++x, s += ds, t += dt, s2 += ds2, t2 += dt2) {
+            uint32_t a = p.hasTex1 ? p.s1.Fetch(s, t) : 0;
+            uint32_t b = p.hasTex2 ? p.s2.Fetch(s2, t2) : 0;
+            uint32_t c = LerpPacked(a, b, p.morphK);
+            if (!p.whiteTint) c = Tint(c, p.tint);
+            BlendOver(row[x], c);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+struct Rasterizer::Pool {
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::function<void(int)> job;
+    uint64_t generation = 0;
+    int pending = 0;
+    bool stop = false;
+
+    explicit Pool(int n) {
+        for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Loop(i); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (auto& w : workers) w.join();
+    }
+    int size() const { return static_cast<int>(workers.size()) + 1; }
+    void Loop(int index) {
+        uint64_t seen = 0;
+        while (true) {
+            std::function<void(int)>* fn;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stop || generation != seen; });
+                if (stop) return;
+                seen = generation;
+                fn = &job;
+            }
+            (*fn)(index);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--pending == 0) done.notify_one();
+        }
+    }
+    void Run(std::function<void(int)> fn) {
+        if (workers.empty()) {
+            fn(0);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = std::move(fn);
+            pending = static_cast<int>(workers.size());
+            ++generation;
+        }
+        wake.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return pending == 0; });
+    }
+};
+
+Rasterizer::Rasterizer(int threads) {
+    if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    _pool = std::make_unique<Pool>(threads);
+}
+
+Rasterizer::~Rasterizer() = default;
+
+int Rasterizer::threadCount() const { return _pool->size(); }
+
+const SoftwareTexture* Rasterizer::Prepare(const Texture2D* texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    auto* tex = const_cast<Texture2D*>(texture);
+    auto* st = dynamic_cast<SoftwareTexture*>(tex->backend.get());
+    if (!st) {
+        auto fresh = std::make_unique<SoftwareTexture>();
+        fresh->Upload(*tex, {0, 0, tex->width(), tex->height()});
+        st = fresh.get();
+        tex->backend = std::move(fresh);
+    } else if (st->width != tex->width() || st->height != tex->height()) {
+        st->Upload(*tex, {0, 0, tex->width(), tex->height()});
+    }
+    return st;
+}
+
+void InstallSoftwareTextureUpload() {
+    Texture2D::uploadHook = [](Texture2D& tex, RectInt dirty) {
+        auto* st = dynamic_cast<SoftwareTexture*>(tex.backend.get());
+        if (!st) return;  // uploaded in full at first use
+        if (!dirty.Empty() || st->width != tex.width() || st->height != tex.height()) st->Upload(tex, dirty);
+    };
+}
+
+void Rasterizer::Clear(RenderTarget& target, Color color) {
+    Color c = color;
+    c.a = 1;
+    uint32_t v = RenderTarget::Pack(c.ToColor32());
+    std::fill(target.data(), target.data() + static_cast<size_t>(target.width()) * target.height(), v);
+}
+
+void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items) {
+    if (items.empty() || target.width() == 0 || target.height() == 0) return;
+    const int tw = target.width(), th = target.height();
+    std::vector<PreparedItem> prepared(items.size());
+    for (size_t i = 0; i < items.size(); ++i) PrepareItem(items[i], tw, th, prepared[i]);
+
+    const int n = th < 64 ? 1 : _pool->size();
+    auto work = [&](int index) {
+        for (const PreparedItem& p : prepared) {
+            if (!p.valid) continue;
+            for (int y = p.y0; y < p.y1; ++y) {
+                int chunk = y >> CHUNK_SHIFT;
+                if (chunk % n != index) {
+                    // Skip to this thread's next block.
+                    int next = ((chunk / n) * n + index) << CHUNK_SHIFT;
+                    if (next <= y) next += n << CHUNK_SHIFT;
+                    y = next - 1;
+                    continue;
+                }
+                DrawRow(p, target.Row(y), y, tw);
+            }
+        }
+    };
+    if (n == 1)
+        work(0);
+    else
+        _pool->Run([&](int index) { if (index < n) work(index); });
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// Backend copy of a Texture2D for the software rasterizer: premultiplied,
+// packed RGBA (0xAABBGGRR), row 0 at the bottom like the CPU pixels.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+
+namespace Engine {
+
+class SoftwareTexture final : public Texture2D::BackendData {
+public:
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint64_t uploads = 0;
+
+    static uint32_t Premultiply(Color32 c) {
+        uint32_t a = c.a;
+        auto m = [a](uint32_t v) { return (v * a + 127) / 255; };
+        return m(c.r) | (m(c.g) << 8) | (m(c.b) << 16) | (a << 24);
+    }
+    // Converts the rectangle of the texture's CPU pixels (reallocating when
+    // the size changed).
+    void Upload(const Texture2D& tex, RectInt r) {
+        if (width != tex.width() || height != tex.height()) {
+            width = tex.width();
+            height = tex.height();
+            pixels.assign(static_cast<size_t>(width) * height, 0);
+            r = {0, 0, width, height};
+        }
+        const auto& src = tex.GetPixels32();
+        int x0 = r.x < 0 ? 0 : r.x, y0 = r.y < 0 ? 0 : r.y;
+        int x1 = r.xMax() > width ? width : r.xMax(), y1 = r.yMax() > height ? height : r.yMax();
+        const bool alphaOnly = tex.format() == TextureFormat::Alpha8;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                size_t i = static_cast<size_t>(y) * width + x;
+                Color32 c = src[i];
+                if (alphaOnly) c = {255, 255, 255, c.a};
+                if (tex.format() == TextureFormat::RGB24) c.a = 255;
+                pixels[i] = Premultiply(c);
+            }
+        ++uploads;
+    }
+};
+
+}  // namespace Engine
