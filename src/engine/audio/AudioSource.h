@@ -34,6 +34,8 @@ public:
 
     // The clip, or any one-shot, still sounds (paused counts as not playing).
     bool isPlaying() const { return !_voice->paused && _voice->IsPlaying(); }
+    // The source's own clip sounds (one-shots aside).
+    bool isPlayingClip() const { return !_voice->paused && _voice->playing; }
     // Position of the clip in seconds.
     float time() const;
     void SetTime(float seconds);
