@@ -1,0 +1,276 @@
+#include "paint/BrushStamp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/util/Log.h"
+#include "paint/StampKernels.h"
+#include "paint/StampLerp.h"
+
+namespace LumoPaint {
+
+namespace {
+
+std::string SizeText(int w, int h) {
+    std::string text("[");
+    text.append(std::to_string(w)).append(", ").append(std::to_string(h)).append("]");
+    return text;
+}
+
+// A grid the stamp reads must exist and match the canvas texel for texel.
+bool GridMatches(const char* name, const LTexture* grid, int w, int h) {
+    if (!grid || !grid->HasGrid()) {
+        Engine::Log::Error(std::string("Paint: ") + name + " is null!");
+        return false;
+    }
+    if (grid->Width() != w || grid->Height() != h) {
+        Engine::Log::Error(std::string("Paint: ") + name + " size " + SizeText(grid->Width(), grid->Height()) +
+                           " differs from the canvas size " + SizeText(w, h) + "!");
+        return false;
+    }
+    return true;
+}
+
+bool g_vectorKernels = true;
+
+}  // namespace
+
+void BrushStamp::SetVectorKernelsEnabled(bool enabled) { g_vectorKernels = enabled; }
+
+void BrushStamp::LerpColor(Color32& affected, Color32 from, Color32 to, float t) { Detail::Lerp(affected, from, to, t); }
+
+void BrushStamp::LerpColorNoAlpha(Color32& affected, Color32 from, Color32 to, float t) {
+    Detail::LerpNoAlpha(affected, from, to, t);
+}
+
+void BrushStamp::LerpColorOverrideZeroAlpha(Color32& affected, Color32 from, Color32 to, float t) {
+    Detail::LerpOverrideZeroAlpha(affected, from, to, t);
+}
+
+void BrushStamp::InitArrayIfNeeded(std::vector<Color32>& array) const {
+    if (array.empty()) array.assign(static_cast<size_t>(std::max(_brushSize.x, 0)) * std::max(_brushSize.y, 0), Color32{});
+}
+
+void BrushStamp::InitArrayIfNeeded(std::vector<uint8_t>& array) const {
+    if (array.empty()) array.assign(static_cast<size_t>(std::max(_brushSize.x, 0)) * std::max(_brushSize.y, 0), 0);
+}
+
+void BrushStamp::ClearColorArrays() {
+    for (auto* a : {&_brushColors, &_currentColors, &_fromTextureColors, &_previousColors, &_originalColors}) {
+        a->clear();
+        a->shrink_to_fit();
+    }
+    _maskAlphas.clear();
+    _maskAlphas.shrink_to_fit();
+}
+
+void BrushStamp::ClearCoverModeData() {
+    if (_previousTexture) _previousTexture->Clear();
+    _previousTexture.reset();
+    _paintedPixelsAlpha.clear();
+    _paintedPixelsAlpha.shrink_to_fit();
+    _coverWidth = _coverHeight = 0;
+}
+
+void BrushStamp::CreateCoverModeData() {
+    ClearCoverModeData();
+    if (!_texture || !_texture->HasGrid()) {
+        Engine::Log::Error("texture is null!");
+        return;
+    }
+    _coverWidth = _texture->Width();
+    _coverHeight = _texture->Height();
+    _paintedPixelsAlpha.assign(static_cast<size_t>(_coverWidth) * _coverHeight, 0);
+    _previousTexture = LTexture::CreateArrayOnly(_texture.get());
+}
+
+void BrushStamp::SetStampBrush(std::shared_ptr<LTexture> brush) {
+    _brush = std::move(brush);
+    _brushSize = _brush ? Engine::Vector2Int{_brush->Width(), _brush->Height()} : Engine::Vector2Int{};
+}
+
+uint8_t BrushStamp::CoverageAt(int x, int y) const {
+    if (_paintedPixelsAlpha.empty() || static_cast<unsigned>(x) >= static_cast<unsigned>(_coverWidth) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(_coverHeight))
+        return 0;
+    return _paintedPixelsAlpha[static_cast<size_t>(y) * _coverWidth + x];
+}
+
+bool BrushStamp::StampDataReady() const {
+    if (!_texture || !_texture->HasGrid()) {
+        Engine::Log::Error("Paint: canvas texture is null!");
+        return false;
+    }
+    if (!_brush || !_brush->HasGrid()) {
+        Engine::Log::Error("Paint: brush is null!");
+        return false;
+    }
+    const int w = _texture->Width(), h = _texture->Height();
+    if (_useMask) {
+        if (!_mask || !_mask->HasGrid()) {
+            Engine::Log::Error("Paint: mask is null!");
+            return false;
+        }
+        if (_mask->Width() != w || _mask->Height() != h) {
+            Engine::Log::Error("Paint: mask size " + SizeText(_mask->Width(), _mask->Height()) +
+                               " differs from the canvas size " + SizeText(w, h) + "!");
+            return false;
+        }
+    }
+    switch (_mode) {
+        case Mode::PaintTexture: return GridMatches("_paintFromTexture", _paintFromTexture.get(), w, h);
+        case Mode::PaintCover:
+            if (!GridMatches("_paintFromTexture", _paintFromTexture.get(), w, h)) return false;
+            if (_paintedPixelsAlpha.empty() || !_previousTexture) {
+                Engine::Log::Error("Paint: cover mode data is missing!");
+                return false;
+            }
+            if (_coverWidth != w || _coverHeight != h) {
+                Engine::Log::Error("Paint: cover mode data size " + SizeText(_coverWidth, _coverHeight) +
+                                   " differs from the canvas size " + SizeText(w, h) + "!");
+                return false;
+            }
+            return GridMatches("_previousTexture", _previousTexture.get(), w, h);
+        case Mode::Erase:
+            if (_paintOnMode == PaintOnMode::ExistingTexture)
+                return GridMatches("_originalTextureToPaintOn", _originalTextureToPaintOn.get(), w, h);
+            return true;
+        default: return true;
+    }
+}
+
+void BrushStamp::UpdateBrushSpans() {
+    if (_spansVersion == _brush->Version() && _spansSize == _brushSize) return;
+    const int bw = _brushSize.x, bh = _brushSize.y;
+    _brushSpans.resize(static_cast<size_t>(bh));
+    const Color32* data = _brush->Data();
+    for (int y = 0; y < bh; ++y) {
+        const Color32* row = data + static_cast<size_t>(y) * bw;
+        int first = 0, end = bw;
+        while (first < bw && row[first].a == 0) ++first;
+        while (end > first && row[end - 1].a == 0) --end;
+        _brushSpans[static_cast<size_t>(y)] = {first, end};
+    }
+    _spansVersion = _brush->Version();
+    _spansSize = _brushSize;
+}
+
+bool BrushStamp::Paint(Engine::Vector2 uv) {
+    if (!StampDataReady()) return false;
+    float s = _brushStrengh;
+    if (std::isnan(s)) {
+        Engine::Log::Error("Paint: brush strength is not a number!");
+        return false;
+    }
+    // The strength is at most 1; a larger one would push blends out of the byte range.
+    if (s > 1.0f) s = 1.0f;
+
+    const int bw = _brushSize.x, bh = _brushSize.y;
+    const int W = _texture->Width(), H = _texture->Height();
+    const float fx = uv.x - static_cast<float>(bw / 2);
+    const float fy = uv.y - static_cast<float>(bh / 2);
+    // Far outside (or not a number): rejected before the int conversion.
+    if (!(fx > -1e9f && fx < 1e9f) || !(fy > -1e9f && fy < 1e9f)) return false;
+    int x0 = static_cast<int>(fx);
+    int y0 = static_cast<int>(fy);
+    if (x0 < -bw || y0 < -bh || x0 > W || y0 > H) return false;
+
+    int cw = bw, ch = bh, sx = 0, sy = 0;
+    if (x0 < 0) {
+        cw = _brush->Width() + x0;
+        sx = bw - cw;
+        if (cw > W) cw = W;
+        x0 = 0;
+    } else if (x0 > W - bw) {
+        cw = W - x0;
+    }
+    if (y0 < 0) {
+        ch = _brush->Height() + y0;
+        sy = bh - ch;
+        if (ch > H) ch = H;
+        y0 = 0;
+    } else if (y0 > H - bh) {
+        ch = H - y0;
+    }
+
+    const Mode mode = _mode;
+    const bool erase = mode == Mode::Erase;
+    const bool fromPicture = mode == Mode::PaintTexture || mode == Mode::PaintCover;
+    const bool toOriginal = erase && _paintOnMode == PaintOnMode::ExistingTexture;
+
+    InitArrayIfNeeded(_brushColors);
+    InitArrayIfNeeded(_currentColors);
+    if (!_brush->GetPixels(sx, sy, cw, ch, _brushColors)) return false;
+    if (!_texture->GetPixels(x0, y0, cw, ch, _currentColors)) return false;
+    if (_useMask) {
+        InitArrayIfNeeded(_maskAlphas);
+        if (!_mask->GetAlphas(x0, y0, cw, ch, _maskAlphas)) return false;
+    }
+    if (fromPicture) {
+        InitArrayIfNeeded(_fromTextureColors);
+        if (!_paintFromTexture->GetPixels(x0, y0, cw, ch, _fromTextureColors)) return false;
+    }
+    if (mode == Mode::PaintCover) {
+        InitArrayIfNeeded(_previousColors);
+        if (!_previousTexture->GetPixels(x0, y0, cw, ch, _previousColors)) return false;
+    }
+    if (toOriginal) {
+        InitArrayIfNeeded(_originalColors);
+        if (!_originalTextureToPaintOn->GetPixels(x0, y0, cw, ch, _originalColors)) return false;
+    }
+
+    Detail::StampParams params;
+    switch (mode) {
+        case Mode::PaintTexture: params.kind = Detail::StampKind::PaintTexture; break;
+        case Mode::PaintColor: params.kind = Detail::StampKind::PaintColor; break;
+        case Mode::PaintCover: params.kind = Detail::StampKind::PaintCover; break;
+        case Mode::PaintBrush: params.kind = Detail::StampKind::PaintBrush; break;
+        case Mode::Erase:
+            params.kind = _paintOnMode == PaintOnMode::Transparent       ? Detail::StampKind::EraseToColor
+                          : _paintOnMode == PaintOnMode::ExistingTexture ? Detail::StampKind::EraseToOriginal
+                                                                         : Detail::StampKind::TestOnly;
+            break;
+        default: params.kind = Detail::StampKind::TestOnly; break;
+    }
+    params.useMask = _useMask;
+    params.dontPaintOnZeroAlpha = _dontPaintOnZeroAlpha;
+    params.useFromColorForLerp = _useFromColorForLerp;
+    params.strength = s;
+    params.target = mode == Mode::PaintColor ? _colorToPaintFrom : _clearColor;
+    for (int a = 0; a < 256; ++a) {
+        _tBrush[a] = s * (static_cast<float>(a) / 255.0f);
+        _sTimesAlpha[a] = s * static_cast<float>(a);
+    }
+    params.tBrush = _tBrush;
+    params.sTimesAlpha = _sTimesAlpha;
+
+    const bool vector = s > 0.0f && std::isfinite(s) && g_vectorKernels && Detail::CpuHasAvx2();
+    UpdateBrushSpans();
+    bool changed = false;
+    for (int j = 0; j < ch; ++j) {
+        const auto span = _brushSpans[static_cast<size_t>(sy + j)];
+        const int lo = std::max(span.first - sx, 0);
+        const int hi = std::min(span.end - sx, cw);
+        if (hi <= lo) continue;
+        const size_t at = static_cast<size_t>(j) * cw + lo;
+        Detail::StampRow row{_brushColors.data() + at,
+                             _currentColors.data() + at,
+                             _useMask ? _maskAlphas.data() + at : nullptr,
+                             fromPicture ? _fromTextureColors.data() + at : nullptr,
+                             mode == Mode::PaintCover ? _previousColors.data() + at : nullptr,
+                             toOriginal ? _originalColors.data() + at : nullptr,
+                             mode == Mode::PaintCover
+                                 ? _paintedPixelsAlpha.data() + static_cast<size_t>(y0 + j) * _coverWidth + x0 + lo
+                                 : nullptr,
+                             hi - lo};
+        const bool rowChanged = vector ? Detail::StampRowAvx2(params, row) : Detail::StampRowScalar(params, row);
+        changed = changed || rowChanged;
+    }
+    if (changed) _didLastPaintChangedPixelsColor = true;
+
+    if (!_texture->SetPixels(x0, y0, cw, ch, _currentColors.data(), _currentColors.size())) return false;
+    return true;
+}
+
+}  // namespace LumoPaint

@@ -1,0 +1,217 @@
+// Eight texels at a time. Every lane does the same single-precision operations
+// in the same order as the scalar kernel (separate multiply and add, no FMA),
+// so the bytes are identical; the t = 1 shortcut needs no lane of its own
+// because from + 1 * (to - from) is exactly to.
+#include "paint/StampKernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define LUMO_PAINT_HAVE_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace LumoPaint::Detail {
+
+#ifdef LUMO_PAINT_HAVE_AVX2
+
+bool CpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+struct Channels {
+    __m256 r, g, b, a;
+};
+
+inline __m256i Lo8(__m256i v, int shift) {
+    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF));
+}
+
+inline Channels Split(__m256i px) {
+    return {_mm256_cvtepi32_ps(_mm256_and_si256(px, _mm256_set1_epi32(0xFF))), _mm256_cvtepi32_ps(Lo8(px, 8)),
+            _mm256_cvtepi32_ps(Lo8(px, 16)), _mm256_cvtepi32_ps(_mm256_srli_epi32(px, 24))};
+}
+
+inline Channels Broadcast(Color32 c) {
+    return {_mm256_set1_ps(c.r), _mm256_set1_ps(c.g), _mm256_set1_ps(c.b), _mm256_set1_ps(c.a)};
+}
+
+// from + t * (to - from), truncated toward zero.
+inline __m256i LerpLane(__m256 from, __m256 to, __m256 t) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(from, _mm256_mul_ps(t, _mm256_sub_ps(to, from))));
+}
+
+inline __m256i Join(__m256i r, __m256i g, __m256i b, __m256i a) {
+    return _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi32(g, 8)),
+                           _mm256_or_si256(_mm256_slli_epi32(b, 16), _mm256_slli_epi32(a, 24)));
+}
+
+inline __m256 Select(__m256 ifFalse, __m256 ifTrue, __m256i mask) {
+    return _mm256_blendv_ps(ifFalse, ifTrue, _mm256_castsi256_ps(mask));
+}
+
+inline __m256i Load(const Color32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(Color32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+inline __m256i LoadBytes(const uint8_t* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+inline void StoreBytes(uint8_t* p, __m256i v) {
+    const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+}
+
+inline __m256i Positive(__m256i v) { return _mm256_cmpgt_epi32(v, _mm256_setzero_si256()); }
+inline __m256i IsZero(__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
+
+template <StampKind K, bool UseMask, bool DontZero, bool FromLerp>
+bool RunAvx2(const StampParams& p, const StampRow& row) {
+    const int n8 = row.n & ~7;
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    const __m256 full = _mm256_set1_ps(255.0f);
+    const Channels fixed = Broadcast(p.target);
+    const __m256 strength = _mm256_set1_ps(p.strength);
+    __m256i anyPass = _mm256_setzero_si256();
+
+    for (int i = 0; i < n8; i += 8) {
+        const __m256i bpx = Load(row.brush + i);
+        const __m256i cpx = Load(row.current + i);
+        const __m256i bA = _mm256_srli_epi32(bpx, 24);
+        const __m256i cA = _mm256_srli_epi32(cpx, 24);
+        __m256i pass = Positive(bA);
+        if (DontZero) pass = _mm256_and_si256(pass, Positive(cA));
+        __m256i m;
+        if (UseMask) {
+            m = LoadBytes(row.mask + i);
+            pass = _mm256_and_si256(pass, Positive(m));
+        }
+        const Channels cur = Split(cpx);
+        __m256i outR, outG, outB, outA;
+        __m256 alpha;
+
+        if constexpr (K == StampKind::PaintCover) {
+            const __m256i cov = LoadBytes(row.coverage + i);
+            pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, _mm256_set1_epi32(255)), pass);
+            const __m256i fpx = Load(row.from + i);
+            const __m256i ppx = Load(row.previous + i);
+            const __m256i fA = _mm256_srli_epi32(fpx, 24);
+            const __m256 add = _mm256_i32gather_ps(p.sTimesAlpha, bA, 4);
+            const __m256i complete = _mm256_and_si256(
+                pass, _mm256_castps_si256(_mm256_cmp_ps(_mm256_add_ps(_mm256_cvtepi32_ps(cov), add), full, _CMP_GE_OQ)));
+            const __m256 kf = _mm256_i32gather_ps(INV_255, fA, 4);
+            const __m256 kb = _mm256_i32gather_ps(INV_255, bA, 4);
+            __m256 t = Select(_mm256_mul_ps(strength, _mm256_mul_ps(kb, kf)), kf, complete);
+            t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
+            // Strength is positive here, so coverage only grows.
+            __m256i newCov = _mm256_blendv_epi8(_mm256_add_epi32(cov, _mm256_cvttps_epi32(add)),
+                                                _mm256_set1_epi32(255), complete);
+            newCov = _mm256_blendv_epi8(cov, newCov, pass);
+            StoreBytes(row.coverage + i, newCov);
+
+            const __m256i moves = _mm256_castps_si256(_mm256_cmp_ps(t, zero, _CMP_GT_OQ));
+            const __m256i fromSnapshot = _mm256_and_si256(complete, moves);
+            const __m256i basePx = _mm256_blendv_epi8(cpx, ppx, fromSnapshot);
+            const Channels base = Split(basePx);
+            const Channels pic = Split(fpx);
+            const __m256i keepAlpha = _mm256_cmpgt_epi32(cA, fA);
+            const __m256i overrideRgb =
+                _mm256_andnot_si256(keepAlpha, _mm256_and_si256(IsZero(_mm256_srli_epi32(basePx, 24)), moves));
+            const __m256 tRgb = Select(t, one, overrideRgb);
+            outR = LerpLane(base.r, pic.r, tRgb);
+            outG = LerpLane(base.g, pic.g, tRgb);
+            outB = LerpLane(base.b, pic.b, tRgb);
+            alpha = Select(_mm256_add_ps(base.a, _mm256_mul_ps(t, _mm256_sub_ps(pic.a, base.a))), cur.a, keepAlpha);
+        } else {
+            __m256 t = _mm256_i32gather_ps(p.tBrush, bA, 4);
+            Channels target;
+            if constexpr (K == StampKind::PaintTexture) {
+                const __m256i fpx = Load(row.from + i);
+                if (FromLerp) t = _mm256_mul_ps(t, _mm256_i32gather_ps(INV_255, _mm256_srli_epi32(fpx, 24), 4));
+                target = Split(fpx);
+            } else if constexpr (K == StampKind::PaintBrush) {
+                target = Split(bpx);
+            } else if constexpr (K == StampKind::EraseToOriginal) {
+                target = Split(Load(row.original + i));
+            } else {
+                target = fixed;
+            }
+            t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
+            constexpr bool erase = K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
+            __m256 tRgb = t;
+            if (!erase) {
+                const __m256i moves = _mm256_castps_si256(_mm256_cmp_ps(t, zero, _CMP_GT_OQ));
+                tRgb = Select(t, one, _mm256_and_si256(IsZero(cA), moves));
+            }
+            outR = LerpLane(cur.r, target.r, tRgb);
+            outG = LerpLane(cur.g, target.g, tRgb);
+            outB = LerpLane(cur.b, target.b, tRgb);
+            alpha = _mm256_add_ps(cur.a, _mm256_mul_ps(t, _mm256_sub_ps(target.a, cur.a)));
+        }
+        constexpr bool limited = K != StampKind::EraseToColor && K != StampKind::EraseToOriginal;
+        if (UseMask && limited) alpha = _mm256_min_ps(alpha, Select(full, _mm256_cvtepi32_ps(m), pass));
+        outA = _mm256_cvttps_epi32(alpha);
+        Store(row.current + i, Join(outR, outG, outB, outA));
+        anyPass = _mm256_or_si256(anyPass, pass);
+    }
+    bool changed = !_mm256_testz_si256(anyPass, anyPass);
+    if (n8 < row.n) {
+        StampRow tail = row;
+        tail.brush += n8;
+        tail.current += n8;
+        if (tail.mask) tail.mask += n8;
+        if (tail.from) tail.from += n8;
+        if (tail.previous) tail.previous += n8;
+        if (tail.original) tail.original += n8;
+        if (tail.coverage) tail.coverage += n8;
+        tail.n = row.n - n8;
+        changed = StampRowScalar(p, tail) || changed;
+    }
+    return changed;
+}
+
+template <StampKind K>
+bool DispatchFlags(const StampParams& p, const StampRow& row) {
+    const int key = (p.useMask ? 1 : 0) | (p.dontPaintOnZeroAlpha ? 2 : 0) |
+                    (K == StampKind::PaintTexture && p.useFromColorForLerp ? 4 : 0);
+    switch (key) {
+        case 0: return RunAvx2<K, false, false, false>(p, row);
+        case 1: return RunAvx2<K, true, false, false>(p, row);
+        case 2: return RunAvx2<K, false, true, false>(p, row);
+        case 3: return RunAvx2<K, true, true, false>(p, row);
+        case 4: return RunAvx2<K, false, false, true>(p, row);
+        case 5: return RunAvx2<K, true, false, true>(p, row);
+        case 6: return RunAvx2<K, false, true, true>(p, row);
+        default: return RunAvx2<K, true, true, true>(p, row);
+    }
+}
+
+}  // namespace
+
+bool StampRowAvx2(const StampParams& p, const StampRow& row) {
+    switch (p.kind) {
+        case StampKind::PaintTexture: return DispatchFlags<StampKind::PaintTexture>(p, row);
+        case StampKind::PaintColor: return DispatchFlags<StampKind::PaintColor>(p, row);
+        case StampKind::PaintCover: return DispatchFlags<StampKind::PaintCover>(p, row);
+        case StampKind::PaintBrush: return DispatchFlags<StampKind::PaintBrush>(p, row);
+        case StampKind::EraseToColor: return DispatchFlags<StampKind::EraseToColor>(p, row);
+        case StampKind::EraseToOriginal: return DispatchFlags<StampKind::EraseToOriginal>(p, row);
+        case StampKind::TestOnly: return StampRowScalar(p, row);
+    }
+    return false;
+}
+
+#pragma GCC pop_options
+
+#else
+
+bool CpuHasAvx2() { return false; }
+bool StampRowAvx2(const StampParams& p, const StampRow& row) { return StampRowScalar(p, row); }
+
+#endif
+
+}  // namespace LumoPaint::Detail
