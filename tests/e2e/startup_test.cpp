@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 std::string Binary() { return std::string(LUMO_BINARY_DIR) + "/lumo-letters"; }
 
-int Run(const std::string& args) {
-    std::string cmd = "'" + Binary() + "' " + args + " --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1";
+int RunApp(const std::string& args) {
+    std::string cmd = "'";
+    cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -52,19 +53,22 @@ protected:
 }  // namespace
 
 TEST_F(StartupE2E, TwoHeadlessRunsCountTwoLaunches) {
-    const std::string args = "--headless --frames 5 --device '" + device.string() + "'";
-    ASSERT_EQ(Run(args), 0);
+    std::string args = "--headless --frames 5 --device '";
+    args.append(device.string()).append("'");
+    ASSERT_EQ(RunApp(args), 0);
     EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
     EXPECT_TRUE(fs::exists(device / "device.json"));
     EXPECT_TRUE(fs::is_directory(device / "data" / "com.lumo.letters" / "files"));
-    ASSERT_EQ(Run(args), 0);
+    ASSERT_EQ(RunApp(args), 0);
     EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 2);
 }
 
 TEST_F(StartupE2E, BadSwitchesAreRefused) {
-    EXPECT_EQ(Run("--headless --frames x --device '" + device.string() + "'"), 2);
-    EXPECT_EQ(Run("--headless --size 0x5 --device '" + device.string() + "'"), 2);
-    EXPECT_EQ(Run("--bogus"), 2);
+    std::string dev = " --device '";
+    dev.append(device.string()).append("'");
+    EXPECT_EQ(RunApp("--headless --frames x" + dev), 2);
+    EXPECT_EQ(RunApp("--headless --size 0x5" + dev), 2);
+    EXPECT_EQ(RunApp("--bogus"), 2);
     EXPECT_FALSE(fs::exists(Store()));
 }
 
