@@ -21,7 +21,7 @@ static void BM_PrefsSetInt(benchmark::State& state) {
     Engine::Prefs::Close();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_PrefsGetInt(benchmark::State& state) {
     fs::path dir = fs::temp_directory_path() / ("lumo_bench_prefs_get_" + std::to_string(::getpid()));
