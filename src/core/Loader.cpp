@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
 
 namespace LumoCore {
 
@@ -67,7 +68,7 @@ std::vector<Loader::Step> Loader::CreationOrder() {
 
 void Loader::OnCreated() {
     if (SetTargetFrameRateHook) SetTargetFrameRateHook(TARGET_FRAME_RATE);
-    if (SetSleepTimeoutHook) SetSleepTimeoutHook(SLEEP_TIMEOUT_NEVER);
+    Engine::Screen::sleepTimeout = SLEEP_TIMEOUT_NEVER;
     Utils::SetMainThreadID();
     RegisterBuiltIns();
     for (const Step& step : CreationOrder()) CreateManager(step);
@@ -96,7 +97,6 @@ void Loader::ResetForTests() {
     OverrideLoadCompanySplash.Clear();
     Registry().clear();
     SetTargetFrameRateHook = nullptr;
-    SetSleepTimeoutHook = nullptr;
 }
 
 }  // namespace LumoCore

@@ -45,9 +45,8 @@ public:
     static void RegisterManager(const std::string& managerName, std::function<bool()> hasInstance);
     static bool IsManagerRegistered(const std::string& managerName);
 
-    // Frame rate and screen sleep belong to the platform driver.
+    // The frame rate belongs to the app's driver loop.
     static inline std::function<void(int)> SetTargetFrameRateHook;
-    static inline std::function<void(int)> SetSleepTimeoutHook;
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr int SLEEP_TIMEOUT_NEVER = -1;
     static constexpr const char* LAUNCH_COUNTER_KEY = "lumocore_app_launch";

@@ -7,6 +7,9 @@
 #include "core/SettingsManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"
 #include "engine/util/Files.h"
@@ -257,7 +260,7 @@ std::string Utils::GetGamesAmountToView(bool addPlusIfNeeded) {
 
 Engine::Vector2 Utils::ScreenSize() {
     if (ScreenSizeHook) return ScreenSizeHook();
-    return {1920.0f, 1080.0f};
+    return {static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height())};
 }
 
 ScreenType Utils::GetScreenType(float width, float height) {
@@ -347,6 +350,29 @@ Engine::Vector2 Utils::GetScrollRectCenteredNormalizedPosition(const ScrollRectG
         result.y = result.y < 0 ? 0 : (result.y > 1 ? 1 : result.y);
     }
     return result;
+}
+
+std::shared_ptr<Engine::Sprite> Utils::CreateSprite(std::shared_ptr<Engine::Texture2D> texture, SpriteMeshType) {
+    if (!texture) return nullptr;
+    return Engine::Sprite::Create(std::move(texture));
+}
+
+float Utils::FitUIContentToScreen(Engine::Transform* transformToScale, Engine::Vector2 screen, Engine::Rect rectToConsider,
+                                  bool considerWidth, bool considerHeight) {
+    if (!transformToScale) return 0.0f;
+    float current = transformToScale->localScale().x;
+    if (rectToConsider.width == 0.0f) {
+        auto* rt = dynamic_cast<Engine::RectTransform*>(transformToScale);
+        if (!rt) {
+            SystemLogError("No rect info to use!");
+            return current;
+        }
+        rectToConsider = rt->rect();
+    }
+    auto s = FitScaleToScreen(screen, rectToConsider, considerWidth, considerHeight);
+    if (!s) return current;  // a zero-sized rect would give an infinite scale
+    transformToScale->SetLocalScale(Engine::Vector3(*s, *s, *s));
+    return *s;
 }
 
 bool Utils::AssertIsValidUrl(const std::string& url, bool logErrorIfNotValid) {

@@ -14,6 +14,7 @@
 
 #include "core/CloudTypes.h"
 #include "core/SceneMap.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
@@ -27,12 +28,15 @@
 namespace Engine {
 class Component;
 class Transform;
+class Sprite;
+class Texture2D;
 }  // namespace Engine
 
 namespace LumoCore {
 
 enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
 enum class EditorForcePlatformType : int { None = 0, Android = 1, IOS = 2 };
+enum class SpriteMeshType : int { FullRect = 0, Tight = 1 };
 
 class Utils {
 public:
@@ -121,6 +125,8 @@ public:
     template <class T>
     static void ShuffleIList(std::vector<T>& list, Engine::Random* random = nullptr);
     static std::string GetGamesAmountToView(bool addPlusIfNeeded);
+    template <class T>
+    static std::vector<T*> GetComponentsInImmediateChildren(const Engine::Transform* transform);
 
     // Library data (built later): whether the manager exists, has data, and its game count.
     struct LibraryGamesInfo {
@@ -164,6 +170,13 @@ public:
         bool unrestricted = false;
     };
     static Engine::Vector2 GetScrollRectCenteredNormalizedPosition(const ScrollRectGeometry& geometry);
+
+    // Whole texture, centred pivot, 100 pixels per unit (sprites here are always full quads).
+    static std::shared_ptr<Engine::Sprite> CreateSprite(std::shared_ptr<Engine::Texture2D> texture,
+                                                       SpriteMeshType meshType = SpriteMeshType::Tight);
+    // Scales `transformToScale` uniformly to the screen; a rect of width 0 means the transform's own rect.
+    static float FitUIContentToScreen(Engine::Transform* transformToScale, Engine::Vector2 screen, Engine::Rect rectToConsider,
+                                      bool considerWidth, bool considerHeight);
 
     static bool AssertIsValidUrl(const std::string& url, bool logErrorIfNotValid = true);
 
@@ -409,6 +422,15 @@ bool Utils::TryGetEnumFromString(const std::string& text, T& value) {
     if (!v) return false;
     value = *v;
     return true;
+}
+
+template <class T>
+std::vector<T*> Utils::GetComponentsInImmediateChildren(const Engine::Transform* transform) {
+    std::vector<T*> out;
+    if (!transform) return out;
+    for (Engine::Transform* child : transform->children())
+        if (T* c = child->gameObject()->template GetComponent<T>()) out.push_back(c);
+    return out;
 }
 
 template <class T>

@@ -372,3 +372,32 @@ TEST_F(UtilsTest, MainThreadAndPlatform) {
     EXPECT_FALSE(Utils::IsStandaloneBuild());
     EXPECT_EQ(Utils::GetPlatformTypeForCloud(), LumoCore::Analytics::PlatformType::GooglePlay);
 }
+
+namespace {
+class Marker : public Engine::Component {
+public:
+    ENGINE_CLONEABLE(Marker)
+};
+}  // namespace
+
+TEST_F(UtilsTest, ImmediateChildrenAndUiFit) {
+    auto* root = Engine::GameObject::Create("Root");
+    auto* a = Engine::GameObject::Create("A", root->transform());
+    Engine::GameObject::Create("B", root->transform());
+    auto* c = Engine::GameObject::Create("C", root->transform());
+    auto* deep = Engine::GameObject::Create("Deep", a->transform());
+    auto* ma = a->AddComponent<Marker>();
+    auto* mc = c->AddComponent<Marker>();
+    deep->AddComponent<Marker>();
+    EXPECT_EQ(Utils::GetComponentsInImmediateChildren<Marker>(root->transform()), (std::vector<Marker*>{ma, mc}));
+
+    auto* plain = Engine::GameObject::Create("Plain");
+    plain->transform()->SetLocalScale(Engine::Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(Utils::FitUIContentToScreen(plain->transform(), {1920, 1080}, Engine::Rect{}, true, true), 0.5f);
+    EXPECT_TRUE(Log().Contains("No rect info to use!"));
+    // Height 0: the scale stays instead of becoming infinite.
+    EXPECT_FLOAT_EQ(Utils::FitUIContentToScreen(plain->transform(), {1920, 1080}, Engine::Rect{0, 0, 100, 0}, false, true), 0.5f);
+    EXPECT_FLOAT_EQ(plain->transform()->localScale().y, 0.5f);
+    EXPECT_FLOAT_EQ(Utils::FitUIContentToScreen(plain->transform(), {1920, 1080}, Engine::Rect{0, 0, 960, 540}, true, true), 2.0f);
+    EXPECT_FLOAT_EQ(plain->transform()->localScale().z, 2.0f);
+}
