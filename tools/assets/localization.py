@@ -1,0 +1,60 @@
+"""English text files of the framework ("LumoCore/Localization/") and of the game ("Localization/")."""
+from collections import OrderedDict
+
+from common import LETTERS, save_json
+from sounds import NARRATION
+from words import WORDS
+
+LANGUAGE_KEY = "localizedText_en"
+
+CORE = OrderedDict([
+    ("android_dialog_title", "Leave the game?"),
+    ("android_dialog_message", "Do you want to close {0}?"),
+    ("yes", "Yes"),
+    ("no", "No"),
+    ("languages", "Languages"),
+    ("library_coming_soon_cta", "Coming soon"),
+    ("library_gamepage_skills_title", "Skills"),
+    ("library_gamebundlepage_games_title", "Games in this bundle"),
+    ("badge_new", "New"),
+    ("badge_choice", "Our choice"),
+    ("badge_top10", "Top 10"),
+    ("skill_gross_motor", "Gross motor"),
+    ("skill_fine_motor", "Fine motor"),
+    ("skill_coordination", "Coordination"),
+    ("skill_exploring", "Exploring"),
+    ("skill_visual", "Visual"),
+    ("skill_creativity", "Creativity"),
+    ("skill_imagination", "Imagination"),
+    ("skill_emotion", "Emotions"),
+    ("skill_problem_solving", "Problem solving"),
+])
+
+GAME = OrderedDict([
+    ("game_title", "Lumo Letters"),
+    ("button_play", "Play"),
+    ("button_home", "Home"),
+    ("button_next", "Next"),
+    ("button_skip", "Skip"),
+    ("button_write_again", "Write again"),
+    ("button_finish", "Finish"),
+    ("button_play_again", "Play again"),
+    ("button_save_to_gallery", "Save picture"),
+    ("gameover_saved", "Saved to your photos!"),
+    ("gameover_well_done", "Well done!"),
+    ("selection_title", "Pick a letter"),
+])
+
+
+def generate():
+    core = [{"key": k, "value": v} for k, v in CORE.items()]
+    game = [{"key": k, "value": v} for k, v in GAME.items()]
+    # what the narrator says, so that captions or a reader can show it
+    game += [{"key": "narration_" + k, "value": v} for k, v in NARRATION.items()]
+    game += [{"key": "letter_" + L, "value": L} for L in LETTERS]
+    for L in LETTERS:
+        for n, w in enumerate(WORDS[L], start=1):
+            game.append({"key": "word_%s%d" % (L, n), "value": w})
+    save_json({"items": core}, "LumoCore/Localization/" + LANGUAGE_KEY)
+    save_json({"items": game}, "Localization/" + LANGUAGE_KEY)
+    print("localization: %d framework keys, %d game keys" % (len(core), len(game)))
