@@ -45,6 +45,9 @@ public:
     };
 
     struct promise_type {
+        // User-declared so the coroutine's own arguments are never taken as
+        // aggregate initialisers of the promise.
+        promise_type() noexcept {}
         uint32_t stateIndex = 0;  // the top-level routine this frame belongs to
         Handle parent;            // set while nested
         std::exception_ptr exception;
