@@ -1,0 +1,86 @@
+#include "presentation/buttons/SceneButtonsCanvasBase.h"
+
+#include <cmath>
+
+#include "engine/core/Instantiate.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace LumoCore {
+
+bool SceneButtonsCanvasBase::IsReady() {
+    auto* current = Current();
+    return current && current->_isReady;
+}
+
+void SceneButtonsCanvasBase::OnCreated() { _current = this; }
+
+void SceneButtonsCanvasBase::OnDestroyed() {
+    // A newer canvas may already have taken over.
+    if (_current.Get() == this) _current.Reset();
+}
+
+void SceneButtonsCanvasBase::SetVisible(bool visible) {
+    auto* canvas = _canvas ? _canvas.Get() : GetComponent<Engine::Canvas>();
+    if (canvas) canvas->SetEnabled(visible);
+}
+
+void SceneButtonsCanvasBase::FitCanvasScalerToScreen(bool changeMatchWidthOrHeightForIpad) {
+    _canvas = GetComponent<Engine::Canvas>();
+    auto* scaler = GetComponent<Engine::CanvasScaler>();
+    if (!scaler) return;
+    auto swapped = [&] {
+        Engine::Vector2 r = scaler->referenceResolution;
+        scaler->referenceResolution = {r.y, r.x};
+    };
+    switch (Utils::GetScreenType()) {
+        case ScreenType::PortraitTablet:
+            scaler->matchWidthOrHeight = changeMatchWidthOrHeightForIpad ? 0.745f : 0.0f;
+            break;
+        case ScreenType::Tall:
+        case ScreenType::VeryTall:
+            scaler->matchWidthOrHeight = 0.0f;
+            break;
+        case ScreenType::LandscapeTablet:
+            scaler->matchWidthOrHeight = changeMatchWidthOrHeightForIpad ? 0.5f : 1.0f;
+            swapped();
+            break;
+        case ScreenType::Wide:
+        case ScreenType::VeryWide:
+            scaler->matchWidthOrHeight = 1.0f;
+            swapped();
+            break;
+    }
+    scaler->SetEnabled(false);
+    scaler->SetEnabled(true);
+}
+
+void SceneButtonsCanvasBase::FitButtonsToScreen(ScreenType screenType) {
+    if (screenType != ScreenType::VeryWide && screenType != ScreenType::VeryTall) return;
+    // The sign of 0 counts as positive.
+    auto pushed = [](float v) { return (std::fabs(v) + EXTREME_SCREEN_PUSH) * (v < 0 ? -1.0f : 1.0f); };
+    for (Engine::Transform* child : transform()->children()) {
+        auto* rect = dynamic_cast<Engine::RectTransform*>(child);
+        if (!rect) continue;
+        Engine::Vector2 p = rect->anchoredPosition();
+        if (screenType == ScreenType::VeryWide)
+            p.x = pushed(p.x);
+        else
+            p.y = pushed(p.y);
+        rect->SetAnchoredPosition(p);
+    }
+}
+
+Engine::GameObject* SceneButtonsCanvasBase::CreateButton(const std::string& templateName) {
+    const std::string path = TEMPLATES_FOLDER + templateName;
+    // A missing template yields no button and no message.
+    if (!Engine::Templates::Exists(path)) return nullptr;
+    return Engine::Instantiate(path, transform());
+}
+
+void SceneButtonsCanvasBase::DestroyButtonIfExists(Engine::Ref<Engine::GameObject>& button) {
+    if (auto* object = button.Get()) Engine::Destroy(object);
+    button.Reset();
+}
+
+}  // namespace LumoCore

@@ -1,0 +1,88 @@
+#include "presentation/scenes/ScreenOrientationManager.h"
+
+#include <cmath>
+
+#include "engine/core/Instantiate.h"
+#include "engine/core/Time.h"
+#include "engine/util/Log.h"
+#include "presentation/scenes/ScreenTypeExtensionMethods.h"
+#include "presentation/windows/WindowManager.h"
+
+namespace LumoCore {
+
+void ScreenOrientationManager::OnCreated() {
+    if (_instance && _instance != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    Engine::DontDestroyOnLoad(gameObject());
+    _gameScreenOrientation = hooks.getOrientation ? hooks.getOrientation() : AUTO_ROTATION;
+    _gameScreenType = Utils::GetScreenType();
+    Engine::Vector2 size = Utils::ScreenSize();
+    _gameResolution = {static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
+}
+
+void ScreenOrientationManager::OnDestroyed() {
+    if (_instance == this) _instance = nullptr;
+}
+
+ScreenOrientationManager::Callback ScreenOrientationManager::Chain(Callback onFinish) {
+    // The caller's callback runs while still busy: a switch asked from inside it is ignored.
+    Engine::Ref<ScreenOrientationManager> self(this);
+    return [self, onFinish = std::move(onFinish)](bool success) {
+        if (onFinish) onFinish(success);
+        if (self) self->_isBusy = false;
+    };
+}
+
+void ScreenOrientationManager::EnterOrientation(bool portrait, Callback onFinish) {
+    if (_isBusy) return;
+    _isBusy = true;
+    Callback done = Chain(std::move(onFinish));
+    if (portrait && IsPortrait(_gameScreenType)) {
+        done(true);
+        return;
+    }
+    if (!Utils::IsEditor && hooks.setOrientation) hooks.setOrientation(portrait ? PORTRAIT : LANDSCAPE_LEFT);
+    _isOutOfGameOrientation = true;
+    StartRoutine("WaitForOrientation", WaitForOrientation(portrait, std::move(done)));
+}
+
+void ScreenOrientationManager::ReturnToGameOrientationIfNeeded(Callback onFinish) {
+    if (_isBusy) return;
+    _isBusy = true;
+    Callback done = Chain(std::move(onFinish));
+    if (!_isOutOfGameOrientation) {
+        done(true);
+        return;
+    }
+    if (!Utils::IsEditor && hooks.setOrientation) hooks.setOrientation(_gameScreenOrientation);
+    _isOutOfGameOrientation = false;
+    StartRoutine("WaitForOrientation", WaitForOrientation(IsPortrait(_gameScreenType), std::move(done)));
+}
+
+Engine::Routine ScreenOrientationManager::WaitForOrientation(bool portrait, Callback onFinish) {
+    if (Utils::IsPortrait() == portrait) {
+        onFinish(true);
+        co_return;
+    }
+    if (WindowManager::instance) WindowManager::instance->ShowClickBlocker();
+    float timer = 0;
+    while (Utils::IsPortrait() != portrait) {
+        co_await Engine::Wait::Frame();
+        timer += Engine::Time::deltaTime();
+        if (timer > MAX_WAIT_SECONDS) {
+            Engine::Log::Error("Error: Waiting for screen orientation for too long!");
+            if (WindowManager::instance) WindowManager::instance->HideClickBlocker();
+            onFinish(false);
+            co_return;
+        }
+    }
+    if (WindowManager::instance) WindowManager::instance->HideClickBlocker();
+    onFinish(true);
+}
+
+void ScreenOrientationManager::ResetForTests() { _instance = nullptr; }
+
+}  // namespace LumoCore

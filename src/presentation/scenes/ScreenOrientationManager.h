@@ -1,0 +1,67 @@
+#pragma once
+// Remembers the game's orientation, shape and resolution at start, switches the
+// device to portrait or landscape for a while and back, and reports whether the
+// screen turned within 3 s. The input blocker shows while it waits.
+#include <functional>
+
+#include "core/Utils.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace LumoCore {
+
+struct GameResolutionSize {
+    int width = 0;
+    int height = 0;
+};
+
+class ScreenOrientationManager final : public Engine::Component {
+public:
+    // Device orientation settings.
+    static constexpr int PORTRAIT = 1;
+    static constexpr int PORTRAIT_UPSIDE_DOWN = 2;
+    static constexpr int LANDSCAPE_LEFT = 3;
+    static constexpr int LANDSCAPE_RIGHT = 4;
+    static constexpr int AUTO_ROTATION = 5;
+    static constexpr float MAX_WAIT_SECONDS = 3.0f;
+
+    static ScreenOrientationManager* Instance() { return _instance; }
+
+    int GameScreenOrientation() const { return _gameScreenOrientation; }
+    ScreenType GameScreenType() const { return _gameScreenType; }
+    GameResolutionSize GameResolution() const { return _gameResolution; }
+
+    using Callback = std::function<void(bool success)>;
+    void EnterPortrait(Callback onFinish) { EnterOrientation(true, std::move(onFinish)); }
+    void EnterLandscape(Callback onFinish) { EnterOrientation(false, std::move(onFinish)); }
+    void ReturnToGameOrientationIfNeeded(Callback onFinish);
+
+    bool IsBusy() const { return _isBusy; }
+    bool IsOutOfGameOrientation() const { return _isOutOfGameOrientation; }
+
+    // The device's orientation setting; the screen facility plugs in here.
+    struct Hooks {
+        std::function<int()> getOrientation;
+        std::function<void(int)> setOrientation;
+    };
+    static inline Hooks hooks;
+
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+    static void ResetForTests();
+
+private:
+    void EnterOrientation(bool portrait, Callback onFinish);
+    Callback Chain(Callback onFinish);
+    Engine::Routine WaitForOrientation(bool portrait, Callback onFinish);
+
+    static inline ScreenOrientationManager* _instance = nullptr;
+    int _gameScreenOrientation = AUTO_ROTATION;
+    ScreenType _gameScreenType = ScreenType::LandscapeTablet;
+    GameResolutionSize _gameResolution;
+    bool _isOutOfGameOrientation = false;
+    bool _isBusy = false;
+};
+
+}  // namespace LumoCore

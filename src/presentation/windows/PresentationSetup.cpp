@@ -1,0 +1,107 @@
+#include "presentation/windows/PresentationSetup.h"
+
+#include "core/Loader.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "presentation/buttons/HomeButtonsCanvas.h"
+#include "presentation/scenes/ScreenLoader.h"
+#include "presentation/scenes/ScreenOrientationManager.h"
+#include "presentation/windows/ClickBlockerLoadingCircle.h"
+#include "presentation/windows/WindowManager.h"
+
+namespace LumoCore {
+
+namespace {
+
+Engine::RectTransform* Stretch(Engine::GameObject& go) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    if (!rect) rect = go.ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return rect;
+}
+
+void BuildWindowCanvas(Engine::GameObject& root) {
+    Stretch(root);
+    auto* canvas = root.AddComponent<Engine::Canvas>();
+    canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
+    // Windows draw above every scene canvas.
+    canvas->sortingOrder = 1000;
+    auto* scaler = root.AddComponent<Engine::CanvasScaler>();
+    scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {2048, 1024};
+    scaler->matchWidthOrHeight = 1;
+
+    auto* blocker = Engine::GameObject::Create<Engine::RectTransform>("ClickBlocker", root.transform());
+    Stretch(*blocker);
+    auto* shade = blocker->AddComponent<Engine::Image>();
+    shade->color = Engine::Color{0, 0, 0, 0.35f};
+    auto* circle = Engine::GameObject::Create<Engine::RectTransform>("LoadingCircle", blocker->transform());
+    auto* circleRect = dynamic_cast<Engine::RectTransform*>(circle->transform());
+    circleRect->SetSizeDelta({120, 120});
+    auto* circleImage = circle->AddComponent<Engine::Image>();
+    circleImage->color = Engine::Color{1, 1, 1, 0.9f};
+    circleImage->raycastTarget = false;
+    circle->AddComponent<ClickBlockerLoadingCircle>();
+    blocker->SetActive(false);
+
+    auto* manager = root.AddComponent<WindowManager>();
+    manager->clickBlocker = blocker;
+    manager->prentelControlPopUpSoundName = "Button Appears";
+    manager->prentelControlHideSoundName = "Blob";
+    for (auto& extend : WindowCanvasExtensions) extend(root, *manager);
+}
+
+void BuildHomeButtonsCanvas(Engine::GameObject& root) {
+    Stretch(root);
+    auto* canvas = root.AddComponent<Engine::Canvas>();
+    canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = 10;
+    auto* scaler = root.AddComponent<Engine::CanvasScaler>();
+    scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
+    // Authored for portrait; landscape shapes exchange width and height.
+    scaler->referenceResolution = {1024, 2048};
+    root.AddComponent<HomeButtonsCanvas>();
+}
+
+}  // namespace
+
+void RegisterScenesWindowsAndButtons() {
+    Engine::Templates::Register(SCREEN_LOADER_TEMPLATE,
+                                [](Engine::GameObject& root) { root.AddComponent<ScreenLoader>(); });
+    Engine::Templates::Register(SCREEN_ORIENTATION_MANAGER_TEMPLATE,
+                                [](Engine::GameObject& root) { root.AddComponent<ScreenOrientationManager>(); });
+    Engine::Templates::Register(WINDOW_MANAGER_TEMPLATE, BuildWindowCanvas);
+    Engine::Templates::Register(HOME_BUTTONS_CANVAS_TEMPLATE, BuildHomeButtonsCanvas);
+
+    Loader::RegisterManager("ScreenLoader", [] { return ScreenLoader::instance != nullptr; });
+    Loader::RegisterManager("WindowManager", [] { return WindowManager::instance != nullptr; });
+    Loader::RegisterManager("ScreenOrientationManager", [] { return ScreenOrientationManager::Instance() != nullptr; });
+
+    SettingsManager::receivers.windowManagerAddNameBackScene = [](const Engine::Json::Value& table) {
+        if (WindowManager::instance) WindowManager::instance->AddNameBackScene(table);
+    };
+    Utils::SetBackButtonEnableHook = [](bool enable) {
+        if (WindowManager::instance) WindowManager::instance->SetIsBackButtonEnable(enable);
+    };
+    Utils::ShowClickBlockerHook = [](bool show) {
+        if (!WindowManager::instance) return;
+        if (show)
+            WindowManager::instance->ShowClickBlocker();
+        else
+            WindowManager::instance->HideClickBlocker();
+    };
+}
+
+void SetPresentationManagerTemplates(Loader& loader) {
+    loader.screenLoader = SCREEN_LOADER_TEMPLATE;
+    loader.windowManager = WINDOW_MANAGER_TEMPLATE;
+    loader.screenOrientationManager = SCREEN_ORIENTATION_MANAGER_TEMPLATE;
+}
+
+}  // namespace LumoCore

@@ -1,0 +1,379 @@
+#include "presentation/windows/WindowManager.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/Instantiate.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/util/Log.h"
+#include "presentation/scenes/ScreenLoader.h"
+#include "presentation/scenes/ScreenTypeExtensionMethods.h"
+#include "presentation/sound/SoundManager.h"
+#include "presentation/windows/Window.h"
+
+namespace LumoCore {
+
+namespace {
+std::string TypeNameOf(const Engine::Component& component) {
+    int status = 0;
+    const char* mangled = typeid(component).name();
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string full = status == 0 && demangled ? demangled.get() : mangled;
+    auto colon = full.rfind("::");
+    return colon == std::string::npos ? full : full.substr(colon + 2);
+}
+
+// The component that stands for a gate or the toast: the first one after the transform.
+Engine::Component* MainComponentOf(Engine::GameObject* object) {
+    if (!object) return nullptr;
+    Engine::Component* c = object->GetComponentAt(1);
+    return c ? c : object->transform();
+}
+}  // namespace
+
+void WindowManager::OnCreated() {
+    if (instance && instance != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    Engine::DontDestroyOnLoad(gameObject());
+    _screenType = Utils::GetScreenType();
+    FitCanvasScalerToScreen();
+    GetParentalGateDate();
+}
+
+void WindowManager::OnDestroyed() {
+    if (instance == this) instance = nullptr;
+}
+
+// ---------------------------------------------------------------- windows
+
+Window* WindowManager::OpenWindow(const std::string& windowName, const std::string& templateSuffix) {
+    return OpenWindowFromPath(WINDOWS_FOLDER + windowName + templateSuffix, false);
+}
+
+Window* WindowManager::OpenWindowFromPath(const std::string& path, bool allowMultipleOfTheSameType) {
+    EnsureScreenType();
+    const Engine::Template* windowTemplate = Engine::Templates::Find(path);
+    if (!windowTemplate) {
+        Engine::Log::Error("Window is null for path[" + path + "]");
+        return nullptr;
+    }
+    return OpenWindowFromTemplate(windowTemplate, allowMultipleOfTheSameType);
+}
+
+Window* WindowManager::OpenWindowFromTemplate(const Engine::Template* windowTemplate, bool allowMultipleOfTheSameType) {
+    EnsureScreenType();
+    if (!windowTemplate) {
+        Engine::Log::Error("template is null!");
+        return nullptr;
+    }
+    const std::string name = windowTemplate->RootName();
+    // One window per name; one that is still closing counts.
+    if (!allowMultipleOfTheSameType && transform()->Find(name)) return nullptr;
+    const int index = IndexAboveOpenWindows();
+    Engine::GameObject* copy = Engine::Instantiate(*windowTemplate, transform());
+    if (!copy) return nullptr;
+    copy->name = name;
+    auto* window = copy->GetComponent<Window>();
+    if (!window) {
+        Engine::Log::Error("Window component is missing on template[" + windowTemplate->path + "]");
+        Engine::DestroyImmediate(copy);
+        return nullptr;
+    }
+    copy->transform()->SetSiblingIndex(index);
+    window->OnWindowOpen();
+    _openWindows.push_back(window);
+    return window;
+}
+
+Window* WindowManager::OpenWindowFromTemplate(const Window* windowTemplate, bool allowMultipleOfTheSameType) {
+    EnsureScreenType();
+    if (!windowTemplate || !windowTemplate->gameObject()) {
+        Engine::Log::Error("template is null!");
+        return nullptr;
+    }
+    const std::string name = windowTemplate->gameObject()->name;
+    if (!allowMultipleOfTheSameType && transform()->Find(name)) return nullptr;
+    const int index = IndexAboveOpenWindows();
+    Window* window = Engine::Instantiate(*windowTemplate, transform());
+    if (!window) return nullptr;
+    window->gameObject()->name = name;
+    window->transform()->SetSiblingIndex(index);
+    window->OnWindowOpen();
+    _openWindows.push_back(window);
+    return window;
+}
+
+void WindowManager::PruneOpenWindows() {
+    std::erase_if(_openWindows, [](const Engine::Ref<Window>& w) { return !w; });
+}
+
+int WindowManager::IndexAboveOpenWindows() {
+    // The birth-year gate lies directly above the open windows; a new window takes its place.
+    if (auto* gate = _parentalGateDate.Get()) return gate->transform()->GetSiblingIndex();
+    PruneOpenWindows();
+    int index = 0;
+    for (auto& w : _openWindows)
+        if (w->transform()->parent() == transform()) index = std::max(index, w->transform()->GetSiblingIndex() + 1);
+    return index;
+}
+
+void WindowManager::OnWindowDestroyed(Window* window) {
+    std::erase_if(_openWindows, [window](const Engine::Ref<Window>& w) { return !w || w.Get() == window; });
+}
+
+// ---------------------------------------------------------------- gates
+
+void WindowManager::EnsureScreenType() {
+    ScreenType current = Utils::GetScreenType();
+    if (current == _screenType) return;
+    _screenType = current;
+    DestroyGates();
+    FitCanvasScalerToScreen();
+    GetParentalGateDate();
+}
+
+void WindowManager::DestroyGates() {
+    // Destruction is deferred: forget the old gates now so the rebuilt ones are made.
+    if (auto* gate = _parentalGateDate.Get()) {
+        gate->transform()->SetParent(nullptr, false);
+        Engine::Destroy(gate);
+    }
+    if (auto* gate = _parentalGateMath.Get()) {
+        gate->transform()->SetParent(nullptr, false);
+        Engine::Destroy(gate);
+    }
+    _parentalGateDate.Reset();
+    _parentalGateMath.Reset();
+}
+
+void WindowManager::FitCanvasScalerToScreen() {
+    auto* scaler = GetComponent<Engine::CanvasScaler>();
+    if (!scaler) return;
+    if (IsLandscape(_screenType)) {
+        scaler->referenceResolution = {2048, 1024};
+        scaler->matchWidthOrHeight = 1;
+    } else {
+        scaler->referenceResolution = {1024, 2048};
+        scaler->matchWidthOrHeight = 0;
+    }
+    scaler->SetEnabled(false);
+    scaler->SetEnabled(true);
+}
+
+Engine::GameObject* WindowManager::GetParentalGateDate() {
+    if (auto* gate = _parentalGateDate.Get()) return gate;
+    const char* path = IsLandscape(_screenType) ? DATE_GATE_LANDSCAPE : DATE_GATE_PORTRAIT;
+    // The gate's templates come with the gates themselves.
+    if (!Engine::Templates::Exists(path)) return nullptr;
+    const int index = IndexAboveOpenWindows();
+    Engine::GameObject* gate = Engine::Instantiate(path, transform());
+    if (!gate) return nullptr;
+    // Above every open window, below the toast, the other gate and the input blocker.
+    gate->transform()->SetSiblingIndex(index);
+    gate->SetActive(false);
+    _parentalGateDate = gate;
+    return gate;
+}
+
+Engine::GameObject* WindowManager::GetParentalGateMath() {
+    if (auto* gate = _parentalGateMath.Get()) return gate;
+    const std::string path = std::string(MATH_GATE_PREFIX) + (IsPortrait(Utils::GetScreenType()) ? "Portrait" : "Landscape");
+    if (!Engine::Templates::Exists(path)) {
+        Engine::Log::Error("Window is null for path[" + path + "]");
+        return nullptr;
+    }
+    Engine::GameObject* gate = Engine::Instantiate(path, transform());
+    if (!gate) return nullptr;
+    if (auto* blocker = clickBlocker.Get(); blocker && blocker->transform()->parent() == transform())
+        gate->transform()->SetSiblingIndex(blocker->transform()->GetSiblingIndex());
+    _parentalGateMath = gate;
+    return gate;
+}
+
+Engine::Transform* WindowManager::ParentalControlTransform() const {
+    auto* gate = _parentalGateDate.Get();
+    return gate ? gate->transform() : nullptr;
+}
+
+void WindowManager::OpenPerentalControlWithAction(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer,
+                                                  bool useDate) {
+    EnsureScreenType();
+    PlaySound(prentelControlPopUpSoundName);
+    if (useDate) {
+        Engine::GameObject* gate = GetParentalGateDate();
+        if (!gate) {
+            Engine::Log::Error("Window is null for path[" +
+                               std::string(IsLandscape(_screenType) ? DATE_GATE_LANDSCAPE : DATE_GATE_PORTRAIT) + "]");
+            return;
+        }
+        if (hooks.initDateGate) hooks.initDateGate(*gate, std::move(onRightAnswer), std::move(onWrongAnswer));
+    } else {
+        Engine::GameObject* gate = GetParentalGateMath();
+        if (!gate) return;
+        if (hooks.initMathGate) hooks.initMathGate(*gate, std::move(onRightAnswer), std::move(onWrongAnswer));
+    }
+}
+
+void WindowManager::OpenWindowWithPerentalControl(const std::string& windowName, bool useDate) {
+    OpenPerentalControlWithAction(
+        [windowName] {
+            if (instance) instance->OpenWindow(windowName);
+        },
+        nullptr, useDate);
+}
+
+void WindowManager::OpenWindowWithPerentalControlFromPath(const std::string& path, bool useDate) {
+    OpenPerentalControlWithAction(
+        [path] {
+            if (instance) instance->OpenWindowFromPath(path, false);
+        },
+        nullptr, useDate);
+}
+
+// ---------------------------------------------------------------- messages, toast, blocker
+
+void WindowManager::ShowMessage(const std::string& title, const std::string& text, const std::string& buttonText,
+                                std::function<void()> onCtaClick, bool showCloseButton,
+                                std::function<void()> onButtonClick, bool showLogo) {
+    EnsureScreenType();
+    if (!hooks.showMessage) {
+        Engine::Log::Error("messageWindow is null!");
+        return;
+    }
+    hooks.showMessage(title, text, buttonText, std::move(onCtaClick), showCloseButton, std::move(onButtonClick), showLogo);
+}
+
+void WindowManager::ShowErrorMessage(const std::string& text, std::function<void()> onCtaClick) {
+    ShowMessage("Error", text, "OK", std::move(onCtaClick), false, nullptr, false);
+}
+
+void WindowManager::ShowSuccessMessage(const std::string& text, std::function<void()> onCtaClick) {
+    ShowMessage("Success", text, "OK", std::move(onCtaClick), false, nullptr, false);
+}
+
+void WindowManager::OpenNotification(const std::string& massage) {
+    auto* toast = notification.Get();
+    if (!toast || !hooks.openNotification) {
+        Engine::Log::Error("notification is null!");
+        return;
+    }
+    hooks.openNotification(*toast, massage);
+}
+
+void WindowManager::ShowClickBlocker() {
+    if (auto* blocker = clickBlocker.Get()) blocker->SetActive(true);
+}
+
+void WindowManager::HideClickBlocker() {
+    if (auto* blocker = clickBlocker.Get()) blocker->SetActive(false);
+}
+
+void WindowManager::PlayHideSound() { PlaySound(prentelControlHideSoundName); }
+
+void WindowManager::ShowAndroidDialog() {
+    if (hooks.showAndroidDialog) hooks.showAndroidDialog();
+}
+
+void WindowManager::PlayWindowSound(const std::string& soundName) {
+    if (soundName.empty() || !SoundManager::instance) return;
+    const bool library = hooks.isLibrarySceneOpen && hooks.isLibrarySceneOpen();
+    SoundManager::instance->Play(soundName, 1.0f, 1.0f, library ? LIBRARY_SOUND_CHANNEL : 0);
+}
+
+// ---------------------------------------------------------------- back key
+
+Engine::Component* WindowManager::GetActiveWindow() {
+    if (auto* toast = notification.Get(); toast && toast->activeInHierarchy()) return MainComponentOf(toast);
+    if (auto* gate = _parentalGateDate.Get(); gate && gate->activeSelf()) return MainComponentOf(gate);
+    if (auto* gate = _parentalGateMath.Get(); gate && gate->activeSelf()) return MainComponentOf(gate);
+    PruneOpenWindows();
+    return _openWindows.empty() ? nullptr : _openWindows.back().Get();
+}
+
+void WindowManager::OnFrame() {
+    if (hooks.backKeyDown && hooks.backKeyDown()) HandleBackButton();
+}
+
+void WindowManager::HandleBackButton() {
+    if (ScreenLoader::instance && ScreenLoader::instance->IsLoadingScreen()) return;
+    if (!_isBackButtonEnable) return;
+
+    if (Engine::Component* active = GetActiveWindow()) {
+        Engine::GameObject* object = active->gameObject();
+        auto* window = dynamic_cast<Window*>(active);
+        if (window && object != notification.Get() && object != _parentalGateDate.Get() &&
+            object != _parentalGateMath.Get()) {
+            // A message window closes only through its buttons.
+            if (hooks.isMessageWindow && hooks.isMessageWindow(*window)) return;
+            window->CloseWindow();
+        } else if (object == _parentalGateDate.Get() && hooks.dateGateBackKey) {
+            hooks.dateGateBackKey(*object);
+        } else if (object == notification.Get() && hooks.notificationBackKey) {
+            hooks.notificationBackKey(*object);
+        } else if (object == _parentalGateMath.Get() && hooks.mathGateBackKey) {
+            hooks.mathGateBackKey(*object);
+        } else {
+            Engine::Log::Error("No case found for a window " + TypeNameOf(*active));
+        }
+        return;
+    }
+
+    if (!OnBackButtonAction.Empty() && OnBackButtonAction.Run()) return;
+
+    const std::string sceneName = Engine::SceneManager::GetActiveScene().name();
+    auto it = nameBackScene.find(sceneName);
+    if (it == nameBackScene.end()) return;
+    const BackSceneLoadConfig& config = it->second;
+    if (config.backScene == ANDROID_DIALOG_SCENE) {
+        ShowAndroidDialog();
+    } else if (config.withAnimation && ScreenLoader::instance) {
+        ScreenLoader::instance->MoveToScene(config.backScene, ScreenTransitionDirection::Left, 0.5f, ScreenTransition::Slide,
+                                            {});
+    } else {
+        Engine::SceneManager::LoadScene(config.backScene, Engine::LoadSceneMode::Single);
+    }
+}
+
+// ---------------------------------------------------------------- back-scene table
+
+void WindowManager::AddNameBackScene(const Name_Back_Scene& table) {
+    for (const auto& [name, config] : table) {
+        auto [it, added] = nameBackScene.emplace(name, config);
+        if (!added) {
+            Engine::Log::Error("WindowManager: scene[" + name + "] is already in the back-scene table, keeping backScene[" +
+                               it->second.backScene + "]");
+        }
+    }
+}
+
+void WindowManager::AddNameBackScene(const Engine::Json::Value& table) {
+    if (table.is_null()) return;
+    if (!table.is_object()) {
+        Engine::Log::Error(std::string("WindowManager: nameBackScene is not an object but ") + Engine::Json::KindName(table));
+        return;
+    }
+    Name_Back_Scene parsed;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        try {
+            parsed[it.key()] = Engine::Json::FromJson<BackSceneLoadConfig>(it.value());
+        } catch (const std::exception& e) {
+            Engine::Log::Error("WindowManager: bad back-scene entry[" + it.key() + "] " + e.what());
+        }
+    }
+    AddNameBackScene(parsed);
+}
+
+void WindowManager::ResetForTests() {
+    instance = nullptr;
+    OnBackButtonAction.Clear();
+    hooks = Hooks{};
+}
+
+}  // namespace LumoCore
