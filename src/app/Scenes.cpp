@@ -5,6 +5,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/resources/Resources.h"
 
 namespace LumoApp {
 
@@ -24,6 +25,15 @@ public:
 }  // namespace
 
 void RegisterTemplates() {
+    // Code templates load by path like any other resource (a copy: re-registration never leaves a dangling one).
+    static bool resourcesHooked = false;
+    if (!resourcesHooked) {
+        resourcesHooked = true;
+        Engine::Resources::RegisterCodeLoader<Engine::Template>([](const std::string& path) -> std::shared_ptr<Engine::Template> {
+            const Engine::Template* t = Engine::Templates::Find(path);
+            return t ? std::make_shared<Engine::Template>(*t) : nullptr;
+        });
+    }
     Engine::Templates::Register(SETTINGS_MANAGER_TEMPLATE,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::SettingsManager>(); });
     Engine::Templates::Register(APP_LIFECYCLE_LISTENER_TEMPLATE,
