@@ -8,6 +8,9 @@ namespace Engine {
 namespace {
 
 constexpr float MAX_PITCH = 8.0f;
+// Clip-frame slack in the end test: a clip that ends exactly on a frame boundary
+// ends there whatever the rounding of its step.
+constexpr double END_SLACK = 1e-6;
 
 // Adds one clip from `position` (clip frames), `step` clip frames per output frame,
 // with `gain`, into `out` (null: only moves on). Answers false once a non-looping clip ends.
@@ -16,6 +19,7 @@ bool RunClip(const AudioClip& clip, double& position, double step, bool loop, fl
              int outChannels) {
     const double length = double(clip.samples());
     if (length <= 0.0) return false;
+    const double endAt = length - END_SLACK;
     if (out && gain > 0.0f && step > 0.0) {
         const float* data = clip.data().data();
         const int64_t last = clip.samples() - 1;
@@ -23,7 +27,7 @@ bool RunClip(const AudioClip& clip, double& position, double step, bool loop, fl
         double base = 0.0;  // multiples of length taken off while looping
         for (int k = 0; k < frames; ++k) {
             double p = position + double(k) * step - base;
-            if (p >= length) {
+            if (p >= endAt) {
                 if (!loop) break;
                 while (p >= length) {
                     base += length;
@@ -50,7 +54,7 @@ bool RunClip(const AudioClip& clip, double& position, double step, bool loop, fl
         }
     }
     double end = position + double(frames) * step;
-    if (end >= length) {
+    if (end >= endAt) {
         if (!loop) {
             position = length;
             return false;
