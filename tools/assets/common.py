@@ -149,3 +149,35 @@ def silhouette_of(img, color):
 
 def ordered(d):
     return OrderedDict(d)
+
+
+def _ogg_crc_table():
+    table = []
+    for i in range(256):
+        r = i << 24
+        for _ in range(8):
+            r = ((r << 1) ^ 0x04C11DB7) if r & 0x80000000 else (r << 1)
+        table.append(r & 0xFFFFFFFF)
+    return table
+
+
+_OGG_CRC = _ogg_crc_table()
+
+
+def fix_ogg_serial(path, serial=0x4C554D4F):
+    """The encoder picks a random stream serial number; a fixed one keeps the output reproducible."""
+    data = bytearray(open(path, "rb").read())
+    pos = 0
+    while pos + 27 <= len(data) and data[pos:pos + 4] == b"OggS":
+        nseg = data[pos + 26]
+        body = sum(data[pos + 27:pos + 27 + nseg])
+        end = pos + 27 + nseg + body
+        data[pos + 14:pos + 18] = serial.to_bytes(4, "little")
+        data[pos + 22:pos + 26] = b"\0\0\0\0"
+        crc = 0
+        for b in data[pos:end]:
+            crc = ((crc << 8) & 0xFFFFFFFF) ^ _OGG_CRC[((crc >> 24) & 0xFF) ^ b]
+        data[pos + 22:pos + 26] = crc.to_bytes(4, "little")
+        pos = end
+    with open(path, "wb") as f:
+        f.write(data)

@@ -12,7 +12,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
-from common import ASSETS, LETTERS, asset_path
+from common import ASSETS, LETTERS, asset_path, fix_ogg_serial
 from words import WORDS
 
 RATE = 22050
@@ -95,7 +95,8 @@ def speak(text, out_wav):
 def to_ogg(src_wav, res_path, effects=()):
     out = asset_path(res_path, "ogg")
     os.makedirs(os.path.dirname(out), exist_ok=True)
-    subprocess.run(["sox", "-q", src_wav, "-r", str(RATE), "-c", "1", "-C", "3", out] + list(effects), check=True)
+    subprocess.run(["sox", "-R", "-q", src_wav, "-r", str(RATE), "-c", "1", "-C", "3", out] + list(effects), check=True)
+    fix_ogg_serial(out)
     return out
 
 
@@ -127,8 +128,9 @@ def make_effects(tmp):
         dest = asset_path(res, "ogg")
         os.makedirs(os.path.dirname(dest), exist_ok=True)
         wav = os.path.join(tmp, fname + ".wav")
-        subprocess.run(["sox", "-q", "-n", "-r", str(RATE), "-c", "1", wav] + spec.split(), check=True)
-        subprocess.run(["sox", "-q", wav, "-c", "1", "-C", "3", dest, "norm", "-3"], check=True)
+        subprocess.run(["sox", "-R", "-q", "-n", "-r", str(RATE), "-c", "1", wav] + spec.split(), check=True)
+        subprocess.run(["sox", "-R", "-q", wav, "-c", "1", "-C", "3", dest, "norm", "-3"], check=True)
+        fix_ogg_serial(dest)
         out[name] = res
     return out
 
@@ -220,7 +222,8 @@ def make_music(tmp):
         res = "Sounds/Music/" + tune
         dest = asset_path(res, "ogg")
         os.makedirs(os.path.dirname(dest), exist_ok=True)
-        subprocess.run(["sox", "-q", wav, "-C", "2", dest, "norm", "-4"], check=True)
+        subprocess.run(["sox", "-R", "-q", wav, "-C", "2", dest, "norm", "-4"], check=True)
+        fix_ogg_serial(dest)
         out[tune] = res
     return out
 
