@@ -19,7 +19,7 @@ inline bool CheckBlockShape(const char* prefix, int x, int y, int width, int hei
 
 inline bool CheckArrayLength(const char* prefix, const char* arrayName, size_t length, int width, int height) {
     const int64_t needed = static_cast<int64_t>(width) * height;
-    if (static_cast<int64_t>(length) >= needed) return true;
+    if (needed <= 0 || static_cast<uint64_t>(length) >= static_cast<uint64_t>(needed)) return true;
     Engine::Log::Error(std::string(prefix) + arrayName + " is too small! " + arrayName + ".Length [" +
                        std::to_string(length) + "] and [" + std::to_string(needed) + "] is requied");
     return false;

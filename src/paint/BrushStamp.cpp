@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/util/Log.h"
@@ -199,27 +200,15 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     const bool fromPicture = mode == Mode::PaintTexture || mode == Mode::PaintCover;
     const bool toOriginal = erase && _paintOnMode == PaintOnMode::ExistingTexture;
 
-    InitArrayIfNeeded(_brushColors);
+    // The brush, picture, snapshot, original and mask are read in place, row
+    // by row; only the canvas block is staged, in _currentColors. Every block
+    // is checked whole before the first row is touched, so a stamp is either
+    // refused or done.
     InitArrayIfNeeded(_currentColors);
-    if (!_brush->GetPixels(sx, sy, cw, ch, _brushColors)) return false;
-    if (!_texture->GetPixels(x0, y0, cw, ch, _currentColors)) return false;
-    if (_useMask) {
-        InitArrayIfNeeded(_maskAlphas);
-        if (!_mask->GetAlphas(x0, y0, cw, ch, _maskAlphas)) return false;
-    }
-    if (fromPicture) {
-        InitArrayIfNeeded(_fromTextureColors);
-        if (!_paintFromTexture->GetPixels(x0, y0, cw, ch, _fromTextureColors)) return false;
-    }
-    if (mode == Mode::PaintCover) {
-        InitArrayIfNeeded(_previousColors);
-        if (!_previousTexture->GetPixels(x0, y0, cw, ch, _previousColors)) return false;
-    }
-    if (toOriginal) {
-        InitArrayIfNeeded(_originalColors);
-        if (!_originalTextureToPaintOn->GetPixels(x0, y0, cw, ch, _originalColors)) return false;
-    }
-
+    if (!_brush->CheckGetPixels(sx, sy, cw, ch, SIZE_MAX)) return false;
+    if (!_texture->CheckGetPixels(x0, y0, cw, ch, _currentColors.size())) return false;
+    // Reaches the canvas but covers no texel.
+    if (cw == 0 || ch == 0) return true;
     Detail::StampParams params;
     switch (mode) {
         case Mode::PaintTexture: params.kind = Detail::StampKind::PaintTexture; break;
@@ -247,29 +236,36 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
 
     const bool vector = s > 0.0f && std::isfinite(s) && g_vectorKernels && Detail::CpuHasAvx2();
     UpdateBrushSpans();
+    const Color32* brushRows = _brush->Data() + static_cast<size_t>(sy) * bw + sx;
+    const size_t canvasAt = static_cast<size_t>(y0) * W + x0;
+    const Color32* pictureRows = fromPicture ? _paintFromTexture->Data() + canvasAt : nullptr;
+    const Color32* previousRows = mode == Mode::PaintCover ? _previousTexture->Data() + canvasAt : nullptr;
+    const Color32* originalRows = toOriginal ? _originalTextureToPaintOn->Data() + canvasAt : nullptr;
+    const uint8_t* maskRows = _useMask ? _mask->Data() + canvasAt : nullptr;
+    uint8_t* coverageRows = mode == Mode::PaintCover ? _paintedPixelsAlpha.data() + canvasAt : nullptr;
     bool changed = false;
     for (int j = 0; j < ch; ++j) {
+        Color32* current = _currentColors.data() + static_cast<size_t>(j) * cw;
+        _texture->GetPixels(x0, y0 + j, cw, 1, current, static_cast<size_t>(cw));
         const auto span = _brushSpans[static_cast<size_t>(sy + j)];
         const int lo = std::max(span.first - sx, 0);
         const int hi = std::min(span.end - sx, cw);
-        if (hi <= lo) continue;
-        const size_t at = static_cast<size_t>(j) * cw + lo;
-        Detail::StampRow row{_brushColors.data() + at,
-                             _currentColors.data() + at,
-                             _useMask ? _maskAlphas.data() + at : nullptr,
-                             fromPicture ? _fromTextureColors.data() + at : nullptr,
-                             mode == Mode::PaintCover ? _previousColors.data() + at : nullptr,
-                             toOriginal ? _originalColors.data() + at : nullptr,
-                             mode == Mode::PaintCover
-                                 ? _paintedPixelsAlpha.data() + static_cast<size_t>(y0 + j) * _coverWidth + x0 + lo
-                                 : nullptr,
-                             hi - lo};
-        const bool rowChanged = vector ? Detail::StampRowAvx2(params, row) : Detail::StampRowScalar(params, row);
-        changed = changed || rowChanged;
+        if (hi > lo) {
+            const size_t row = static_cast<size_t>(j) * W + lo;
+            Detail::StampRow run{brushRows + static_cast<size_t>(j) * bw + lo,
+                                 current + lo,
+                                 maskRows ? maskRows + row : nullptr,
+                                 pictureRows ? pictureRows + row : nullptr,
+                                 previousRows ? previousRows + row : nullptr,
+                                 originalRows ? originalRows + row : nullptr,
+                                 coverageRows ? coverageRows + row : nullptr,
+                                 hi - lo};
+            const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
+            changed = changed || rowChanged;
+        }
+        _texture->SetPixels(x0, y0 + j, cw, 1, current, static_cast<size_t>(cw));
     }
     if (changed) _didLastPaintChangedPixelsColor = true;
-
-    if (!_texture->SetPixels(x0, y0, cw, ch, _currentColors.data(), _currentColors.size())) return false;
     return true;
 }
 

@@ -98,18 +98,24 @@ bool LTexture::CheckBlock(const char* prefix, int x, int y, int width, int heigh
            Detail::CheckBlockBounds(prefix, x, y, width, height, _gridWidth, _gridHeight);
 }
 
-bool LTexture::GetPixels(int x, int y, int width, int height, std::vector<Color32>& arrayToFill) const {
+bool LTexture::CheckGetPixels(int x, int y, int width, int height, size_t arrayLength) const {
     constexpr const char* prefix = "GetPixels: ";
-    if (!Detail::CheckBlockShape(prefix, x, y, width, height) ||
-        !Detail::CheckArrayLength(prefix, "arrayToFill", arrayToFill.size(), width, height) ||
-        !Detail::CheckBlockBounds(prefix, x, y, width, height, _gridWidth, _gridHeight))
-        return false;
+    return Detail::CheckBlockShape(prefix, x, y, width, height) &&
+           Detail::CheckArrayLength(prefix, "arrayToFill", arrayLength, width, height) &&
+           Detail::CheckBlockBounds(prefix, x, y, width, height, _gridWidth, _gridHeight);
+}
+
+bool LTexture::GetPixels(int x, int y, int width, int height, Color32* arrayToFill, size_t length) const {
+    if (!CheckGetPixels(x, y, width, height, arrayToFill ? length : 0)) return false;
     if (width == 0 || height == 0) return true;
     const Color32* src = _colors.data() + static_cast<size_t>(y) * _gridWidth + x;
-    Color32* dst = arrayToFill.data();
-    for (int j = 0; j < height; ++j, src += _gridWidth, dst += width)
-        std::memcpy(dst, src, static_cast<size_t>(width) * sizeof(Color32));
+    for (int j = 0; j < height; ++j, src += _gridWidth, arrayToFill += width)
+        std::memcpy(arrayToFill, src, static_cast<size_t>(width) * sizeof(Color32));
     return true;
+}
+
+bool LTexture::GetPixels(int x, int y, int width, int height, std::vector<Color32>& arrayToFill) const {
+    return GetPixels(x, y, width, height, arrayToFill.data(), arrayToFill.size());
 }
 
 std::vector<Color32> LTexture::GetPixels(int x, int y, int width, int height) const {

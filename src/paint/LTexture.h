@@ -42,6 +42,11 @@ public:
     bool GetPixels(int x, int y, int width, int height, std::vector<Color32>& arrayToFill) const;
     std::vector<Color32> GetPixels(int x, int y, int width, int height) const;
     bool GetPixels(std::vector<Color32>& arrayToFill) const;
+    // The same tests and log lines as GetPixels, without copying: lets a caller
+    // that copies row by row refuse the whole block before the first row.
+    bool CheckGetPixels(int x, int y, int width, int height, size_t arrayLength) const;
+    // Into arrayToFill[0 .. length), same tests.
+    bool GetPixels(int x, int y, int width, int height, Color32* arrayToFill, size_t length) const;
     std::vector<Color32> GetPixels() const;
 
     // Writes the block (first to MyTexture when bound); on failure nothing changes.

@@ -1,0 +1,145 @@
+// Brush stamps on a 1024 x 1024 canvas, per mode and brush size.
+// Counters: ns per brush texel, stamps per second, heap allocations per stamp
+// once the first stamp has made the scratch arrays.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "paint/BrushStamp.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Engine::Color32;
+using LumoPaint::BrushStamp;
+using LumoPaint::LTexture;
+
+constexpr int CANVAS = 1024;
+
+std::shared_ptr<LTexture> RandomGrid(int w, int h, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<Color32> px(static_cast<size_t>(w) * h);
+    for (auto& p : px) {
+        const uint32_t v = gen();
+        p = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+             static_cast<uint8_t>(v >> 24)};
+    }
+    auto l = LTexture::CreateArrayOnly(w, h);
+    l->SetPixels(px);
+    return l;
+}
+
+// Round brush, soft rim: the usual shape of a tracing brush.
+std::shared_ptr<LTexture> DiscBrush(int size) {
+    auto l = LTexture::CreateArrayOnly(size, size);
+    const float c = (size - 1) / 2.0f, r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x - c, y - c) / r;
+            const float a = d >= 1 ? 0 : d < 0.7f ? 1 : (1 - d) / 0.3f;
+            l->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255)});
+        }
+    }
+    return l;
+}
+
+void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
+    const int size = static_cast<int>(state.range(0));
+    const bool masked = state.range(1) != 0;
+    BrushStamp stamp;
+    auto tex = std::make_shared<Engine::Texture2D>(CANVAS, CANVAS);
+    tex->SetPixels32(RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy());
+    stamp.SetStampCanvas(LTexture::Create(tex));
+    stamp.SetStampBrush(DiscBrush(size));
+    stamp.SetStampMode(mode);
+    stamp.SetStampStrength(mode == BrushStamp::Mode::PaintCover ? 0.1f : 0.8f);
+    stamp.SetStampColor({250, 20, 120, 255});
+    stamp.SetStampPaintFromTexture(RandomGrid(CANVAS, CANVAS, 2));
+    if (masked) {
+        Engine::Texture2D maskTex(CANVAS, CANVAS);
+        maskTex.SetPixels32(RandomGrid(CANVAS, CANVAS, 3)->GetColorsCopy());
+        stamp.SetStampMask(LumoPaint::LMask::Create(&maskTex));
+    }
+    if (mode == BrushStamp::Mode::PaintCover) stamp.CreateCoverModeData();
+
+    // Strokes over the whole canvas, stamps spaced as the paint component
+    // spaces them (3 x 20 x brush width / 192 texels), each fully inside it.
+    std::vector<Engine::Vector2> points;
+    std::mt19937 gen(7);
+    const float lo = size / 2.0f + 1, hi = CANVAS - size / 2.0f - 1;
+    const float spacing = 3.0f * 20.0f * static_cast<float>(size) / 192.0f;
+    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
+    Engine::Vector2 at{CANVAS / 2.0f, CANVAS / 2.0f};
+    float heading = 0.3f;
+    for (int i = 0; i < 4096; ++i) {
+        heading += turn(gen);
+        Engine::Vector2 step{std::cos(heading) * spacing, std::sin(heading) * spacing};
+        if (at.x + step.x < lo || at.x + step.x > hi) step.x = -step.x, heading = std::atan2(step.y, step.x);
+        if (at.y + step.y < lo || at.y + step.y > hi) step.y = -step.y, heading = std::atan2(step.y, step.x);
+        at += step;
+        points.push_back(at);
+    }
+
+    stamp.Paint(points[0]);  // makes the scratch arrays
+    uint64_t allocations = 0, stamps = 0;
+    size_t next = 1;
+    uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stamp.Paint(points[next]));
+        next = (next + 1) & 4095;
+        ++stamps;
+        // Fresh cover data now and then, so stamps keep meeting uncovered texels.
+        if (mode == BrushStamp::Mode::PaintCover && (stamps & 255) == 0) {
+            allocations += g_allocations.load() - before;
+            state.PauseTiming();
+            stamp.CreateCoverModeData();
+            state.ResumeTiming();
+            before = g_allocations.load();
+        }
+    }
+    allocations += g_allocations.load() - before;
+    const double texels = static_cast<double>(size) * size;
+    state.SetItemsProcessed(static_cast<int64_t>(stamps));
+    state.counters["ns_per_texel"] = benchmark::Counter(
+        texels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_stamp"] = static_cast<double>(allocations) / static_cast<double>(stamps ? stamps : 1);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int size : {144, 192})
+        for (int masked : {0, 1}) b->Args({size, masked});
+    b->ArgNames({"brush", "mask"});
+}
+
+void PaintTexture(benchmark::State& s) { Stamp(s, BrushStamp::Mode::PaintTexture); }
+void PaintColor(benchmark::State& s) { Stamp(s, BrushStamp::Mode::PaintColor); }
+void PaintCover(benchmark::State& s) { Stamp(s, BrushStamp::Mode::PaintCover); }
+void PaintBrush(benchmark::State& s) { Stamp(s, BrushStamp::Mode::PaintBrush); }
+void Erase(benchmark::State& s) { Stamp(s, BrushStamp::Mode::Erase); }
+
+}  // namespace
+
+BENCHMARK(PaintTexture)->Apply(Sizes);
+BENCHMARK(PaintColor)->Apply(Sizes);
+BENCHMARK(PaintCover)->Apply(Sizes);
+BENCHMARK(PaintBrush)->Apply(Sizes);
+BENCHMARK(Erase)->Apply(Sizes);
