@@ -1,0 +1,187 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "presentation/scenes/PresentationFixture.h"
+#include "presentation/scenes/ScreenTypeExtensionMethods.h"
+
+using namespace LumoCore;
+using PresentationTest::g_screen;
+
+namespace {
+
+// A device whose screen turns some frames after its orientation setting changes, or never.
+struct SimulatedDevice {
+    int orientation = ScreenOrientationManager::LANDSCAPE_LEFT;
+    int framesToTurn = 10;
+    bool turns = true;
+    std::vector<int> settings;  // every orientation set, in order
+};
+
+class OrientationTest : public PresentationTest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        device = std::make_shared<SimulatedDevice>();
+        auto d = device;
+        ScreenOrientationManager::hooks.getOrientation = [d] { return d->orientation; };
+        ScreenOrientationManager::hooks.setOrientation = [d, this](int o) {
+            d->orientation = o;
+            d->settings.push_back(o);
+            if (!d->turns) return;
+            bool portrait = o == ScreenOrientationManager::PORTRAIT || o == ScreenOrientationManager::PORTRAIT_UPSIDE_DOWN;
+            pendingPortrait = portrait;
+            pendingFrames = d->framesToTurn;
+        };
+        Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [this] {
+            if (!pendingPortrait) return;
+            if (--pendingFrames > 0) return;
+            float a = std::max(g_screen.x, g_screen.y), b = std::min(g_screen.x, g_screen.y);
+            g_screen = *pendingPortrait ? Engine::Vector2{b, a} : Engine::Vector2{a, b};
+            pendingPortrait.reset();
+        });
+    }
+    void TearDown() override {
+        Fixture::TearDown();
+        Engine::Application::ClearSystemsForTests();
+    }
+    ScreenOrientationManager* Create() {
+        auto* go = Engine::GameObject::Create("ScreenOrientationManager");
+        return go->AddComponent<ScreenOrientationManager>();
+    }
+    // Blocker the manager shows while it waits.
+    Engine::GameObject* CreateWindowManagerWithBlocker() {
+        auto* go = Engine::GameObject::Create("WindowManager");
+        auto* wm = go->AddComponent<WindowManager>();
+        auto* blocker = Engine::GameObject::Create("ClickBlocker", go->transform());
+        blocker->SetActive(false);
+        wm->clickBlocker = blocker;
+        return blocker;
+    }
+
+    std::shared_ptr<SimulatedDevice> device;
+    std::optional<bool> pendingPortrait;
+    int pendingFrames = 0;
+};
+
+TEST(ScreenTypeExtensionMethodsTest, PredicatesByValue) {
+    struct Row {
+        ScreenType type;
+        bool landscape, portrait, tablet;
+    };
+    const Row rows[] = {
+        {ScreenType::LandscapeTablet, true, false, true}, {ScreenType::Wide, true, false, false},
+        {ScreenType::VeryWide, true, false, false},       {ScreenType::PortraitTablet, false, true, true},
+        {ScreenType::Tall, false, true, false},           {ScreenType::VeryTall, false, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.type));
+        EXPECT_EQ(IsLandscape(r.type), r.landscape);
+        EXPECT_EQ(IsPortrait(r.type), r.portrait);
+        EXPECT_EQ(IsTablet(r.type), r.tablet);
+    }
+}
+
+TEST_F(OrientationTest, RecordsTheGameSettingsOnceAndSecondCopyDestroysItself) {
+    g_screen = {1600, 1000};
+    auto* first = Create();
+    EXPECT_EQ(ScreenOrientationManager::Instance(), first);
+    EXPECT_EQ(first->GameScreenType(), ScreenType::Wide);
+    EXPECT_EQ(first->GameScreenOrientation(), ScreenOrientationManager::LANDSCAPE_LEFT);
+    EXPECT_EQ(first->GameResolution().width, 1600);
+    EXPECT_EQ(first->GameResolution().height, 1000);
+
+    g_screen = {1000, 2000};
+    auto* second = Create();
+    Frames();
+    EXPECT_EQ(ScreenOrientationManager::Instance(), first);
+    EXPECT_EQ(first->GameScreenType(), ScreenType::Wide);
+    EXPECT_EQ(Engine::Ref<ScreenOrientationManager>(second).Get(), nullptr);
+}
+
+TEST_F(OrientationTest, PortraitAndBackWaitsUnderTheBlocker) {
+    auto* blocker = CreateWindowManagerWithBlocker();
+    auto* manager = Create();
+    std::vector<bool> results;
+    manager->EnterPortrait([&](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(blocker->activeSelf());
+    EXPECT_TRUE(manager->IsBusy());
+    EXPECT_EQ(device->settings, std::vector<int>{ScreenOrientationManager::PORTRAIT});
+    Frames(12);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(blocker->activeSelf());
+    EXPECT_FALSE(manager->IsBusy());
+    EXPECT_TRUE(manager->IsOutOfGameOrientation());
+
+    manager->ReturnToGameOrientationIfNeeded([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(device->settings.back(), ScreenOrientationManager::LANDSCAPE_LEFT);
+    Frames(12);
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(manager->IsOutOfGameOrientation());
+    EXPECT_TRUE(Utils::IsLandscape());
+}
+
+TEST_F(OrientationTest, PortraitInAPortraitGameAnswersAtOnceWithoutTurning) {
+    g_screen = {1000, 1600};  // Tall
+    device->orientation = ScreenOrientationManager::PORTRAIT;
+    auto* manager = Create();
+    std::vector<bool> results;
+    manager->EnterPortrait([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, std::vector<bool>{true});
+    manager->ReturnToGameOrientationIfNeeded([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(device->settings.empty());
+    EXPECT_FALSE(manager->IsBusy());
+}
+
+TEST_F(OrientationTest, LandscapeAlwaysSetsTheOrientation) {
+    auto* manager = Create();  // landscape game, landscape screen
+    std::vector<bool> results;
+    manager->EnterLandscape([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, std::vector<bool>{true});  // screen already matches
+    EXPECT_EQ(device->settings, std::vector<int>{ScreenOrientationManager::LANDSCAPE_LEFT});
+    EXPECT_TRUE(manager->IsOutOfGameOrientation());
+}
+
+TEST_F(OrientationTest, SecondRequestWhileBusyIsIgnoredAndNeverCalledBack) {
+    auto* manager = Create();
+    int first = 0, second = 0;
+    manager->EnterPortrait([&](bool) { ++first; });
+    manager->EnterPortrait([&](bool) { ++second; });
+    manager->ReturnToGameOrientationIfNeeded([&](bool) { ++second; });
+    Frames(30);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(OrientationTest, RequestFromInsideTheCallbackIsIgnored) {
+    auto* manager = Create();
+    int nested = 0;
+    manager->EnterPortrait([&](bool) { manager->ReturnToGameOrientationIfNeeded([&](bool) { ++nested; }); });
+    Frames(30);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(manager->IsBusy());
+    EXPECT_TRUE(manager->IsOutOfGameOrientation());
+}
+
+TEST_F(OrientationTest, DeviceThatNeverTurnsReportsFalseAfterThreeSeconds) {
+    device->turns = false;
+    auto* blocker = CreateWindowManagerWithBlocker();
+    auto* manager = Create();
+    std::vector<bool> results;
+    manager->EnterPortrait([&](bool ok) { results.push_back(ok); });
+    Frames(170);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(blocker->activeSelf());
+    Frames(15);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(blocker->activeSelf());
+    EXPECT_TRUE(Log().Contains("Error: Waiting for screen orientation for too long!"));
+    // The flag was set anyway: the return behaves as after a successful switch.
+    EXPECT_TRUE(manager->IsOutOfGameOrientation());
+    manager->ReturnToGameOrientationIfNeeded([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(manager->IsOutOfGameOrientation());
+}
+
+}  // namespace
