@@ -110,32 +110,32 @@ public:
     static Tween ShakeScale(Transform* target, Vector3 strength, float duration = DEFAULT_DURATION, int vibrato = 10);
     static Tween ShakeRotation(Transform* target, Vector3 strength, float duration = DEFAULT_DURATION, int vibrato = 10);
 
-    // --- colour and alpha: any component with color()/SetColor(Color)
-    // (sprite renderers, UI graphics) ---
+    // --- colour and alpha: sprite renderers, UI graphics and anything else
+    // with a `color` field (or color()/SetColor) ---
     template <class T>
     static Tween Color(T* target, ::Engine::Color to, float duration = DEFAULT_DURATION) {
         Ref<T> ref(target);
-        return ColorOf(target, [ref] { return ref ? ref->color() : ::Engine::Color::white(); },
-                       [ref](::Engine::Color c) { if (ref) ref->SetColor(c); }, to, duration);
+        return ColorOf(target, [ref] { return ref ? GetColor(*ref) : ::Engine::Color::white(); },
+                       [ref](::Engine::Color c) { if (ref) PutColor(*ref, c); }, to, duration);
     }
     template <class T>
     static Tween Alpha(T* target, float to, float duration = DEFAULT_DURATION) {
         Ref<T> ref(target);
-        return FloatOf(target, [ref] { return ref ? ref->color().a : 1.0f; },
+        return FloatOf(target, [ref] { return ref ? GetColor(*ref).a : 1.0f; },
                        [ref](float a) {
                            if (!ref) return;
-                           ::Engine::Color c = ref->color();
+                           ::Engine::Color c = GetColor(*ref);
                            c.a = a;
-                           ref->SetColor(c);
+                           PutColor(*ref, c);
                        },
                        to, duration);
     }
-    // Canvas groups and anything else with alpha()/SetAlpha(float).
+    // Canvas groups and anything else with an `alpha` field (or alpha()/SetAlpha).
     template <class T>
     static Tween GroupAlpha(T* target, float to, float duration = DEFAULT_DURATION) {
         Ref<T> ref(target);
-        return FloatOf(target, [ref] { return ref ? ref->alpha() : 1.0f; },
-                       [ref](float a) { if (ref) ref->SetAlpha(a); }, to, duration);
+        return FloatOf(target, [ref] { return ref ? GetAlpha(*ref) : 1.0f; },
+                       [ref](float a) { if (ref) PutAlpha(*ref, a); }, to, duration);
     }
 
     // --- generic: a property read and written through functions; the tween
@@ -174,6 +174,24 @@ public:
     // Installs the frame-loop system now (idempotent).
     static void Install();
     static void ResetForTests();
+
+private:
+    template <class T>
+    static ::Engine::Color GetColor(T& t) {
+        if constexpr (requires { t.color(); }) return t.color(); else return t.color;
+    }
+    template <class T>
+    static void PutColor(T& t, ::Engine::Color c) {
+        if constexpr (requires { t.SetColor(c); }) t.SetColor(c); else t.color = c;
+    }
+    template <class T>
+    static float GetAlpha(T& t) {
+        if constexpr (requires { t.alpha(); }) return t.alpha(); else return t.alpha;
+    }
+    template <class T>
+    static void PutAlpha(T& t, float a) {
+        if constexpr (requires { t.SetAlpha(a); }) t.SetAlpha(a); else t.alpha = a;
+    }
 };
 
 }  // namespace Engine

@@ -274,17 +274,20 @@ TEST_F(TweenTest, RotateTakesTheShortWayAndPunchAndShakeReturnToStart) {
     EXPECT_NEAR(obj->transform()->localScale().x, 1, 1e-5f);
 }
 
-// Anything with color()/SetColor takes colour and alpha tweens.
+// Anything with colour and alpha fields (like renderers, graphics and canvas
+// groups) or accessors takes colour and alpha tweens.
 class Tinted : public Component {
+public:
+    Color color = Color::white();
+    float alpha = 1;
+};
+class TintedByAccessors : public Component {
 public:
     Color color() const { return _color; }
     void SetColor(Color c) { _color = c; }
-    float alpha() const { return _alpha; }
-    void SetAlpha(float a) { _alpha = a; }
 
 private:
     Color _color = Color::white();
-    float _alpha = 1;
 };
 
 TEST_F(TweenTest, ColourAlphaAndGroupAlphaTweens) {
@@ -292,15 +295,16 @@ TEST_F(TweenTest, ColourAlphaAndGroupAlphaTweens) {
     Tweens::Color(tint, Color{1, 0, 0, 1}, 0.5f).SetEase(Ease::Linear);
     Tweens::GroupAlpha(tint, 0.0f, 0.5f).SetEase(Ease::Linear);
     Seconds(0.2f);
-    EXPECT_NEAR(tint->color().g, 0.6f, 1e-4f);
-    EXPECT_NEAR(tint->alpha(), 0.6f, 1e-4f);
+    EXPECT_NEAR(tint->color.g, 0.6f, 1e-4f);
+    EXPECT_NEAR(tint->alpha, 0.6f, 1e-4f);
     Seconds(0.3f);
-    EXPECT_EQ(tint->color(), (Color{1, 0, 0, 1}));
-    Tweens::Alpha(tint, 0.25f, 0.5f).From().SetEase(Ease::Linear);  // from 0.25 back to 1
+    EXPECT_EQ(tint->color, (Color{1, 0, 0, 1}));
+    auto* other = obj->AddComponent<TintedByAccessors>();
+    Tweens::Alpha(other, 0.25f, 0.5f).From().SetEase(Ease::Linear);  // from 0.25 back to 1
     Seconds(0.1f);
-    EXPECT_NEAR(tint->color().a, 0.25f + 0.75f * 0.2f, 1e-4f);
+    EXPECT_NEAR(other->color().a, 0.25f + 0.75f * 0.2f, 1e-4f);
     Seconds(0.4f);
-    EXPECT_FLOAT_EQ(tint->color().a, 1.0f);
+    EXPECT_FLOAT_EQ(other->color().a, 1.0f);
 }
 
 TEST_F(TweenTest, UnscaledTweensRunWhileTimeIsStopped) {
