@@ -262,13 +262,13 @@ TEST_F(SoundManagerTest, RemoveNotPlayingKeepsChannelZeroAndBusyChannels) {
 TEST_F(SoundManagerTest, SecondCopyRemovesItselfAndStepOrderSurvivesScenes) {
     AddEvent("seq", {{"pop", "ding", "voice"}});
     std::string first = sound->PlayEvent("seq")[0].audioClipId;
-    Engine::GameObject* second = Engine::Instantiate(SoundManager::TEMPLATE_PATH);
-    ASSERT_NE(second, nullptr);
+    Engine::Ref<Engine::GameObject> second(Engine::Instantiate(SoundManager::TEMPLATE_PATH));
+    ASSERT_FALSE(second.IsNull());
     Engine::SceneList::Register(1, "Next", [](Engine::Scene&) {});
     Engine::SceneManager::LoadScene("Next");
     Engine::Application::Step(2);
     EXPECT_EQ(SoundManager::instance, sound);
-    EXPECT_EQ(Engine::Object::Lookup(Engine::Ref<Engine::GameObject>(second).id()), nullptr);
+    EXPECT_TRUE(second.IsNull());
     std::string next = sound->PlayEvent("seq")[0].audioClipId;
     const std::vector<std::string> order = {"pop", "ding", "voice"};
     size_t i = size_t(std::find(order.begin(), order.end(), first) - order.begin());
@@ -312,6 +312,29 @@ TEST_F(SoundManagerTest, LoaderCreatesTheManagersFromTheirTemplates) {
     EXPECT_TRUE(LumoCore::Loader::IsManagerRegistered("BackgroundMusic"));
     EXPECT_TRUE(Engine::Templates::Exists(SoundManager::TEMPLATE_PATH));
     EXPECT_TRUE(Engine::Templates::Exists(LumoCore::BackgroundMusic::TEMPLATE_PATH));
+}
+
+}  // namespace
+}  // namespace SoundTests
+
+namespace SoundTests {
+namespace {
+
+// The windowed app plays through the SDL device: what the frame loop hands it,
+// written to a WAV and read back, carries the played sound.
+TEST_F(SoundFixture, PlayedSoundReachesTheDeviceOutput) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!Engine::Audio::UseSdlOutput(48000, 2)) GTEST_SKIP() << "no SDL audio driver";
+    auto* sound = MakeSoundManager();
+    ASSERT_NE(sound, nullptr);
+    sound->Play("pop");
+    auto frames = Capture(4);
+    Engine::Audio::Shutdown();
+    ASSERT_GE(frames.size(), size_t(2 * 800));
+    ASSERT_TRUE(Engine::WriteWavFile(dir.File("device.wav"), frames, 2, Engine::Audio::Mixer().sampleRate()));
+    auto heard = Engine::AudioClip::LoadFile(dir.File("device.wav"));
+    ASSERT_NE(heard, nullptr);
+    EXPECT_NEAR(Engine::Rms(heard->data()), TONE_RMS, 0.02);
 }
 
 }  // namespace
