@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "engine/window/Display.h"
 
 namespace LumoApp {
 
@@ -37,6 +38,23 @@ WindowDriver& Window() {
 
 int TargetFrameRate() { return g_targetFrameRate; }
 
+namespace {
+// Screen size, renderer, --script and --screenshot; the window opens in RunLoop.
+void InstallDisplay(const AppOptions& options) {
+    Engine::DisplayOptions display;
+    display.width = options.sizeGiven ? options.width : 1280;
+    display.height = options.sizeGiven ? options.height : 720;
+    display.headless = options.headless;
+    display.screenshotFile = options.screenshotFile;
+    display.frames = options.frames;
+    display.scriptFile = options.scriptFile;
+    Engine::Display::Setup(display);
+    Window().open = [](const AppOptions&) { return Engine::Display::OpenWindow(); };
+    Window().pumpEvents = [] { return Engine::Display::PumpEvents(); };
+    Window().close = [] { Engine::Display::Close(); };
+}
+}  // namespace
+
 bool StartUp(const AppOptions& options) {
     AppOptions::SetCurrent(options);
     if (auto level = Engine::ParseLogLevel(options.logLevel)) Engine::Log::SetLevel(*level);
@@ -53,6 +71,7 @@ bool StartUp(const AppOptions& options) {
     if (!options.assetsRoot.empty()) Engine::Resources::SetRoot(options.assetsRoot);
 
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
+    InstallDisplay(options);
     RegisterTemplates();
     RegisterScenes();
     static bool logScenes = false;

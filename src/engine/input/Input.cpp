@@ -1,0 +1,211 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "engine/core/Application.h"
+
+namespace Engine {
+
+namespace {
+
+struct RawEvent {
+    enum Kind { Down, Move, Up, Key, Text } kind = Down;
+    int id = 0;
+    Vector2 pos;
+    KeyCode key = KeyCode::None;
+    std::string text;
+};
+
+struct Pointer {
+    int id;
+    Vector2 position, last;
+    bool down;         // still pressed after this frame
+    TouchPhase phase;  // this frame
+};
+
+struct State {
+    std::mutex mutex;
+    std::deque<RawEvent> queue;
+    std::vector<Pointer> pointers;
+    std::vector<Touch> touches;
+    std::vector<KeyCode> keys;
+    std::string text;
+    Vector2 mouse;
+    bool installed = false;
+    int primaryId = -1;  // first pointer down, when multi-touch is off
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+RawEvent Make(RawEvent::Kind kind, int id = 0, Vector2 pos = {}) {
+    RawEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.pos = pos;
+    return e;
+}
+
+void Push(RawEvent e) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().queue.push_back(std::move(e));
+}
+
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = S().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+const std::vector<Touch>& Input::touches() { return S().touches; }
+Vector2 Input::mousePosition() { return S().mouse; }
+
+static const Touch* FindTouch(int id) {
+    for (const Touch& t : S().touches)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+bool Input::GetMouseButton(int button) {
+    const Touch* t = FindTouch(button == 0 ? 0 : -1000);
+    return t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
+}
+bool Input::GetMouseButtonDown(int button) {
+    const Touch* t = FindTouch(button == 0 ? 0 : -1000);
+    return t && t->phase == TouchPhase::Began;
+}
+bool Input::GetMouseButtonUp(int button) {
+    const Touch* t = FindTouch(button == 0 ? 0 : -1000);
+    return t && t->phase == TouchPhase::Ended;
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    const auto& k = S().keys;
+    return std::find(k.begin(), k.end(), key) != k.end();
+}
+
+bool Input::backKeyDown() {
+    return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Backspace) || GetKeyDown(KeyCode::AndroidBack);
+}
+
+const std::string& Input::inputString() { return S().text; }
+
+void Input::QueuePointerDown(int id, Vector2 p) { Push(Make(RawEvent::Down, id, p)); }
+void Input::QueuePointerMove(int id, Vector2 p) { Push(Make(RawEvent::Move, id, p)); }
+void Input::QueuePointerUp(int id, Vector2 p) { Push(Make(RawEvent::Up, id, p)); }
+void Input::QueueKey(KeyCode key) {
+    RawEvent e = Make(RawEvent::Key);
+    e.key = key;
+    Push(std::move(e));
+}
+void Input::QueueAndroidKey(int keyCode) {
+    if (keyCode == ANDROID_KEYCODE_BACK) QueueKey(KeyCode::AndroidBack);
+}
+void Input::QueueText(const std::string& utf8) {
+    RawEvent e = Make(RawEvent::Text);
+    e.text = utf8;
+    Push(std::move(e));
+}
+
+void Input::Update() {
+    State& s = S();
+    s.keys.clear();
+    s.text.clear();
+    // Ended pointers leave; the others start the frame as stationary.
+    s.pointers.erase(std::remove_if(s.pointers.begin(), s.pointers.end(), [](const Pointer& p) { return !p.down; }),
+                     s.pointers.end());
+    for (Pointer& p : s.pointers) {
+        p.last = p.position;
+        p.phase = TouchPhase::Stationary;
+    }
+    std::vector<int> changed;  // pointers that began or ended this frame
+    std::deque<RawEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        events.swap(s.queue);
+    }
+    std::deque<RawEvent> later;
+    bool holding = false;  // once an event waits, everything after it waits too (keeps order)
+    for (RawEvent& e : events) {
+        if (holding) {
+            later.push_back(std::move(e));
+            continue;
+        }
+        switch (e.kind) {
+        case RawEvent::Key:
+            s.keys.push_back(e.key);
+            break;
+        case RawEvent::Text:
+            s.text += e.text;
+            break;
+        case RawEvent::Down:
+        case RawEvent::Move:
+        case RawEvent::Up: {
+            auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](const Pointer& p) { return p.id == e.id; });
+            bool phaseChange = e.kind != RawEvent::Move;
+            if (phaseChange && std::find(changed.begin(), changed.end(), e.id) != changed.end()) {
+                holding = true;
+                later.push_back(std::move(e));
+                break;
+            }
+            if (e.id == 0) s.mouse = e.pos;
+            if (e.kind == RawEvent::Down) {
+                if (it != s.pointers.end()) {  // a second down without an up: treat as a move
+                    it->position = e.pos;
+                    if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
+                    break;
+                }
+                if (!multiTouchEnabled && s.primaryId >= 0 && s.primaryId != e.id) break;
+                s.primaryId = e.id;
+                s.pointers.push_back({e.id, e.pos, e.pos, true, TouchPhase::Began});
+                changed.push_back(e.id);
+            } else if (it != s.pointers.end()) {
+                if (e.kind == RawEvent::Move) {
+                    it->position = e.pos;
+                    if (it->phase == TouchPhase::Stationary && !(it->position == it->last)) it->phase = TouchPhase::Moved;
+                } else {
+                    it->position = e.pos;
+                    it->down = false;
+                    it->phase = TouchPhase::Ended;
+                    changed.push_back(e.id);
+                    if (s.primaryId == e.id) s.primaryId = -1;
+                }
+            }
+            break;
+        }
+        }
+    }
+    if (!later.empty()) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (auto it = later.rbegin(); it != later.rend(); ++it) s.queue.push_front(std::move(*it));
+    }
+    s.touches.clear();
+    for (const Pointer& p : s.pointers)
+        s.touches.push_back({p.id, p.position, p.position - p.last, p.phase});
+}
+
+void Input::ResetForTests() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.queue.clear();
+    s.pointers.clear();
+    s.touches.clear();
+    s.keys.clear();
+    s.text.clear();
+    s.mouse = {};
+    s.primaryId = -1;
+    multiTouchEnabled = false;
+}
+
+void Input::Install() {
+    if (S().installed) return;
+    S().installed = true;
+    Application::RegisterSystem(FramePhase::Input, 0, [] { Input::Update(); });
+}
+
+}  // namespace Engine

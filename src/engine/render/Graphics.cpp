@@ -1,0 +1,157 @@
+#include "engine/render/Graphics.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneWalk.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+namespace {
+struct State {
+    RenderTarget target;
+    std::unique_ptr<Rasterizer> rasterizer;
+    std::vector<DrawItem> items;
+    uint64_t frames = 0;
+    bool installed = false;
+    Event<> rendered;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void DrawCanvas(Canvas* canvas, std::vector<DrawItem>& out) {
+    canvas->UpdateLayout();
+    DrawContext ctx(out, canvas->WorldToTarget());
+    for (Graphic* g : canvas->GraphicsInDrawOrder()) {
+        float a = CanvasGroup::GroupAlpha(g->gameObject());
+        if (a <= 0) continue;
+        ctx.alpha = a;
+        g->Populate(ctx, g->color * g->crossFadeColor());
+    }
+}
+}  // namespace
+
+Rasterizer& Graphics::rasterizer() {
+    if (!S().rasterizer) S().rasterizer = std::make_unique<Rasterizer>();
+    return *S().rasterizer;
+}
+
+void Graphics::RegisterImageLoaders() {
+    Resources::RegisterLoader<Texture2D>({".png", ".jpg", ".jpeg"}, [](const std::string& path) {
+        return Texture2D::LoadImageFile(path);
+    });
+    Resources::RegisterLoader<Sprite>({".png", ".jpg", ".jpeg"}, [](const std::string& path) -> std::shared_ptr<Sprite> {
+        auto tex = Texture2D::LoadImageFile(path);
+        return tex ? Sprite::Create(tex) : nullptr;
+    });
+}
+
+void Graphics::Install() {
+    InstallSoftwareTextureUpload();
+    RegisterImageLoaders();
+    Input::Install();
+    EventSystem::Install();
+    if (S().installed) return;
+    S().installed = true;
+    Application::RegisterSystem(FramePhase::Render, 0, [] {
+        if (renderingEnabled) RenderFrame();
+    });
+}
+
+void Graphics::CollectWorld(Camera& camera, std::vector<DrawItem>& out) {
+    std::vector<Renderer*> renderers;
+    SceneWalk::Collect(renderers);
+    struct Entry {
+        std::tuple<int, int, float, size_t, int, int, float, size_t> key;
+        Renderer* r;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        Renderer* r = renderers[i];
+        float z = r->transform()->position().z;
+        SortingGroup* g = r->GetComponentInParent<SortingGroup>();
+        if (g && !g->enabled()) g = nullptr;
+        if (g) {
+            float gz = g->transform()->position().z;
+            entries.push_back({{SortingLayer::GetLayerValueFromName(g->sortingLayerName), g->sortingOrder, -gz,
+                                static_cast<size_t>(g->id().index), r->sortingLayerID(), r->sortingOrder, -z, i},
+                               r});
+        } else {
+            entries.push_back({{r->sortingLayerID(), r->sortingOrder, -z, i, 0, 0, 0.0f, 0}, r});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    DrawContext ctx(out, camera.WorldToTarget());
+    for (auto& e : entries) e.r->Draw(ctx);
+}
+
+void Graphics::RenderFrame() {
+    State& s = S();
+    int w = Screen::width(), h = Screen::height();
+    if (s.target.width() != w || s.target.height() != h) s.target.Resize(w, h);
+    Rasterizer& rz = rasterizer();
+    auto cameras = Camera::allCameras();
+    auto canvases = Canvas::RootCanvasesInDrawOrder();
+    if (cameras.empty()) rz.Clear(s.target, Color::black());
+    for (Camera* cam : cameras) {
+        s.items.clear();
+        if (cam->clearFlags == CameraClearFlags::SolidColor) rz.Clear(s.target, cam->backgroundColor);
+        CollectWorld(*cam, s.items);
+        for (Canvas* c : canvases)
+            if (c->renderMode != RenderMode::ScreenSpaceOverlay && c->EffectiveCamera() == cam) DrawCanvas(c, s.items);
+        rz.DrawBatch(s.target, s.items);
+    }
+    s.items.clear();
+    for (Canvas* c : canvases)
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay || !c->EffectiveCamera()) DrawCanvas(c, s.items);
+    rz.DrawBatch(s.target, s.items);
+    ++s.frames;
+    s.rendered.Raise();
+}
+
+const RenderTarget& Graphics::frame() { return S().target; }
+uint64_t Graphics::frameCount() { return S().frames; }
+Event<>& Graphics::frameRendered() { return S().rendered; }
+
+std::shared_ptr<Texture2D> Graphics::CaptureScreenshotAsTexture() {
+    const RenderTarget& t = S().target;
+    auto tex = std::make_shared<Texture2D>(t.width(), t.height(), TextureFormat::RGB24);
+    Color32* dst = tex->MutablePixels();
+    for (int y = 0; y < t.height(); ++y) {
+        const uint32_t* row = t.data() + static_cast<size_t>(t.height() - 1 - y) * t.width();
+        for (int x = 0; x < t.width(); ++x) {
+            uint32_t p = row[x];
+            dst[static_cast<size_t>(y) * t.width() + x] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 255};
+        }
+    }
+    tex->MarkAllDirty();
+    tex->Apply();
+    return tex;
+}
+
+bool Graphics::SaveScreenshot(const std::string& path) {
+    auto tex = CaptureScreenshotAsTexture();
+    return tex->SavePNG(path);
+}
+
+void Graphics::ResetForTests() {
+    S().target.Resize(0, 0);
+    S().frames = 0;
+    renderingEnabled = true;
+}
+
+}  // namespace Engine

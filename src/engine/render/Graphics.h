@@ -1,0 +1,45 @@
+#pragma once
+// The frame renderer. In the Render phase it draws every camera (by depth:
+// clear, world renderers sorted, then that camera's camera and world
+// canvases), then the overlay canvases, into one off-screen frame. The
+// window shows that frame; headless runs and tests read it directly.
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
+
+namespace Engine {
+
+class Camera;
+
+class Graphics {
+public:
+    // Registers the Input, Pointer and Render phase systems and the texture
+    // upload path. Safe to call more than once.
+    static void Install();
+    // Resources: .png/.jpg/.jpeg as Texture2D and as Sprite (whole texture,
+    // centred pivot, 100 pixels per unit).
+    static void RegisterImageLoaders();
+    // Draws a frame now (the Render phase calls it).
+    static void RenderFrame();
+    // The last frame drawn (screen pixels, top-left origin).
+    static const RenderTarget& frame();
+    // The last frame as an RGB24 texture, row 0 at the bottom.
+    static std::shared_ptr<Texture2D> CaptureScreenshotAsTexture();
+    static bool SaveScreenshot(const std::string& path);
+    // Frames drawn since start.
+    static uint64_t frameCount();
+    // Raised after each frame is drawn (the window presents it).
+    static Event<>& frameRendered();
+    // Skips drawing (the frame clock still runs).
+    static inline bool renderingEnabled = true;
+    static Rasterizer& rasterizer();
+    static void ResetForTests();
+
+    // Queues the draw items of one camera's world renderers (sorted).
+    static void CollectWorld(Camera& camera, std::vector<DrawItem>& out);
+};
+
+}  // namespace Engine

@@ -1,0 +1,194 @@
+#include "engine/window/Display.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/util/Log.h"
+
+namespace Engine {
+
+namespace {
+struct State {
+    DisplayOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    EventToken presentToken = 0;
+    EventToken screenshotToken = 0;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Present() {
+    State& s = S();
+    if (!s.renderer) return;
+    const RenderTarget& f = Graphics::frame();
+    if (f.width() <= 0 || f.height() <= 0) return;
+    if (!s.texture || s.texW != f.width() || s.texH != f.height()) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, f.width(),
+                                      f.height());
+        s.texW = f.width();
+        s.texH = f.height();
+        // Letterboxes a rotated frame and maps mouse events to frame pixels.
+        SDL_RenderSetLogicalSize(s.renderer, f.width(), f.height());
+    }
+    if (!s.texture) return;
+    SDL_UpdateTexture(s.texture, nullptr, f.data(), f.width() * 4);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+}
+
+Vector2 ToScreen(float x, float y) { return {x, float(Screen::height()) - y}; }
+
+void UpdatePhysicalSize() {
+    State& s = S();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    if (w > 0 && h > 0) Screen::SetPhysicalSize(w, h);
+}
+}  // namespace
+
+const DisplayOptions& Display::options() { return S().options; }
+
+void Display::Setup(const DisplayOptions& options) {
+    State& s = S();
+    s.options = options;
+    int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
+    Screen::SetPhysicalSize(w, h);
+    Graphics::Install();
+    if (!options.scriptFile.empty()) InputScript::Start(options.scriptFile);
+    if (!options.screenshotFile.empty()) {
+        Graphics::frameRendered().Remove(s.screenshotToken);
+        s.screenshotToken = Graphics::frameRendered().Add([] {
+            const DisplayOptions& o = S().options;
+            // With --frames N the last frame; without, every frame keeps the file current.
+            if (o.frames >= 0 && Time::frameCount() != o.frames) return;
+            if (!Graphics::SaveScreenshot(o.screenshotFile)) Log::Error("Screenshot failed: " + o.screenshotFile);
+        });
+    }
+}
+
+bool Display::OpenWindow() {
+    State& s = S();
+    if (s.window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Warning(std::string("No display: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                Screen::physicalWidth(), Screen::physicalHeight(),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+        Log::Warning(std::string("Cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        Log::Warning(std::string("Cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    }
+    UpdatePhysicalSize();
+    SDL_StartTextInput();
+    s.presentToken = Graphics::frameRendered().Add([] { Present(); });
+    Log::Info("Window opened " + std::to_string(Screen::physicalWidth()) + "x" +
+              std::to_string(Screen::physicalHeight()));
+    return true;
+}
+
+bool Display::PumpEvents() {
+    State& s = S();
+    if (!s.window) return true;
+    SDL_Event ev;
+    bool open = true;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePhysicalSize();
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                Input::QueuePointerDown(0, ToScreen(float(ev.button.x), float(ev.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                Input::QueuePointerUp(0, ToScreen(float(ev.button.x), float(ev.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                Input::QueuePointerMove(0, ToScreen(float(ev.motion.x), float(ev.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            float x = ev.tfinger.x * Screen::width(), y = ev.tfinger.y * Screen::height();
+            auto it = s.fingers.find(ev.tfinger.fingerId);
+            if (ev.type == SDL_FINGERDOWN) {
+                int id = s.nextFinger++;
+                s.fingers[ev.tfinger.fingerId] = id;
+                Input::QueuePointerDown(id, ToScreen(x, y));
+            } else if (it != s.fingers.end()) {
+                if (ev.type == SDL_FINGERMOTION) {
+                    Input::QueuePointerMove(it->second, ToScreen(x, y));
+                } else {
+                    Input::QueuePointerUp(it->second, ToScreen(x, y));
+                    s.fingers.erase(it);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_ESCAPE) Input::QueueKey(KeyCode::Escape);
+            else if (ev.key.keysym.sym == SDLK_BACKSPACE) Input::QueueKey(KeyCode::Backspace);
+            else if (ev.key.keysym.sym == SDLK_AC_BACK) Input::QueueKey(KeyCode::AndroidBack);
+            else if (ev.key.keysym.sym == SDLK_RETURN) Input::QueueKey(KeyCode::Return);
+            break;
+        case SDL_TEXTINPUT:
+            Input::QueueText(ev.text.text);
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+void Display::Close() {
+    State& s = S();
+    Graphics::frameRendered().Remove(s.presentToken);
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Display::isWindowOpen() { return S().window != nullptr; }
+
+}  // namespace Engine

@@ -1,0 +1,34 @@
+#pragma once
+// Where frames go: an SDL window (accelerated renderer where available,
+// software otherwise) that shows the software-rendered frame through a
+// streaming texture, or nothing (headless: the frame stays off-screen).
+// Window events become Input events: the mouse is pointer 0, touches are
+// pointers 1.., Escape/Backspace/the Android back key are the back key.
+#include <string>
+
+namespace Engine {
+
+struct DisplayOptions {
+    int width = 1280, height = 720;
+    bool headless = true;
+    std::string screenshotFile;  // saved after the last of `frames` frames
+    int frames = -1;
+    std::string scriptFile;
+    std::string title = "lumo-letters";
+};
+
+class Display {
+public:
+    // Sets the screen size, installs the renderer, starts the script and
+    // the final screenshot. Call before the first frame.
+    static void Setup(const DisplayOptions& options);
+    // Opens the window; false (logged) when no display is available.
+    static bool OpenWindow();
+    // Once a frame: window events to Input. False when the window was closed.
+    static bool PumpEvents();
+    static void Close();
+    static bool isWindowOpen();
+    static const DisplayOptions& options();
+};
+
+}  // namespace Engine
