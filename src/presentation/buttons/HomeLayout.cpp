@@ -15,6 +15,8 @@ void HomeLayout::OnDestroyed() {
     if (_instance == this) _instance = nullptr;
 }
 
+HomeButtonsCanvas* HomeLayout::homeButtonsCanvas() const { return _homeButtonsCanvas.Get(); }
+
 void HomeLayout::OnStarted() { StartRoutine("HomeLayout", StartRoutineBody()); }
 
 Engine::Routine HomeLayout::StartRoutineBody() {

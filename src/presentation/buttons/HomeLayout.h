@@ -24,7 +24,7 @@ public:
 
     bool IsClearBottomRightCalled() const { return _isClearBottomRightCalled; }
     bool IsClearBottomLeftCalled() const { return _isClearBottomLeftCalled; }
-    HomeButtonsCanvas* homeButtonsCanvas() const { return _homeButtonsCanvas.Get(); }
+    HomeButtonsCanvas* homeButtonsCanvas() const;
 
     void Show();
     void Hide();

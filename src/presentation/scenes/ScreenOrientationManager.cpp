@@ -4,11 +4,28 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
 #include "engine/util/Log.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore {
+
+namespace {
+// Settings are numbered from 1 (portrait) to 5 (automatic), the screen's enum from 0.
+int DeviceOrientation() {
+    if (ScreenOrientationManager::hooks.getOrientation) return ScreenOrientationManager::hooks.getOrientation();
+    return static_cast<int>(Engine::Screen::orientation()) + 1;
+}
+void SetDeviceOrientation(int orientation) {
+    if (ScreenOrientationManager::hooks.setOrientation) {
+        ScreenOrientationManager::hooks.setOrientation(orientation);
+        return;
+    }
+    if (orientation < ScreenOrientationManager::PORTRAIT || orientation > ScreenOrientationManager::AUTO_ROTATION) return;
+    Engine::Screen::SetOrientation(static_cast<Engine::ScreenOrientation>(orientation - 1));
+}
+}  // namespace
 
 void ScreenOrientationManager::OnCreated() {
     if (_instance && _instance != this) {
@@ -17,7 +34,7 @@ void ScreenOrientationManager::OnCreated() {
     }
     _instance = this;
     Engine::DontDestroyOnLoad(gameObject());
-    _gameScreenOrientation = hooks.getOrientation ? hooks.getOrientation() : AUTO_ROTATION;
+    _gameScreenOrientation = DeviceOrientation();
     _gameScreenType = Utils::GetScreenType();
     Engine::Vector2 size = Utils::ScreenSize();
     _gameResolution = {static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
@@ -44,7 +61,7 @@ void ScreenOrientationManager::EnterOrientation(bool portrait, Callback onFinish
         done(true);
         return;
     }
-    if (!Utils::IsEditor && hooks.setOrientation) hooks.setOrientation(portrait ? PORTRAIT : LANDSCAPE_LEFT);
+    if (!Utils::IsEditor) SetDeviceOrientation(portrait ? PORTRAIT : LANDSCAPE_LEFT);
     _isOutOfGameOrientation = true;
     StartRoutine("WaitForOrientation", WaitForOrientation(portrait, std::move(done)));
 }
@@ -57,7 +74,7 @@ void ScreenOrientationManager::ReturnToGameOrientationIfNeeded(Callback onFinish
         done(true);
         return;
     }
-    if (!Utils::IsEditor && hooks.setOrientation) hooks.setOrientation(_gameScreenOrientation);
+    if (!Utils::IsEditor) SetDeviceOrientation(_gameScreenOrientation);
     _isOutOfGameOrientation = false;
     StartRoutine("WaitForOrientation", WaitForOrientation(IsPortrait(_gameScreenType), std::move(done)));
 }

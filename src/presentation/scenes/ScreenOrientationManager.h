@@ -39,7 +39,7 @@ public:
     bool IsBusy() const { return _isBusy; }
     bool IsOutOfGameOrientation() const { return _isOutOfGameOrientation; }
 
-    // The device's orientation setting; the screen facility plugs in here.
+    // The device's orientation setting (the engine's Screen unless set).
     struct Hooks {
         std::function<int()> getOrientation;
         std::function<void(int)> setOrientation;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/Log.h"
 #include "presentation/scenes/ScreenLoader.h"
@@ -298,7 +299,7 @@ Engine::Component* WindowManager::GetActiveWindow() {
 }
 
 void WindowManager::OnFrame() {
-    if (hooks.backKeyDown && hooks.backKeyDown()) HandleBackButton();
+    if (Engine::Input::backKeyDown()) HandleBackButton();
 }
 
 void WindowManager::HandleBackButton() {

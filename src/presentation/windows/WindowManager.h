@@ -87,7 +87,7 @@ public:
     // The settings form: an object of scene name -> {backScene, withAnimation}.
     void AddNameBackScene(const Engine::Json::Value& table);
 
-    // Runs the back key as if it went down this frame.
+    // The back key went down (polled every frame).
     void HandleBackButton();
 
     // Window sounds: channel 2147483647 while the games library is open, else 0.
@@ -110,8 +110,6 @@ public:
             showMessage;
         std::function<void()> showAndroidDialog;
         std::function<bool()> isLibrarySceneOpen;
-        // Back key went down this frame; the input facility plugs in here.
-        std::function<bool()> backKeyDown;
     };
     static inline Hooks hooks;
 
