@@ -142,7 +142,7 @@ bool BrushStamp::StampDataReady() const {
 }
 
 void BrushStamp::UpdateBrushSpans() {
-    if (_spansVersion == _brush->Version() && _spansSize == _brushSize) return;
+    if (_spansId == _brush->Id() && _spansVersion == _brush->Version() && _spansSize == _brushSize) return;
     const int bw = _brushSize.x, bh = _brushSize.y;
     _brushSpans.resize(static_cast<size_t>(bh));
     const Color32* data = _brush->Data();
@@ -153,6 +153,7 @@ void BrushStamp::UpdateBrushSpans() {
         while (end > first && row[end - 1].a == 0) --end;
         _brushSpans[static_cast<size_t>(y)] = {first, end};
     }
+    _spansId = _brush->Id();
     _spansVersion = _brush->Version();
     _spansSize = _brushSize;
 }
@@ -244,13 +245,29 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     const uint8_t* maskRows = _useMask ? _mask->Data() + canvasAt : nullptr;
     uint8_t* coverageRows = mode == Mode::PaintCover ? _paintedPixelsAlpha.data() + canvasAt : nullptr;
     bool changed = false;
-    for (int j = 0; j < ch; ++j) {
-        Color32* current = _currentColors.data() + static_cast<size_t>(j) * cw;
-        _texture->GetPixels(x0, y0 + j, cw, 1, current, static_cast<size_t>(cw));
-        const auto span = _brushSpans[static_cast<size_t>(sy + j)];
-        const int lo = std::max(span.first - sx, 0);
-        const int hi = std::min(span.end - sx, cw);
-        if (hi > lo) {
+    // Bands of a few rows: staged, painted and written back while they are
+    // still in the first-level cache.
+    constexpr int BAND = 8;
+    for (int band = 0; band < ch; band += BAND) {
+        const int rows = std::min(BAND, ch - band);
+        Color32* staged = _currentColors.data() + static_cast<size_t>(band) * cw;
+        const size_t stagedLength = static_cast<size_t>(rows) * cw;
+        _texture->GetPixels(x0, y0 + band, cw, rows, staged, stagedLength);
+        for (int j = band; j < band + rows; ++j) {
+            Color32* current = _currentColors.data() + static_cast<size_t>(j) * cw;
+            const auto span = _brushSpans[static_cast<size_t>(sy + j)];
+            int lo = std::max(span.first - sx, 0);
+            int hi = std::min(span.end - sx, cw);
+            if (hi <= lo) continue;
+            if (vector) {
+                // Widen the run to whole groups of eight: the added texels are
+                // transparent in the brush and stay as they are.
+                const int wide = (hi - lo + 7) & ~7;
+                if (wide <= cw) {
+                    lo = std::min(lo, cw - wide);
+                    hi = lo + wide;
+                }
+            }
             const size_t row = static_cast<size_t>(j) * W + lo;
             Detail::StampRow run{brushRows + static_cast<size_t>(j) * bw + lo,
                                  current + lo,
@@ -263,7 +280,7 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
             const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
             changed = changed || rowChanged;
         }
-        _texture->SetPixels(x0, y0 + j, cw, 1, current, static_cast<size_t>(cw));
+        _texture->SetPixels(x0, y0 + band, cw, rows, staged, stagedLength);
     }
     if (changed) _didLastPaintChangedPixelsColor = true;
     return true;

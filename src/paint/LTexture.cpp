@@ -88,7 +88,7 @@ std::shared_ptr<LTexture> LTexture::CreateArrayOnly(int width, int height) {
     return result;
 }
 
-uint64_t LTexture::NextVersion() {
+uint64_t LTexture::NextId() {
     static std::atomic<uint64_t> counter{0};
     return ++counter;
 }
@@ -144,7 +144,7 @@ bool LTexture::SetPixels(int x, int y, int width, int height, const Color32* col
     Color32* dst = _colors.data() + static_cast<size_t>(y) * _gridWidth + x;
     for (int j = 0; j < height; ++j, dst += _gridWidth, colors += width)
         std::memcpy(dst, colors, static_cast<size_t>(width) * sizeof(Color32));
-    _version = NextVersion();
+    ++_version;
     return true;
 }
 
@@ -156,7 +156,7 @@ void LTexture::SetPixel(int x, int y, Color32 color) {
     if (!Inside(x, y)) return;
     _colors[static_cast<size_t>(y) * _gridWidth + x] = color;
     if (_myTexture) _myTexture->SetPixel32(x, y, color);
-    _version = NextVersion();
+    ++_version;
 }
 
 void LTexture::Apply() {
@@ -172,7 +172,7 @@ void LTexture::Clear() {
     _colors.clear();
     _colors.shrink_to_fit();
     _gridWidth = _gridHeight = 0;
-    _version = NextVersion();
+    ++_version;
 }
 
 }  // namespace LumoPaint

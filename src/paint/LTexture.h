@@ -67,8 +67,9 @@ public:
     // Destroys MyTexture and drops the grid.
     void Clear();
 
-    // Changes on every write and is never shared by two grids, so readers can
-    // cache what they derive from a grid.
+    // Id() is never shared by two grids and Version() changes on every write,
+    // so readers can cache what they derive from a grid.
+    uint64_t Id() const { return _id; }
     uint64_t Version() const { return _version; }
     // Row-major grid (row 0 at the bottom), or null when there is none.
     const Color32* Data() const { return _colors.empty() ? nullptr : _colors.data(); }
@@ -86,8 +87,9 @@ private:
     int _width = 0, _height = 0;
     // Extent of the grid actually held: 0 x 0 after Clear.
     int _gridWidth = 0, _gridHeight = 0;
-    uint64_t _version = NextVersion();
-    static uint64_t NextVersion();
+    uint64_t _id = NextId();
+    uint64_t _version = 0;
+    static uint64_t NextId();
 };
 
 // Float colour channel to byte: clamped to 0..1, times 255, truncated.
