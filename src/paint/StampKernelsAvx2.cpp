@@ -77,17 +77,25 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     const Channels fixed = Broadcast(p.target);
     const __m256 strength = _mm256_set1_ps(p.strength);
     __m256i anyPass = _mm256_setzero_si256();
+    // Locals, so that stores through one row pointer do not force reloads of the others.
+    const Color32* __restrict brush = row.brush;
+    Color32* __restrict current = row.current;
+    const uint8_t* __restrict mask = row.mask;
+    const Color32* __restrict from = row.from;
+    const Color32* __restrict previous = row.previous;
+    const Color32* __restrict original = row.original;
+    uint8_t* __restrict coverage = row.coverage;
 
     for (int i = 0; i < n8; i += 8) {
-        const __m256i bpx = Load(row.brush + i);
-        const __m256i cpx = Load(row.current + i);
+        const __m256i bpx = Load(brush + i);
+        const __m256i cpx = Load(current + i);
         const __m256i bA = _mm256_srli_epi32(bpx, 24);
         const __m256i cA = _mm256_srli_epi32(cpx, 24);
         __m256i pass = Positive(bA);
         if (DontZero) pass = _mm256_and_si256(pass, Positive(cA));
         __m256i m;
         if (UseMask) {
-            m = LoadBytes(row.mask + i);
+            m = LoadBytes(mask + i);
             pass = _mm256_and_si256(pass, Positive(m));
         }
         const Channels cur = Split(cpx);
@@ -95,12 +103,13 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         __m256 alpha;
 
         if constexpr (K == StampKind::PaintCover) {
-            const __m256i cov = LoadBytes(row.coverage + i);
+            const __m256i cov = LoadBytes(coverage + i);
             pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, _mm256_set1_epi32(255)), pass);
-            const __m256i fpx = Load(row.from + i);
-            const __m256i ppx = Load(row.previous + i);
+            const __m256i fpx = Load(from + i);
+            const __m256i ppx = Load(previous + i);
             const __m256i fA = _mm256_srli_epi32(fpx, 24);
-            const __m256 add = _mm256_i32gather_ps(p.sTimesAlpha, bA, 4);
+            // s * bA directly: the same single multiply as the table entry.
+            const __m256 add = _mm256_mul_ps(strength, _mm256_cvtepi32_ps(bA));
             const __m256i complete = _mm256_and_si256(
                 pass, _mm256_castps_si256(_mm256_cmp_ps(_mm256_add_ps(_mm256_cvtepi32_ps(cov), add), full, _CMP_GE_OQ)));
             const __m256 kf = _mm256_i32gather_ps(INV_255, fA, 4);
@@ -111,7 +120,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             __m256i newCov = _mm256_blendv_epi8(_mm256_add_epi32(cov, _mm256_cvttps_epi32(add)),
                                                 _mm256_set1_epi32(255), complete);
             newCov = _mm256_blendv_epi8(cov, newCov, pass);
-            StoreBytes(row.coverage + i, newCov);
+            StoreBytes(coverage + i, newCov);
 
             const __m256i moves = _mm256_castps_si256(_mm256_cmp_ps(t, zero, _CMP_GT_OQ));
             const __m256i fromSnapshot = _mm256_and_si256(complete, moves);
@@ -130,13 +139,13 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             __m256 t = _mm256_i32gather_ps(p.tBrush, bA, 4);
             Channels target;
             if constexpr (K == StampKind::PaintTexture) {
-                const __m256i fpx = Load(row.from + i);
+                const __m256i fpx = Load(from + i);
                 if (FromLerp) t = _mm256_mul_ps(t, _mm256_i32gather_ps(INV_255, _mm256_srli_epi32(fpx, 24), 4));
                 target = Split(fpx);
             } else if constexpr (K == StampKind::PaintBrush) {
                 target = Split(bpx);
             } else if constexpr (K == StampKind::EraseToOriginal) {
-                target = Split(Load(row.original + i));
+                target = Split(Load(original + i));
             } else {
                 target = fixed;
             }
@@ -155,7 +164,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         constexpr bool limited = K != StampKind::EraseToColor && K != StampKind::EraseToOriginal;
         if (UseMask && limited) alpha = _mm256_min_ps(alpha, Select(full, _mm256_cvtepi32_ps(m), pass));
         outA = _mm256_cvttps_epi32(alpha);
-        Store(row.current + i, Join(outR, outG, outB, outA));
+        Store(current + i, Join(outR, outG, outB, outA));
         anyPass = _mm256_or_si256(anyPass, pass);
     }
     bool changed = !_mm256_testz_si256(anyPass, anyPass);
