@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "engine/audio/Audio.h"
 #include "engine/window/Display.h"
 
 namespace LumoApp {
@@ -90,9 +91,10 @@ bool StartUp(const AppOptions& options) {
 int RunLoop(const AppOptions& options) {
     bool windowed = false;
     if (!options.headless) {
-        if (Window().open && Window().open(options))
+        if (Window().open && Window().open(options)) {
             windowed = true;
-        else
+            Engine::Audio::UseSdlOutput();
+        } else
             Engine::Log::Warning("No window available: running headless");
     }
     int frame = 0;
@@ -115,6 +117,7 @@ int RunLoop(const AppOptions& options) {
         }
         ++frame;
     }
+    if (windowed) Engine::Audio::Shutdown();
     if (windowed && Window().close) Window().close();
     return 0;
 }

@@ -6,6 +6,9 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
+#include "presentation/sound/BackgroundMusic.h"
+#include "presentation/sound/SoundManager.h"
+#include "presentation/sound/SoundSetup.h"
 
 namespace LumoApp {
 
@@ -39,6 +42,7 @@ void RegisterTemplates() {
     Engine::Templates::Register(APP_LIFECYCLE_LISTENER_TEMPLATE,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::AppLifecycleListener>(); });
     // Managers of later parts add their templates here (and register with Loader::RegisterManager).
+    LumoCore::RegisterSoundAndMusic();
 }
 
 void RegisterScenes() {
@@ -47,6 +51,8 @@ void RegisterScenes() {
         auto* loader = go->AddComponent<LumoCore::Loader>();
         loader->settingsManager = SETTINGS_MANAGER_TEMPLATE;
         loader->appLifecycleListener = APP_LIFECYCLE_LISTENER_TEMPLATE;
+        loader->backgroundMusic = LumoCore::BackgroundMusic::TEMPLATE_PATH;
+        loader->soundManager = LumoCore::SoundManager::TEMPLATE_PATH;
     });
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
         scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();
