@@ -34,6 +34,7 @@ struct State {
     std::string text;
     Vector2 mouse;
     bool installed = false;
+    SystemToken token = 0;
     int primaryId = -1;  // first pointer down, when multi-touch is off
 };
 
@@ -205,7 +206,13 @@ void Input::ResetForTests() {
 void Input::Install() {
     if (S().installed) return;
     S().installed = true;
-    Application::RegisterSystem(FramePhase::Input, 0, [] { Input::Update(); });
+    S().token = Application::RegisterSystem(FramePhase::Input, 0, [] { Input::Update(); });
+}
+
+void Input::Uninstall() {
+    if (!S().installed) return;
+    Application::UnregisterSystem(S().token);
+    S().installed = false;
 }
 
 }  // namespace Engine

@@ -60,6 +60,7 @@ public:
     static void ResetForTests();
     // Installs the Input phase system (once).
     static void Install();
+    static void Uninstall();
 };
 
 }  // namespace Engine

@@ -25,6 +25,7 @@ struct State {
     std::vector<DrawItem> items;
     uint64_t frames = 0;
     bool installed = false;
+    SystemToken token = 0;
     Event<> rendered;
 };
 State& S() {
@@ -66,7 +67,7 @@ void Graphics::Install() {
     EventSystem::Install();
     if (S().installed) return;
     S().installed = true;
-    Application::RegisterSystem(FramePhase::Render, 0, [] {
+    S().token = Application::RegisterSystem(FramePhase::Render, 0, [] {
         if (renderingEnabled) RenderFrame();
     });
 }
@@ -149,6 +150,12 @@ bool Graphics::SaveScreenshot(const std::string& path) {
 }
 
 void Graphics::ResetForTests() {
+    // Systems may have been cleared by other tests: register ours afresh.
+    Input::Uninstall();
+    EventSystem::Uninstall();
+    if (S().installed) Application::UnregisterSystem(S().token);
+    S().installed = false;
+    Install();
     S().target.Resize(0, 0);
     S().frames = 0;
     renderingEnabled = true;

@@ -36,6 +36,7 @@ public:
     // Skips drawing (the frame clock still runs).
     static inline bool renderingEnabled = true;
     static Rasterizer& rasterizer();
+    // Re-registers the phase systems and clears the frame.
     static void ResetForTests();
 
     // Queues the draw items of one camera's world renderers (sorted).

@@ -19,6 +19,7 @@ std::vector<EventSystem*>& Systems() {
     return s;
 }
 bool g_installed = false;
+SystemToken g_token = 0;
 
 void SortKeyOf(GameObject* go, int& layer, int& order) {
     layer = SortingLayer::GetLayerValueFromName("Default");
@@ -276,9 +277,17 @@ void EventSystem::Process() {
 void EventSystem::Install() {
     if (g_installed) return;
     g_installed = true;
-    Application::RegisterSystem(FramePhase::Pointer, 0, [] {
+    g_token = Application::RegisterSystem(FramePhase::Pointer, 0, [] {
         if (EventSystem* es = current(); es && es->isActiveAndEnabled()) es->Process();
     });
 }
 
+}  // namespace Engine
+
+namespace Engine {
+void EventSystem::Uninstall() {
+    if (!g_installed) return;
+    Application::UnregisterSystem(g_token);
+    g_installed = false;
+}
 }  // namespace Engine

@@ -46,6 +46,7 @@ public:
     void OnDeactivated() override;
     void OnStarted() override;
     static void Install();
+    static void Uninstall();
 
 private:
     static void RaycastAllImpl(const PointerEventData& e, std::vector<RaycastResult>& results);

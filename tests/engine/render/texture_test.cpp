@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "support/RenderFixtures.h"
+#include "engine/render/Font.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/SoftwareTexture.h"
+#include "engine/ui/Text.h"
+#include "engine/util/Log.h"
+
+using namespace Engine;
+
+namespace {
+
+class TextureTest : public RenderTest::Fixture {};
+
+TEST_F(TextureTest, ApplyUploadsOnlyTheDirtyRectangle) {
+    Texture2D tex(64, 32);
+    const SoftwareTexture* st = Rasterizer::Prepare(&tex);  // first use: full upload
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->uploads, 1u);
+
+    tex.SetPixel32(3, 4, {255, 0, 0, 255});
+    tex.SetPixel32(10, 6, {0, 255, 0, 128});
+    // Staged: the renderer still sees the old pixel.
+    EXPECT_EQ(st->pixels[4 * 64 + 3], 0u);
+    EXPECT_EQ(tex.PendingDirty(), (RectInt{3, 4, 8, 3}));
+    uint64_t before = tex.UploadCount();
+    tex.Apply();
+    EXPECT_EQ(tex.UploadCount(), before + 1);
+    EXPECT_EQ(tex.LastUploadRect(), (RectInt{3, 4, 8, 3}));
+    EXPECT_EQ(st->uploads, 2u);
+    EXPECT_EQ(st->pixels[4 * 64 + 3], 0xFF0000FFu);
+    // Premultiplied: half-transparent green stores half green.
+    EXPECT_EQ(st->pixels[6 * 64 + 10], (128u << 24) | (128u << 8));
+
+    // An Apply with nothing written uploads nothing.
+    tex.Apply();
+    EXPECT_EQ(st->uploads, 2u);
+    EXPECT_TRUE(tex.LastUploadRect().Empty());
+}
+
+TEST_F(TextureTest, ReinitializeReallocatesBackend) {
+    Texture2D tex(4, 4);
+    Rasterizer::Prepare(&tex);
+    tex.Reinitialize(8, 2);
+    tex.Apply();
+    auto* st = dynamic_cast<SoftwareTexture*>(tex.backend.get());
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->width, 8);
+    EXPECT_EQ(st->height, 2);
+}
+
+TEST_F(TextureTest, PngRoundTripKeepsRowsAndAlpha) {
+    Texture2D tex(3, 2);
+    tex.SetPixel32(0, 0, {255, 0, 0, 255});     // bottom-left
+    tex.SetPixel32(2, 1, {0, 0, 255, 100});     // top-right
+    auto png = tex.EncodeToPNG();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    auto back = Texture2D::LoadImage(png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->GetPixel32(0, 0), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(back->GetPixel32(2, 1), (Color32{0, 0, 255, 100}));
+}
+
+TEST_F(TextureTest, BadImageBytesGiveNullAndAnError) {
+    ScopedLogCapture capture;
+    EXPECT_EQ(Texture2D::LoadImage({1, 2, 3, 4}), nullptr);
+    EXPECT_EQ(Texture2D::LoadImage({}), nullptr);
+    EXPECT_EQ(Texture2D::LoadImageFile("/nonexistent/x.png"), nullptr);
+    EXPECT_GE(capture->Count(LogLevel::Error), 3u);
+}
+
+TEST_F(TextureTest, TextMetricsOnDejaVu) {
+    auto font = Font::Load("DejaVuSans");
+    ASSERT_NE(font, nullptr);
+    // DejaVu Sans at 100 px: advances follow the font's design widths.
+    float m = font->GetAdvance(U'M', 100), i = font->GetAdvance(U'i', 100), space = font->GetAdvance(U' ', 100);
+    EXPECT_NEAR(m, 86, 2);
+    EXPECT_NEAR(i, 28, 2);
+    EXPECT_NEAR(space, 32, 2);
+    EXPECT_TRUE(font->HasCharacter(U'A'));
+    EXPECT_TRUE(font->HasCharacter(U'\u00E9'));   // é
+    EXPECT_FALSE(font->HasCharacter(U'\u4E2D'));  // CJK: not in DejaVu Sans
+
+    auto* canvas = MakeCanvas();
+    auto* text = MakeGraphic<Text>(canvas->transform(), "t", {0, 0}, {300, 100});
+    text->fontSize = 100;
+    text->text = "Mi i";
+    auto adv = text->GetCharacterAdvances();
+    ASSERT_EQ(adv.size(), 4u);
+    EXPECT_FLOAT_EQ(adv[0], m);
+    EXPECT_FLOAT_EQ(text->preferredWidth(), m + i + space + i);
+    EXPECT_GT(font->GetAdvance(U'M', 100, FontStyle::Bold), m);
+}
+
+TEST_F(TextureTest, TextWrapsAndBestFitShrinks) {
+    auto* canvas = MakeCanvas();
+    auto* text = MakeGraphic<Text>(canvas->transform(), "t", {0, 0}, {120, 200});
+    text->fontSize = 20;
+    text->text = "one two three four";
+    auto lines = text->LayoutLines();
+    ASSERT_GE(lines.size(), 2u);
+    for (auto& l : lines) EXPECT_NE(l.front(), U' ');  // spaces at breaks vanish
+
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    EXPECT_EQ(text->LayoutLines().size(), 1u);
+
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 5;
+    text->resizeTextMaxSize = 80;
+    static_cast<RectTransform*>(text->transform())->SetSizeDelta({400, 30});
+    int fitted = text->ComputeFittedFontSize();
+    EXPECT_GT(fitted, 5);
+    EXPECT_LT(fitted, 30);
+    EXPECT_EQ(text->LayoutLines().size(), 1u);
+}
+
+}  // namespace
