@@ -1,0 +1,43 @@
+#include "game/home/HomeScene.h"
+
+#include "engine/core/Core.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/util/Log.h"
+#include "game/home/BunnySkeletalAnimation.h"
+#include "game/home/HomeManager.h"
+#include "game/shared/GameSceneBuilder.h"
+#include "game/shared/OpenSceneButton.h"
+#include "presentation/buttons/HomeLayout.h"
+#include "presentation/windows/PresentationSetup.h"
+
+void BuildHomeScene(Engine::Scene& scene) {
+    LumoGame::GameSceneOptions options;
+    options.background = "Art/Backgrounds/Home";
+    options.homeButton = false;
+    options.finishButton = false;
+    LumoGame::GameSceneParts parts = LumoGame::BuildGameScene(scene, options);
+
+    Engine::GameObject* bunnyObject = scene.CreateGameObject(HOME_BUNNY_OBJECT);
+    bunnyObject->transform()->SetPosition({-3.8f, -4.2f, 0});
+    auto* skeleton = bunnyObject->AddComponent<Engine::Skeletal::SkeletonAnimation>();
+    skeleton->sortingOrder = 10;
+    if (auto data = Engine::Resources::Load<Engine::Skeletal::SkeletonData>(HOME_BUNNY_SKELETON))
+        skeleton->SetSkeletonData(std::move(data));
+    else
+        Engine::Log::Error(std::string("Home: no mascot at ") + HOME_BUNNY_SKELETON);
+    auto* bunny = bunnyObject->AddComponent<BunnySkeletalAnimation>();
+    bunny->SetSkeleton(skeleton);
+
+    Engine::GameObject* managerObject = parts.managers ? parts.managers : scene.CreateGameObject("Managers");
+    managerObject->AddComponent<Home::HomeManager>()->SetBunnySkeleton(bunny);
+
+    Engine::Canvas* canvas = LumoGame::CreateOverlayCanvas(scene, "HomeCanvas", 5);
+    LumoGame::CreateOpenSceneButton(canvas->transform(), HOME_PLAY_BUTTON, "SceneSelection",
+                                    std::string(LumoGame::BUTTON_ART_FOLDER) + "Play", {0.5f, 0.5f}, {420, -60},
+                                    {420, 420});
+
+    Engine::GameObject* layout = scene.CreateGameObject("HomeLayout");
+    layout->AddComponent<LumoCore::HomeLayout>()->templatePath = LumoCore::HOME_BUTTONS_CANVAS_TEMPLATE;
+}

@@ -1,0 +1,129 @@
+#include "game/shared/GameSceneBuilder.h"
+
+#include <algorithm>
+
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/util/Log.h"
+#include "game/shared/EndSceneButton.h"
+#include "game/shared/OpenSceneButton.h"
+#include "game/shared/ToolsManager.h"
+#include "game/shared/TweenManager.h"
+
+namespace LumoGame {
+
+namespace {
+
+Engine::GameObject* CreateBackground(Engine::Scene& scene, const std::string& path, float orthographicSize) {
+    auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
+    if (!sprite) {
+        Engine::Log::Error("Game scene: no background at " + path);
+        return nullptr;
+    }
+    Engine::GameObject* go = scene.CreateGameObject("Background");
+    auto* renderer = go->AddComponent<Engine::SpriteRenderer>();
+    renderer->sprite = sprite;
+    renderer->sortingOrder = -100;
+    // Cover the view on any screen shape.
+    const float aspect = Engine::Screen::height() > 0
+                             ? static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height())
+                             : 16.0f / 9.0f;
+    const Engine::Vector2 size = sprite->size();
+    float scale = 1;
+    if (size.x > 0 && size.y > 0)
+        scale = std::max(2 * orthographicSize * aspect / size.x, 2 * orthographicSize / size.y);
+    go->transform()->SetLocalScale({scale, scale, 1});
+    go->transform()->SetPosition({0, 0, 10});
+    return go;
+}
+
+}  // namespace
+
+Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder) {
+    Engine::GameObject* go = scene.CreateGameObject(name);
+    auto* rect = go->ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* canvas = go->AddComponent<Engine::Canvas>();
+    canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = go->AddComponent<Engine::CanvasScaler>();
+    scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {CANVAS_REFERENCE_WIDTH, CANVAS_REFERENCE_HEIGHT};
+    scaler->matchWidthOrHeight = 1;
+    return canvas;
+}
+
+Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::string& name,
+                                       const std::string& spritePath, Engine::Vector2 anchor,
+                                       Engine::Vector2 position, Engine::Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    auto* image = go->AddComponent<Engine::Image>();
+    image->preserveAspect = true;
+    if (!spritePath.empty()) {
+        image->sprite = Engine::Resources::Load<Engine::Sprite>(spritePath);
+        if (!image->sprite) Engine::Log::Error("Game scene: no button art at " + spritePath);
+    }
+    go->AddComponent<Engine::Button>();
+    return go;
+}
+
+OpenSceneButton* CreateOpenSceneButton(Engine::Transform* parent, const std::string& name, const std::string& sceneName,
+                                       const std::string& spritePath, Engine::Vector2 anchor, Engine::Vector2 position,
+                                       Engine::Vector2 size) {
+    Engine::GameObject* go = CreateCanvasButton(parent, name, spritePath, anchor, position, size);
+    auto* button = go->AddComponent<OpenSceneButton>();
+    button->SetSceneName(sceneName);
+    return button;
+}
+
+GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& options) {
+    GameSceneParts parts;
+    if (options.camera) {
+        Engine::GameObject* go = scene.CreateGameObject("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -10});
+        parts.camera = go->AddComponent<Engine::Camera>();
+        parts.camera->orthographicSize = options.orthographicSize;
+        parts.camera->backgroundColor = options.cameraColor;
+    }
+    if (options.eventSystem) scene.CreateGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
+    if (options.managers) {
+        parts.managers = scene.CreateGameObject("Managers");
+        parts.tweenManager = parts.managers->AddComponent<TweenManager>();
+        parts.toolsManager = parts.managers->AddComponent<ToolsManager>();
+    }
+    if (!options.background.empty()) parts.background = CreateBackground(scene, options.background, options.orthographicSize);
+
+    if (options.homeButton || options.finishButton) {
+        parts.canvas = CreateOverlayCanvas(scene, "SceneButtonsCanvas", options.canvasSortingOrder);
+        Engine::Transform* parent = parts.canvas->transform();
+        const Engine::Vector2 size{CORNER_BUTTON_SIZE, CORNER_BUTTON_SIZE};
+        if (options.homeButton)
+            parts.homeButton = CreateOpenSceneButton(parent, HOME_BUTTON_OBJECT, OpenSceneButton::HOME_SCENE,
+                                                     std::string(BUTTON_ART_FOLDER) + "Home", {0, 1},
+                                                     {CORNER_BUTTON_MARGIN, -CORNER_BUTTON_MARGIN}, size);
+        if (options.finishButton) {
+            Engine::GameObject* go = CreateCanvasButton(parent, FINISH_BUTTON_OBJECT,
+                                                        std::string(BUTTON_ART_FOLDER) + "Finish", {1, 1},
+                                                        {-CORNER_BUTTON_MARGIN, -CORNER_BUTTON_MARGIN}, size);
+            parts.finishButton = go->AddComponent<EndSceneButton>();
+        }
+    }
+    return parts;
+}
+
+}  // namespace LumoGame
