@@ -6,9 +6,11 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
+#include "game/LetterGameScenes.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
+#include "presentation/windows/PresentationSetup.h"
 
 namespace LumoApp {
 
@@ -43,6 +45,7 @@ void RegisterTemplates() {
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::AppLifecycleListener>(); });
     // Managers of later parts add their templates here (and register with Loader::RegisterManager).
     LumoCore::RegisterSoundAndMusic();
+    LumoCore::RegisterScenesWindowsAndButtons();
 }
 
 void RegisterScenes() {
@@ -53,11 +56,19 @@ void RegisterScenes() {
         loader->appLifecycleListener = APP_LIFECYCLE_LISTENER_TEMPLATE;
         loader->backgroundMusic = LumoCore::BackgroundMusic::TEMPLATE_PATH;
         loader->soundManager = LumoCore::SoundManager::TEMPLATE_PATH;
+        LumoCore::SetPresentationManagerTemplates(*loader);
     });
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
         scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();
     });
     // Later scenes: one line each, e.g. Engine::SceneList::Register(2, "Home", BuildHome);
+    // Letter game scenes: a scene's own builder replaces its placeholder once its header exists (game/LetterGameScenes.h).
+    Engine::SceneList::Register(2, "Home", LumoGame::HomeSceneBuilder());
+    Engine::SceneList::Register(3, "SceneSelection", LumoGame::SceneSelectionBuilder());
+    Engine::SceneList::Register(4, "FirstGamePlay", LumoGame::FirstGamePlayBuilder());
+    Engine::SceneList::Register(5, "SecondGamePlay", LumoGame::SecondGamePlayBuilder());
+    Engine::SceneList::Register(6, "ThirdGamePlay", LumoGame::ThirdGamePlayBuilder());
+    Engine::SceneList::Register(7, "GameOver", LumoGame::GameOverBuilder());
 }
 
 }  // namespace LumoApp

@@ -1,7 +1,6 @@
 #include "game/home/HomeScene.h"
 
 #include "engine/core/Core.h"
-#include "engine/resources/Resources.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/Log.h"
@@ -23,10 +22,8 @@ void BuildHomeScene(Engine::Scene& scene) {
     bunnyObject->transform()->SetPosition({-3.8f, -4.2f, 0});
     auto* skeleton = bunnyObject->AddComponent<Engine::Skeletal::SkeletonAnimation>();
     skeleton->sortingOrder = 10;
-    if (auto data = Engine::Resources::Load<Engine::Skeletal::SkeletonData>(HOME_BUNNY_SKELETON))
-        skeleton->SetSkeletonData(std::move(data));
-    else
-        Engine::Log::Error(std::string("Home: no mascot at ") + HOME_BUNNY_SKELETON);
+    skeleton->instance().skeletonDataPath = HOME_BUNNY_SKELETON;
+    skeleton->Initialize();
     auto* bunny = bunnyObject->AddComponent<BunnySkeletalAnimation>();
     bunny->SetSkeleton(skeleton);
 
