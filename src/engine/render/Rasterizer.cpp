@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -317,6 +318,8 @@ struct Rasterizer::Pool {
 };
 
 Rasterizer::Rasterizer(int threads) {
+    if (threads <= 0)
+        if (const char* env = std::getenv("LUMO_RENDER_THREADS")) threads = std::atoi(env);
     if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     _pool = std::make_unique<Pool>(threads);
 }

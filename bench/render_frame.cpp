@@ -1,0 +1,83 @@
+// One software-rendered frame at 1280x720: 500 world sprites (rotated and
+// scaled, bilinear) and 50 UI elements (images and texts) on an overlay canvas.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+using namespace Engine;
+
+namespace {
+
+std::shared_ptr<Texture2D> Pattern(int size) {
+    auto t = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = x - size / 2.0f, dy = y - size / 2.0f;
+            uint8_t a = dx * dx + dy * dy < size * size / 4.0f ? 255 : 0;  // a disc with transparent corners
+            t->SetPixel32(x, y, {uint8_t(x * 4), uint8_t(y * 4), 128, a});
+        }
+    t->Apply();
+    return t;
+}
+
+void BuildScene() {
+    Application::ResetForTests();
+    Screen::SetPhysicalSize(1280, 720);
+    Graphics::ResetForTests();
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    camGo->AddComponent<Camera>();
+    auto sprite = Sprite::Create(Pattern(64));
+    for (int i = 0; i < 500; ++i) {
+        auto* go = GameObject::Create("s");
+        go->transform()->SetPosition({-8.5f + (i % 25) * 0.7f, -4.5f + (i / 25) * 0.47f, 0});
+        go->transform()->SetLocalEulerAngles({0, 0, float(i * 7 % 360)});
+        float s = 0.8f + (i % 5) * 0.1f;
+        go->transform()->SetLocalScale({s, s, 1});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = sprite;
+        sr->sortingOrder = i % 7;
+    }
+    auto* canvasGo = GameObject::Create<RectTransform>("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    auto panel = Sprite::Create(Pattern(32));
+    for (int i = 0; i < 50; ++i) {
+        auto* go = GameObject::Create<RectTransform>("ui", canvasGo->transform());
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->SetSizeDelta({160, 48});
+        rt->SetAnchoredPosition({-560.0f + (i % 8) * 160, -300.0f + (i / 8) * 100});
+        if (i % 2 == 0) {
+            go->AddComponent<Image>()->sprite = panel;
+        } else {
+            auto* t = go->AddComponent<Text>();
+            t->text = "Letter " + std::to_string(i);
+            t->fontSize = 24;
+            t->color = Color::white();
+        }
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    BuildScene();
+    Graphics::RenderFrame();  // glyph caches warm
+    for (auto _ : state) {
+        Graphics::RenderFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = Graphics::rasterizer().threadCount();
+    Application::ResetForTests();
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
