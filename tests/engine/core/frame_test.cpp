@@ -67,7 +67,9 @@ TEST_P(PhysicsSteps, FixedStepsOfScaledTime) {
     Application::headlessDeltaTime = c.delta;
     Application::Step(c.frames);
     EXPECT_EQ(steps, c.expectedSteps) << c.name;
-    if (steps) EXPECT_FLOAT_EQ(stepDelta, 0.02f);
+    if (steps) {
+        EXPECT_FLOAT_EQ(stepDelta, 0.02f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PhysicsSteps,
