@@ -12,6 +12,10 @@
 
 #include "paint/BrushStamp.h"
 
+// The replacements below pair malloc with free; GCC cannot see that through
+// the replaced operators and would warn at every delete in this file.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
