@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/windows/WindowManager.h"
@@ -34,12 +35,21 @@ bool OpenSceneButton::OnBackButton() {
 }
 
 bool OpenSceneButton::IsObjectRaycastNotBlocked() const {
-    Engine::Camera* camera = Engine::Camera::main();
     Engine::EventSystem* events = Engine::EventSystem::current();
-    if (!camera || !events) return false;
-    Engine::Vector3 screen = camera->WorldToScreenPoint(transform()->position());
+    if (!events) return false;
+    const Engine::Vector3 world = transform()->position();
     Engine::PointerEventData pointer;
-    pointer.position = {screen.x, screen.y};
+    // On an overlay canvas world units are screen pixels already; elsewhere the main camera maps them.
+    auto* canvas = GetComponentInParent<Engine::Canvas>();
+    Engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (root && (root->renderMode == Engine::RenderMode::ScreenSpaceOverlay || !root->EffectiveCamera())) {
+        pointer.position = {world.x, world.y};
+    } else {
+        Engine::Camera* camera = root ? root->EffectiveCamera() : Engine::Camera::main();
+        if (!camera) return false;
+        Engine::Vector3 screen = camera->WorldToScreenPoint(world);
+        pointer.position = {screen.x, screen.y};
+    }
     std::vector<Engine::RaycastResult> hits;
     events->RaycastAll(pointer, hits);
     return !hits.empty() && hits.front().gameObject == gameObject();
