@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/render/Texture2D.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the built app headless with an input script; answers its log.
+std::string RunWithScript(const fs::path& device, const fs::path& script, int frames) {
+    std::string cmd = "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames " +
+                      std::to_string(frames) + " --device '" + device.string() + "' --assets '" LUMO_ASSETS_DIR
+                      "' --script '" + script.string() + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Pixels darker than anything in the home background: the mascot's outline and eyes.
+int DarkPixels(const Engine::Texture2D& image, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Engine::Color32 c = image.GetPixel32(x, y);
+            if (c.r < 150 && c.g < 150 && c.b < 170) ++count;
+        }
+    return count;
+}
+
+class HomeFlowE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumo_home_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(HomeFlowE2E, StartGoesHomeAndPlayOpensTheCarousel) {
+    const fs::path shot = dir / "home.png";
+    const fs::path script = dir / "script.txt";
+    {
+        std::ofstream s(script);
+        // The play button sits right of the centre (top-left pixel origin).
+        s << "30 screenshot " << shot.string() << "\n"
+          << "40 press 418 194\n"
+          << "41 release 418 194\n"
+          << "50 quit\n";
+    }
+    const std::string log = RunWithScript(dir / "device", script, 120);
+    const size_t start = log.find("Scene loaded[Start]");
+    const size_t splash = log.find("Scene loaded[CompanySplash]");
+    const size_t home = log.find("Scene loaded[Home]");
+    const size_t selection = log.find("Scene loaded[SceneSelection]");
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(splash, std::string::npos) << log;
+    ASSERT_NE(home, std::string::npos) << log;
+    ASSERT_NE(selection, std::string::npos) << log;
+    EXPECT_LT(start, splash);
+    EXPECT_LT(splash, home);
+    EXPECT_LT(home, selection);
+
+    auto image = Engine::Texture2D::LoadImageFile(shot.string());
+    ASSERT_NE(image, nullptr) << log;
+    ASSERT_EQ(image->width(), 640);
+    ASSERT_EQ(image->height(), 360);
+    // Rows count from the bottom: the mascot stands at the left, the top right is sky only.
+    EXPECT_GT(DarkPixels(*image, 120, 30, 240, 250), 300);
+    EXPECT_EQ(DarkPixels(*image, 480, 260, 640, 360), 0);
+}
+
+}  // namespace
