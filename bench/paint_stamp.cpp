@@ -37,7 +37,6 @@ using Engine::Color32;
 using LumoPaint::BrushStamp;
 using LumoPaint::LTexture;
 
-constexpr int CANVAS = 1024;
 
 std::shared_ptr<LTexture> RandomGrid(int w, int h, uint32_t seed) {
     std::mt19937 gen(seed);
@@ -69,6 +68,7 @@ std::shared_ptr<LTexture> DiscBrush(int size) {
 void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     const int size = static_cast<int>(state.range(0));
     const bool masked = state.range(1) != 0;
+    const int CANVAS = static_cast<int>(state.range(2));
     BrushStamp stamp;
     auto tex = std::make_shared<Engine::Texture2D>(CANVAS, CANVAS);
     tex->SetPixels32(RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy());
@@ -128,10 +128,13 @@ void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     state.counters["allocs_per_stamp"] = static_cast<double>(allocations) / static_cast<double>(stamps ? stamps : 1);
 }
 
+// The 1024 x 1024 canvas, and a 256 x 256 one that stays in the caches and
+// shows the arithmetic alone.
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int size : {144, 192})
-        for (int masked : {0, 1}) b->Args({size, masked});
-    b->ArgNames({"brush", "mask"});
+        for (int masked : {0, 1}) b->Args({size, masked, 1024});
+    b->Args({192, 0, 256});
+    b->ArgNames({"brush", "mask", "canvas"});
 }
 
 void PaintTexture(benchmark::State& s) { Stamp(s, BrushStamp::Mode::PaintTexture); }

@@ -66,6 +66,10 @@ inline void StoreBytes(uint8_t* p, __m256i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
 }
 
+// x / 255 per lane: the same correctly rounded division as the scalar
+// kernel, cheaper here than a table gather.
+inline __m256 Over255(__m256i v) { return _mm256_div_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(255.0f)); }
+
 inline __m256i Positive(__m256i v) { return _mm256_cmpgt_epi32(v, _mm256_setzero_si256()); }
 inline __m256i IsZero(__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
 
@@ -112,8 +116,8 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             const __m256 add = _mm256_mul_ps(strength, _mm256_cvtepi32_ps(bA));
             const __m256i complete = _mm256_and_si256(
                 pass, _mm256_castps_si256(_mm256_cmp_ps(_mm256_add_ps(_mm256_cvtepi32_ps(cov), add), full, _CMP_GE_OQ)));
-            const __m256 kf = _mm256_i32gather_ps(INV_255, fA, 4);
-            const __m256 kb = _mm256_i32gather_ps(INV_255, bA, 4);
+            const __m256 kf = Over255(fA);
+            const __m256 kb = Over255(bA);
             __m256 t = Select(_mm256_mul_ps(strength, _mm256_mul_ps(kb, kf)), kf, complete);
             t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
             // Strength is positive here, so coverage only grows.
@@ -136,11 +140,11 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             outB = LerpLane(base.b, pic.b, tRgb);
             alpha = Select(_mm256_add_ps(base.a, _mm256_mul_ps(t, _mm256_sub_ps(pic.a, base.a))), cur.a, keepAlpha);
         } else {
-            __m256 t = _mm256_i32gather_ps(p.tBrush, bA, 4);
+            __m256 t = _mm256_mul_ps(strength, Over255(bA));
             Channels target;
             if constexpr (K == StampKind::PaintTexture) {
                 const __m256i fpx = Load(from + i);
-                if (FromLerp) t = _mm256_mul_ps(t, _mm256_i32gather_ps(INV_255, _mm256_srli_epi32(fpx, 24), 4));
+                if (FromLerp) t = _mm256_mul_ps(t, Over255(_mm256_srli_epi32(fpx, 24)));
                 target = Split(fpx);
             } else if constexpr (K == StampKind::PaintBrush) {
                 target = Split(bpx);
