@@ -20,7 +20,8 @@ HomeButtonsCanvas* HomeLayout::homeButtonsCanvas() const { return _homeButtonsCa
 void HomeLayout::OnStarted() { StartRoutine("HomeLayout", StartRoutineBody()); }
 
 Engine::Routine HomeLayout::StartRoutineBody() {
-    co_await Engine::Wait::While([] { return ScreenLoader::instance && ScreenLoader::instance->IsLoadingScreen(); });
+    Engine::Wait::While transitionRuns([] { return ScreenLoader::instance && ScreenLoader::instance->IsLoadingScreen(); });
+    co_await transitionRuns;
     if (!IsLibraryReady()) {
         float safeTimer = 0;
         while (!IsLibraryReady()) {

@@ -87,7 +87,9 @@ void ScreenLoader::StartRoutineFor(ScreenTransition screenTransition, ScreenTran
 
 Engine::Routine ScreenLoader::LoadRoutine() {
     auto operation = async;
-    co_await Engine::Wait::Until([operation] { return operation->isDone; });
+    // A named awaiter: temporaries inside co_await expressions are not safe with every compiler.
+    Engine::Wait::Until loaded([operation] { return operation->isDone; });
+    co_await loaded;
     nextCanvas = FindSceneCanvas(Engine::SceneManager::GetActiveScene());
     EndTransition();
 }
@@ -97,7 +99,9 @@ Engine::Routine ScreenLoader::SlideRoutine(ScreenTransitionDirection direction, 
     Engine::Ref<Engine::Canvas> oldCanvas = currentCanvas;
     Engine::Ref<Engine::RectTransform> oldScreen = FirstChildRect(oldCanvas.Get());
     const auto oldRenderMode = oldCanvas->renderMode;
-    co_await Engine::Wait::Until([operation] { return operation->isDone; });
+    // A named awaiter: temporaries inside co_await expressions are not safe with every compiler.
+    Engine::Wait::Until loaded([operation] { return operation->isDone; });
+    co_await loaded;
 
     // The camera the old canvas used went with the old scene.
     if (oldCanvas && oldRenderMode != Engine::RenderMode::ScreenSpaceOverlay)

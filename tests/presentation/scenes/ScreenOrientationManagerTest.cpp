@@ -33,7 +33,7 @@ protected:
             pendingPortrait = portrait;
             pendingFrames = d->framesToTurn;
         };
-        Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [this] {
+        turnToken = Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [this] {
             if (!pendingPortrait) return;
             if (--pendingFrames > 0) return;
             float a = std::max(g_screen.x, g_screen.y), b = std::min(g_screen.x, g_screen.y);
@@ -42,8 +42,8 @@ protected:
         });
     }
     void TearDown() override {
+        Engine::Application::UnregisterSystem(turnToken);
         Fixture::TearDown();
-        Engine::Application::ClearSystemsForTests();
     }
     ScreenOrientationManager* Create() {
         auto* go = Engine::GameObject::Create("ScreenOrientationManager");
@@ -62,6 +62,7 @@ protected:
     std::shared_ptr<SimulatedDevice> device;
     std::optional<bool> pendingPortrait;
     int pendingFrames = 0;
+    Engine::SystemToken turnToken = 0;
 };
 
 TEST(ScreenTypeExtensionMethodsTest, PredicatesByValue) {
@@ -92,11 +93,11 @@ TEST_F(OrientationTest, RecordsTheGameSettingsOnceAndSecondCopyDestroysItself) {
     EXPECT_EQ(first->GameResolution().height, 1000);
 
     g_screen = {1000, 2000};
-    auto* second = Create();
+    Engine::Ref<ScreenOrientationManager> second = Create();
     Frames();
     EXPECT_EQ(ScreenOrientationManager::Instance(), first);
     EXPECT_EQ(first->GameScreenType(), ScreenType::Wide);
-    EXPECT_EQ(Engine::Ref<ScreenOrientationManager>(second).Get(), nullptr);
+    EXPECT_FALSE(second);
 }
 
 TEST_F(OrientationTest, PortraitAndBackWaitsUnderTheBlocker) {
