@@ -146,6 +146,8 @@ void BrushStamp::UpdateBrushSpans() {
     const int bw = _brushSize.x, bh = _brushSize.y;
     _brushSpans.resize(static_cast<size_t>(bh));
     const Color32* data = _brush->Data();
+    _brushOver255.resize(static_cast<size_t>(bw) * bh);
+    for (size_t i = 0; i < _brushOver255.size(); ++i) _brushOver255[i] = Detail::INV_255[data[i].a];
     for (int y = 0; y < bh; ++y) {
         const Color32* row = data + static_cast<size_t>(y) * bw;
         int first = 0, end = bw;
@@ -276,6 +278,7 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
                                  previousRows ? previousRows + row : nullptr,
                                  originalRows ? originalRows + row : nullptr,
                                  coverageRows ? coverageRows + row : nullptr,
+                                 _brushOver255.data() + static_cast<size_t>(sy + j) * bw + sx + lo,
                                  hi - lo};
             const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
             changed = changed || rowChanged;

@@ -119,6 +119,7 @@ private:
     float _tBrush[256]{};      // s * (bA / 255)
     float _sTimesAlpha[256]{}; // s * bA
     std::vector<RowSpan> _brushSpans;
+    std::vector<float> _brushOver255;  // bA / 255 per brush texel, made with the spans
     uint64_t _spansId = 0, _spansVersion = 0;
     Engine::Vector2Int _spansSize{};
 };

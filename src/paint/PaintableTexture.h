@@ -151,7 +151,7 @@ private:
     void SetImageBottomLeftCorner();
     void OnSetTexture();
     // Stamp at an input position; reports it when the stamp reached the canvas.
-    bool StampAt(Engine::Vector2 p);
+    bool StampAt(Engine::Vector2 p, int& refused);
     Engine::Vector2 PointerPosition() const;
     void ResetStampData();  // scratch arrays and cover data
     void LogNoEnvironmentCase() const;

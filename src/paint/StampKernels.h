@@ -41,6 +41,7 @@ struct StampRow {
     const Color32* previous;  // snapshot of the canvas (cover)
     const Color32* original;  // first copy of the texture painted on
     uint8_t* coverage;
+    const float* brushOver255;  // bA / 255 of each brush texel (eight-texel kernel only)
     int n;
 };
 

@@ -89,6 +89,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     const Color32* __restrict previous = row.previous;
     const Color32* __restrict original = row.original;
     uint8_t* __restrict coverage = row.coverage;
+    const float* __restrict brushOver255 = row.brushOver255;
 
     for (int i = 0; i < n8; i += 8) {
         const __m256i bpx = Load(brush + i);
@@ -117,7 +118,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             const __m256i complete = _mm256_and_si256(
                 pass, _mm256_castps_si256(_mm256_cmp_ps(_mm256_add_ps(_mm256_cvtepi32_ps(cov), add), full, _CMP_GE_OQ)));
             const __m256 kf = Over255(fA);
-            const __m256 kb = Over255(bA);
+            const __m256 kb = _mm256_loadu_ps(brushOver255 + i);
             __m256 t = Select(_mm256_mul_ps(strength, _mm256_mul_ps(kb, kf)), kf, complete);
             t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
             // Strength is positive here, so coverage only grows.
@@ -140,7 +141,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             outB = LerpLane(base.b, pic.b, tRgb);
             alpha = Select(_mm256_add_ps(base.a, _mm256_mul_ps(t, _mm256_sub_ps(pic.a, base.a))), cur.a, keepAlpha);
         } else {
-            __m256 t = _mm256_mul_ps(strength, Over255(bA));
+            __m256 t = _mm256_mul_ps(strength, _mm256_loadu_ps(brushOver255 + i));
             Channels target;
             if constexpr (K == StampKind::PaintTexture) {
                 const __m256i fpx = Load(from + i);
@@ -181,6 +182,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         if (tail.previous) tail.previous += n8;
         if (tail.original) tail.original += n8;
         if (tail.coverage) tail.coverage += n8;
+        if (tail.brushOver255) tail.brushOver255 += n8;
         tail.n = row.n - n8;
         changed = StampRowScalar(p, tail) || changed;
     }
