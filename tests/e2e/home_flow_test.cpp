@@ -50,7 +50,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(HomeFlowE2E, StartGoesHomeAndPlayOpensTheCarousel) {
+TEST_F(HomeFlowE2E, StartGoesHomePlayOpensTheCarouselBackKeyReturns) {
     const fs::path shot = dir / "home.png";
     const fs::path script = dir / "script.txt";
     {
@@ -59,7 +59,8 @@ TEST_F(HomeFlowE2E, StartGoesHomeAndPlayOpensTheCarousel) {
         s << "30 screenshot " << shot.string() << "\n"
           << "40 press 418 194\n"
           << "41 release 418 194\n"
-          << "50 quit\n";
+          << "60 back\n"
+          << "80 quit\n";
     }
     const std::string log = RunWithScript(dir / "device", script, 120);
     const size_t start = log.find("Scene loaded[Start]");
@@ -73,6 +74,8 @@ TEST_F(HomeFlowE2E, StartGoesHomeAndPlayOpensTheCarousel) {
     EXPECT_LT(start, splash);
     EXPECT_LT(splash, home);
     EXPECT_LT(home, selection);
+    // The back key on the carousel's home button comes back home.
+    EXPECT_NE(log.find("Scene loaded[Home]", selection), std::string::npos) << log;
 
     auto image = Engine::Texture2D::LoadImageFile(shot.string());
     ASSERT_NE(image, nullptr) << log;

@@ -68,9 +68,10 @@ Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::str
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
     auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
     rect->SetAnchors(anchor, anchor);
-    rect->SetPivot(anchor);
+    // Pivot in the middle: the button's position is a point on it (the back key's hit test uses it).
+    rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
+    rect->SetAnchoredPosition({position.x + (0.5f - anchor.x) * size.x, position.y + (0.5f - anchor.y) * size.y});
     auto* image = go->AddComponent<Engine::Image>();
     image->preserveAspect = true;
     if (!spritePath.empty()) {

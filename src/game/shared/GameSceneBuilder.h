@@ -66,7 +66,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
 Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder);
 
 // A UI button object (Image + Button) under `parent`, anchored at `anchor`
-// (0..1 of the parent) with its pivot there, offset by `position` canvas units.
+// (0..1 of the parent): the button's corner nearest the anchor sits `position`
+// canvas units from it; its pivot is its centre.
 // The sprite is loaded from `spritePath`; a missing sprite leaves a plain white image.
 Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::string& name,
                                        const std::string& spritePath, Engine::Vector2 anchor,

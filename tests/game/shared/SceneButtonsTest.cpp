@@ -158,6 +158,8 @@ TEST_F(SceneButtonsTest, BuiltGameSceneHasOneOfEachSharedPiece) {
     EXPECT_GT(home->transform()->position().y, screenH / 2.0f);
     EXPECT_GT(finish->transform()->position().x, screenW / 2.0f);
 
+    // Its own position is a point on it, so nothing else counts as covering it.
+    EXPECT_TRUE(home->GetComponent<OpenSceneButton>()->IsObjectRaycastNotBlocked());
     // The back key goes home from a built scene.
     EXPECT_TRUE(LumoCore::WindowManager::OnBackButtonAction.Run());
     Frames(1);
