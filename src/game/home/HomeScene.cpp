@@ -30,8 +30,8 @@ void BuildHomeScene(Engine::Scene& scene) {
     Engine::GameObject* managerObject = parts.managers ? parts.managers : scene.CreateGameObject("Managers");
     managerObject->AddComponent<Home::HomeManager>()->SetBunnySkeleton(bunny);
 
-    Engine::Canvas* canvas = LumoGame::CreateOverlayCanvas(scene, "HomeCanvas", 5);
-    LumoGame::CreateOpenSceneButton(canvas->transform(), HOME_PLAY_BUTTON, "SceneSelection",
+    Engine::Transform* screen = LumoGame::CreateSceneScreen(scene, 5);
+    LumoGame::CreateOpenSceneButton(screen, HOME_PLAY_BUTTON, "SceneSelection",
                                     std::string(LumoGame::BUTTON_ART_FOLDER) + "Play", {0.5f, 0.5f}, {420, -60},
                                     {420, 420});
 

@@ -62,6 +62,16 @@ Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& nam
     return canvas;
 }
 
+Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder) {
+    // Scene transitions slide the first child of the root "Canvas".
+    Engine::Canvas* canvas = CreateOverlayCanvas(scene, SCENE_CANVAS_OBJECT, sortingOrder);
+    Engine::GameObject* screen = Engine::GameObject::Create<Engine::RectTransform>("Screen", canvas->transform());
+    auto* rect = dynamic_cast<Engine::RectTransform*>(screen->transform());
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    return screen->transform();
+}
+
 Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::string& name,
                                        const std::string& spritePath, Engine::Vector2 anchor,
                                        Engine::Vector2 position, Engine::Vector2 size) {
@@ -110,8 +120,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
     if (!options.background.empty()) parts.background = CreateBackground(scene, options.background, options.orthographicSize);
 
     if (options.homeButton || options.finishButton) {
-        parts.canvas = CreateOverlayCanvas(scene, "SceneButtonsCanvas", options.canvasSortingOrder);
-        Engine::Transform* parent = parts.canvas->transform();
+        Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder);
+        parts.canvas = parent->parent()->gameObject()->GetComponent<Engine::Canvas>();
         const Engine::Vector2 size{CORNER_BUTTON_SIZE, CORNER_BUTTON_SIZE};
         if (options.homeButton)
             parts.homeButton = CreateOpenSceneButton(parent, HOME_BUTTON_OBJECT, OpenSceneButton::HOME_SCENE,

@@ -64,6 +64,10 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
 
 // A screen-overlay canvas (reference 2048x1536, height matched) at the scene's root.
 Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder);
+// The scene's root "Canvas" with its full-screen "Screen" panel, the part that
+// slides in scene transitions; answers the panel, the parent for the scene's UI.
+inline constexpr const char* SCENE_CANVAS_OBJECT = "Canvas";
+Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder);
 
 // A UI button object (Image + Button) under `parent`, anchored at `anchor`
 // (0..1 of the parent): the button's corner nearest the anchor sits `position`
