@@ -354,3 +354,37 @@ TEST_F(SkeletonComponentTest, MissingDataIsLoggedAndLeavesAnInvalidComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mascot the assets ship: every drawn attachment finds its region and each
+// animation moves what is drawn.
+TEST(MascotAssetTest, EveryAnimationOfTheBunnyMovesItsQuads) {
+    auto data = SkeletonData::LoadFile(std::string(LUMO_ASSETS_DIR) + "/Mascot/Bunny.skel.json");
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(data->atlas);
+    for (const auto& skin : data->skins)
+        for (const auto& e : skin->Attachments()) EXPECT_TRUE(e.attachment->region) << e.name;
+    for (const char* name : {"Idle", "Wave_Splash", "Talk1", "Talk2", "Talk3"}) {
+        auto anim = data->FindAnimation(name);
+        ASSERT_TRUE(anim) << name;
+        Skeleton sk(data);
+        auto quadsAt = [&](float t) {
+            sk.SetBonesToSetupPose();
+            anim->Apply(sk, t);
+            sk.UpdateWorldTransform();
+            std::vector<SkeletonQuad> q;
+            sk.BuildQuads(q);
+            return q;
+        };
+        auto a = quadsAt(0);
+        auto b = quadsAt(anim->duration * 0.37f);
+        ASSERT_FALSE(a.empty()) << name;
+        float moved = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            for (int k = 0; k < 4; ++k) moved = std::max(moved, Vector2::Distance(a[i].positions[k], b[i].positions[k]));
+        EXPECT_GT(moved + std::fabs(static_cast<float>(a.size()) - static_cast<float>(b.size())), 1.0f) << name;
+    }
+}
+
+}  // namespace
