@@ -1,0 +1,70 @@
+#include "game/assemble/FirstGamePlayManager.h"
+
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/util/Log.h"
+#include "game/GameData.h"
+#include "game/assemble/LetterBuilderManager.h"
+#include "game/assemble/LetterGameTools.h"
+
+namespace FirstGamePlay {
+
+void FirstGamePlayManager::OnCreated() {
+    Instance = this;
+    _camera = Engine::Camera::main();
+}
+
+void FirstGamePlayManager::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void FirstGamePlayManager::OnStarted() {
+    if (_nextButton) {
+        Engine::Ref<FirstGamePlayManager> self(this);
+        _nextButton->onClick.Add([self] {
+            if (self) self->LoadNextScene();
+        });
+    }
+    StartRoutine(StartLevel());
+}
+
+Engine::Routine FirstGamePlayManager::StartLevel() {
+    const std::string path = LEVEL_PREFIX + GameData::LetterText();
+    if (Engine::Templates::Exists(path)) {
+        _level = Engine::Instantiate(path, _levelHolder.Get());
+    } else {
+        Engine::Log::Error("FirstGamePlay: no level " + path);
+    }
+    co_await Engine::Wait::Seconds(1);
+    if (_pieceParticle) _pieceParticle->startColor = GameData::LetterColor;
+}
+
+void FirstGamePlayManager::StartParticle() {
+    if (_pieceParticle) _pieceParticle->Play();
+}
+
+void FirstGamePlayManager::StopParticle() {
+    if (_pieceParticle) _pieceParticle->Stop();
+}
+
+void FirstGamePlayManager::DragParticle(Engine::Vector3 fingerWorldPoint) {
+    if (_pieceParticle)
+        _pieceParticle->transform()->SetPosition({fingerWorldPoint.x - offset.x, fingerWorldPoint.y - offset.y, 0});
+}
+
+void FirstGamePlayManager::LoadNextScene() {
+    if (_nextButton) _nextButton->SetInteractable(false);
+    if (_leaving) return;
+    _leaving = true;
+    LumoGame::LetterSound::Play("Blob");
+    if (LetterBuilderManager* level = LetterBuilderManager::Instance) {
+        level->NextScene();
+    } else {
+        // No level for this letter: the button still leads on.
+        Engine::SceneManager::LoadScene(LetterBuilderManager::NEXT_SCENE);
+    }
+}
+
+}  // namespace FirstGamePlay
