@@ -12,7 +12,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/skeletal/SkeletonData.h"
 #include "engine/window/Display.h"
 
 namespace LumoApp {
@@ -73,6 +76,10 @@ bool StartUp(const AppOptions& options) {
 
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     InstallDisplay(options);
+    // Facilities whose resources or frame phases must exist before any scene is built.
+    Engine::Physics2D::Install();
+    Engine::Skeletal::RegisterResourceLoaders();
+    Engine::AnimationClip::RegisterResourceLoader();
     RegisterTemplates();
     RegisterScenes();
     static bool logScenes = false;
