@@ -1,0 +1,7 @@
+#pragma once
+// The tracing scene "SecondGamePlay" for the scene list.
+namespace Engine {
+class Scene;
+}
+
+void BuildSecondGamePlayScene(Engine::Scene& scene);

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the tracing scene's components: sound by clip name
+// on a channel, tweens through the scene's TweenManager, sprite fade-ins.
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Vector.h"
+#include "engine/tween/Ease.h"
+
+namespace Engine {
+class SpriteRenderer;
+class Component;
+}  // namespace Engine
+
+namespace SecondGamePlay {
+
+constexpr const char* SCENE_NAME = "SecondGamePlay";
+constexpr const char* LEVEL_TEMPLATE_PREFIX = "LetterLevel/SecondScene/Letter";
+constexpr const char* STAGE2_SLIDER_TAG = "Stage2Slider";
+constexpr const char* ENTERED_SECOND_SCENE_KEY = "Player Entered To Game In Second Scene";
+// Where a stage waits off screen, and where it leaves to.
+constexpr float OFFSCREEN_X = 15.0f;
+
+namespace Trace {
+void Play(const std::string& clip, int channel = 0);
+void Stop(int channel = 0);
+float Length(const std::string& clip);
+
+// World (or local) move, linear unless an ease is given.
+void MoveTo(Engine::GameObject* object, Engine::Vector3 position, float time, std::function<void()> done = nullptr,
+            Engine::Ease ease = Engine::Ease::Linear, bool isLocal = false);
+void ScaleTo(Engine::GameObject* object, float time, float x, float y, std::function<void()> done = nullptr,
+             Engine::Ease ease = Engine::Ease::Linear);
+// ToolsManager's FadeInColor, run on `host`.
+void FadeIn(Engine::Component* host, Engine::SpriteRenderer* renderer, float rate);
+}  // namespace Trace
+
+}  // namespace SecondGamePlay
