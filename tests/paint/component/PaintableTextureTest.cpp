@@ -444,6 +444,33 @@ TEST_F(PaintableTextureTest, CallersTextureOutlivesTheComponent) {
     EXPECT_TRUE(made.expired());
 }
 
+TEST_F(PaintableTextureTest, UiCameraTurnsThePointerIntoWorldPositions) {
+    MakeCamera();  // 20 screen pixels per world unit, origin at the screen's centre
+    auto* go = GameObject::Create<Engine::RectTransform>("WorldImage");
+    auto* rt = static_cast<Engine::RectTransform*>(go->transform());
+    rt->SetPivot({0, 0});
+    rt->SetLocalScale({0.01f, 0.01f, 1});  // 100 x 50 texels in 1 x 0.5 world units
+    go->AddComponent<Engine::RawImage>();
+    auto* pt = go->AddComponent<PaintableTexture>(PaintableTexture::EnvironmentType::UICamera);
+    pt->SetSize(100, 50);
+    pt->SetMode(PaintableTexture::Mode::PaintColor);
+    pt->SetColor({0, 0, 255, 255});
+    pt->SetBrush(Solid(1, 1).get(), 1.0f, 0.0f);
+    Record(pt);
+    // Screen (170.1, 105.1) is world (0.505, 0.255): texel (50.5, 25.5).
+    Engine::TestInput::Press({170.1f, 105.1f});
+    Engine::Application::Step(1);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_NEAR(positions[0].x, 0.505f, 1e-4f);
+    EXPECT_NEAR(positions[0].y, 0.255f, 1e-4f);
+    int x = -1, y = -1;
+    EXPECT_EQ(PaintedTexels(*pt->GetLTexture(), &x, &y), 1);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 25);
+    // Spacing in screen-independent units: 3 x 20 x 0.01 x (1 / 192).
+    EXPECT_NEAR(pt->MinPaintDistance(), 3.0f * 20 * 0.01f / 192, 1e-7f);
+}
+
 TEST_F(PaintableTextureTest, SkeletalNeedsItsTransformation) {
     auto* go = GameObject::Create("Part");
     auto* pt = go->AddComponent<PaintableTexture>(PaintableTexture::EnvironmentType::Skeletal);
