@@ -55,6 +55,7 @@ void SnapToPath::OnPointerExit(Engine::PointerEventData&) {
 
 void SnapToPath::DragStep(Engine::Vector2 screenPosition) {
     Engine::Vector2 finger = screenPosition;
+    if (!_camera) _camera = Engine::Camera::main();
     if (Engine::Camera* camera = _camera.Get())
         finger = camera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, 0}).xy();
     Engine::Vector2 closest = GetClosestPoint(finger);

@@ -9,6 +9,7 @@
 namespace SecondGamePlay::Trace {
 
 void Play(const std::string& clip, int channel) {
+    ClipPlayed.Raise(clip, channel);
     if (auto* sound = LumoCore::SoundManager::instance) sound->Play(clip, 1.0f, 1.0f, channel);
 }
 

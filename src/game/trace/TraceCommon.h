@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Ease.h"
@@ -23,6 +24,8 @@ constexpr const char* ENTERED_SECOND_SCENE_KEY = "Player Entered To Game In Seco
 constexpr float OFFSCREEN_X = 15.0f;
 
 namespace Trace {
+// Every clip the tracing game asks for, with its channel (listeners: tests, logs).
+inline Engine::Event<const std::string&, int> ClipPlayed;
 void Play(const std::string& clip, int channel = 0);
 void Stop(int channel = 0);
 float Length(const std::string& clip);
