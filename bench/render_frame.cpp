@@ -80,4 +80,19 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame through the plain per-pixel kernel, for comparison.
+void BM_RenderFrameReferenceKernel(benchmark::State& state) {
+    BuildScene();
+    Graphics::rasterizer().SetReferenceKernel(true);
+    Graphics::RenderFrame();
+    for (auto _ : state) {
+        Graphics::RenderFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = Graphics::rasterizer().threadCount();
+    Graphics::rasterizer().SetReferenceKernel(false);
+    Application::ResetForTests();
+}
+BENCHMARK(BM_RenderFrameReferenceKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

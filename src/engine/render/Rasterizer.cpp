@@ -9,89 +9,16 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/render/RasterItem.h"
 #include "engine/render/SoftwareTexture.h"
 #include "engine/render/Texture2D.h"
 
 namespace Engine {
 
+namespace RasterDetail {
 namespace {
 
 constexpr int CHUNK_SHIFT = 3;  // rows are dealt to threads in blocks of 8
-
-inline uint32_t MulPacked(uint32_t c, uint32_t k) {  // k in 0..256
-    uint32_t rb = ((c & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
-    uint32_t ag = (((c >> 8) & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
-}
-
-inline uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t k) {  // k in 0..256: 0 = a
-    return MulPacked(a, 256 - k) + MulPacked(b, k);
-}
-
-inline uint32_t Tint(uint32_t c, const uint32_t t[4]) {
-    uint32_t r = ((c & 0xFF) * t[0]) >> 8;
-    uint32_t g = (((c >> 8) & 0xFF) * t[1]) >> 8;
-    uint32_t b = (((c >> 16) & 0xFF) * t[2]) >> 8;
-    uint32_t a = ((c >> 24) * t[3]) >> 8;
-    return r | (g << 8) | (b << 16) | (a << 24);
-}
-
-inline void BlendOver(uint32_t& d, uint32_t s) {
-    uint32_t sa = s >> 24;
-    if (sa == 255) {
-        d = s;
-        return;
-    }
-    if (s == 0) return;
-    uint32_t ia = 255 - sa;
-    d = s + MulPacked(d, ia + (ia >> 7));
-}
-
-struct Sampler {
-    const uint32_t* px = nullptr;
-    int w = 1, h = 1;
-    bool repeat = false;
-    bool bilinear = true;
-
-    bool Bind(const Texture2D* tex, bool wantBilinear) {
-        const SoftwareTexture* st = Rasterizer::Prepare(tex);
-        if (!st || st->width <= 0 || st->height <= 0) return false;
-        px = st->pixels.data();
-        w = st->width;
-        h = st->height;
-        repeat = tex->wrapMode == TextureWrapMode::Repeat;
-        bilinear = wantBilinear && tex->filterMode == FilterMode::Bilinear;
-        return true;
-    }
-    inline int WrapX(int x) const {
-        if (repeat) { x %= w; return x < 0 ? x + w : x; }
-        return x < 0 ? 0 : (x >= w ? w - 1 : x);
-    }
-    inline int WrapY(int y) const {
-        if (repeat) { y %= h; return y < 0 ? y + h : y; }
-        return y < 0 ? 0 : (y >= h ? h - 1 : y);
-    }
-    // s, t: texel coordinates in 16.16 fixed point, texel centres at integers.
-    inline uint32_t Fetch(int32_t s, int32_t t) const {
-        if (!bilinear) {
-            int x = WrapX((s + 0x8000) >> 16), y = WrapY((t + 0x8000) >> 16);
-            return px[static_cast<size_t>(y) * w + x];
-        }
-        int x0 = s >> 16, y0 = t >> 16;
-        uint32_t fx = (static_cast<uint32_t>(s) >> 8) & 0xFF, fy = (static_cast<uint32_t>(t) >> 8) & 0xFF;
-        int xa = WrapX(x0), xb = WrapX(x0 + 1), ya = WrapY(y0), yb = WrapY(y0 + 1);
-        const uint32_t* r0 = px + static_cast<size_t>(ya) * w;
-        const uint32_t* r1 = px + static_cast<size_t>(yb) * w;
-        uint32_t top = LerpPacked(r0[xa], r0[xb], fx + (fx >> 7));
-        uint32_t bot = LerpPacked(r1[xa], r1[xb], fx + (fx >> 7));
-        return LerpPacked(top, bot, fy + (fy >> 7));
-    }
-};
-
-struct Gradient {
-    float dx = 0, dy = 0, c = 0;  // value = dx * x + dy * y + c
-    float At(float x, float y) const { return dx * x + dy * y + c; }
-};
 
 // Solves value = a x + b y + c through three vertices.
 bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
@@ -108,23 +35,12 @@ bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gr
     return false;
 }
 
+// Rounds half away from zero, as lround does; the sum is exact in double.
 inline int32_t ToFixed(float v) {
     v = std::clamp(v, -30000.0f, 30000.0f);
-    return static_cast<int32_t>(std::lround(v * 65536.0f));
+    double d = static_cast<double>(v * 65536.0f);
+    return d >= 0 ? static_cast<int32_t>(d + 0.5) : -static_cast<int32_t>(-d + 0.5);
 }
-
-struct PreparedItem {
-    const DrawItem* item;
-    Sampler s1, s2;
-    bool hasTex1 = false, hasTex2 = false;
-    Gradient gs, gt, gs2, gt2;
-    uint32_t tint[4];
-    bool whiteTint = true;
-    uint32_t solid = 0;  // premultiplied tint, for untextured items
-    uint32_t morphK = 0;
-    int y0 = 0, y1 = 0;  // row range, end exclusive
-    bool valid = false;
-};
 
 void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     p.item = &it;
@@ -182,6 +98,7 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     }
     p.morphK = static_cast<uint32_t>(std::lround(std::clamp(it.param, 0.0f, 1.0f) * 256.0f));
     p.valid = true;
+    p.kernel = ChooseKernel(p);
 }
 
 // Span of row centre yc inside the convex polygon: [xl, xr).
@@ -202,65 +119,48 @@ bool RowSpan(const DrawItem& it, float yc, float& xl, float& xr) {
     return any && xr > xl;
 }
 
-void DrawRow(const PreparedItem& p, uint32_t* row, int y, int tw) {
+}  // namespace
+
+bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span) {
     const DrawItem& it = *p.item;
     float yc = y + 0.5f;
     float xl, xr;
-    if (!RowSpan(it, yc, xl, xr)) return;
+    if (!RowSpan(it, yc, xl, xr)) return false;
     int x0 = std::max({static_cast<int>(std::ceil(xl - 0.5f)), 0, it.clip[0]});
     int x1 = std::min({static_cast<int>(std::ceil(xr - 0.5f)), tw, it.clip[2]});
-    if (x1 <= x0) return;
+    if (x1 <= x0) return false;
     float xc = x0 + 0.5f;
-
-    if (!p.hasTex1 && !p.hasTex2) {
-        for (int x = x0; x < x1; ++x) BlendOver(row[x], p.solid);
-        return;
-    }
-    int32_t s = 0, t = 0, ds = 0, dt = 0, s2 = 0, t2 = 0, ds2 = 0, dt2 = 0;
+    span.x0 = x0;
+    span.x1 = x1;
     if (p.hasTex1) {
-        s = ToFixed(p.gs.At(xc, yc));
-        t = ToFixed(p.gt.At(xc, yc));
-        ds = ToFixed(p.gs.dx);
-        dt = ToFixed(p.gt.dx);
+        span.s = static_cast<uint32_t>(ToFixed(p.gs.At(xc, yc)));
+        span.t = static_cast<uint32_t>(ToFixed(p.gt.At(xc, yc)));
+        span.ds = static_cast<uint32_t>(ToFixed(p.gs.dx));
+        span.dt = static_cast<uint32_t>(ToFixed(p.gt.dx));
     }
     if (p.hasTex2) {
-        s2 = ToFixed(p.gs2.At(xc, yc));
-        t2 = ToFixed(p.gt2.At(xc, yc));
-        ds2 = ToFixed(p.gs2.dx);
-        dt2 = ToFixed(p.gt2.dx);
+        span.s2 = static_cast<uint32_t>(ToFixed(p.gs2.At(xc, yc)));
+        span.t2 = static_cast<uint32_t>(ToFixed(p.gt2.At(xc, yc)));
+        span.ds2 = static_cast<uint32_t>(ToFixed(p.gs2.dx));
+        span.dt2 = static_cast<uint32_t>(ToFixed(p.gt2.dx));
     }
-    switch (it.shader) {
-    case BlendShader::Default:
-        if (!p.hasTex1) {
-            for (int x = x0; x < x1; ++x) BlendOver(row[x], p.solid);
-        } else if (p.whiteTint) {
-            for (int x = x0; x < x1; ++x, s += ds, t += dt) BlendOver(row[x], p.s1.Fetch(s, t));
-        } else {
-            for (int x = x0; x < x1; ++x, s += ds, t += dt) BlendOver(row[x], Tint(p.s1.Fetch(s, t), p.tint));
-        }
-        break;
-    case BlendShader::Reveal:
-        for (int x = x0; x < x1; ++x, s += ds, t += dt, s2 += ds2, t2 += dt2) {
-            uint32_t c = p.hasTex1 ? p.s1.Fetch(s, t) : 0xFFFFFFFFu;
-            uint32_t m = p.hasTex2 ? (p.s2.Fetch(s2, t2) >> 24) : 0;  // no mask: nothing shows
-            c = MulPacked(c, m + (m >> 7));
-            if (!p.whiteTint) c = Tint(c, p.tint);
-            BlendOver(row[x], c);
-        }
-        break;
-    case BlendShader::Morph:
-        for (int x = x0; x < x1; ++x, s += ds, t += dt, s2 += ds2, t2 += dt2) {
-            uint32_t a = p.hasTex1 ? p.s1.Fetch(s, t) : 0;
-            uint32_t b = p.hasTex2 ? p.s2.Fetch(s2, t2) : 0;
-            uint32_t c = LerpPacked(a, b, p.morphK);
-            if (!p.whiteTint) c = Tint(c, p.tint);
-            BlendOver(row[x], c);
-        }
-        break;
-    }
+    return true;
 }
 
-}  // namespace
+bool Sampler::Bind(const Texture2D* tex, bool wantBilinear) {
+    const SoftwareTexture* st = Rasterizer::Prepare(tex);
+    if (!st || st->width <= 0 || st->height <= 0) return false;
+    px = st->pixels.data();
+    w = st->width;
+    h = st->height;
+    repeat = tex->wrapMode == TextureWrapMode::Repeat;
+    bilinear = wantBilinear && tex->filterMode == FilterMode::Bilinear;
+    return true;
+}
+
+}  // namespace RasterDetail
+
+using namespace RasterDetail;
 
 struct Rasterizer::Pool {
     std::vector<std::thread> workers;
@@ -365,6 +265,7 @@ void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& it
     for (size_t i = 0; i < items.size(); ++i) PrepareItem(items[i], tw, th, prepared[i]);
 
     const int n = th < 64 ? 1 : _pool->size();
+    const bool reference = _reference;
     auto work = [&](int index) {
         for (const PreparedItem& p : prepared) {
             if (!p.valid) continue;
@@ -377,7 +278,12 @@ void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& it
                     y = next - 1;
                     continue;
                 }
-                DrawRow(p, target.Row(y), y, tw);
+                if (reference) {
+                    DrawRowReference(p, target.Row(y), y, tw);
+                } else if (p.kernel) {
+                    SpanStart span;
+                    if (SetupSpan(p, y, tw, span)) p.kernel(p, target.Row(y), span);
+                }
             }
         }
     };

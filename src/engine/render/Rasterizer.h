@@ -59,6 +59,10 @@ public:
     // the items in order, so the result does not depend on the thread count.
     void DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items);
     int threadCount() const;
+    // Draws with the plain per-pixel kernel instead of the specialised span
+    // kernels; the two give the same pixels (kept to check one against the other).
+    void SetReferenceKernel(bool on) { _reference = on; }
+    bool referenceKernel() const { return _reference; }
 
     // Makes sure a texture has current backend pixels (first use, or after
     // Apply); returns them.
@@ -67,6 +71,7 @@ public:
 private:
     struct Pool;
     std::unique_ptr<Pool> _pool;
+    bool _reference = false;
 };
 
 // Installs the Texture2D upload path (called once by the renderer).

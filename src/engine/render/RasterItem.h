@@ -1,0 +1,111 @@
+#pragma once
+// Rasterizer internals shared by its row kernels: packed-pixel arithmetic,
+// texture sampling and the per-item setup made once per batch.
+#include <cstdint>
+
+#include "engine/render/Rasterizer.h"
+
+namespace Engine::RasterDetail {
+
+inline uint32_t MulPacked(uint32_t c, uint32_t k) {  // k in 0..256
+    uint32_t rb = ((c & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((c >> 8) & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+inline uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t k) {  // k in 0..256: 0 = a
+    return MulPacked(a, 256 - k) + MulPacked(b, k);
+}
+
+inline uint32_t Tint(uint32_t c, const uint32_t t[4]) {
+    uint32_t r = ((c & 0xFF) * t[0]) >> 8;
+    uint32_t g = (((c >> 8) & 0xFF) * t[1]) >> 8;
+    uint32_t b = (((c >> 16) & 0xFF) * t[2]) >> 8;
+    uint32_t a = ((c >> 24) * t[3]) >> 8;
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+inline void BlendOver(uint32_t& d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) {
+        d = s;
+        return;
+    }
+    if (s == 0) return;
+    uint32_t ia = 255 - sa;
+    d = s + MulPacked(d, ia + (ia >> 7));
+}
+
+struct Sampler {
+    const uint32_t* px = nullptr;
+    int w = 1, h = 1;
+    bool repeat = false;
+    bool bilinear = true;
+
+    bool Bind(const Texture2D* tex, bool wantBilinear);
+    inline int WrapX(int x) const {
+        if (repeat) { x %= w; return x < 0 ? x + w : x; }
+        return x < 0 ? 0 : (x >= w ? w - 1 : x);
+    }
+    inline int WrapY(int y) const {
+        if (repeat) { y %= h; return y < 0 ? y + h : y; }
+        return y < 0 ? 0 : (y >= h ? h - 1 : y);
+    }
+    // s, t: texel coordinates in 16.16 fixed point, texel centres at integers.
+    inline uint32_t Fetch(int32_t s, int32_t t) const {
+        if (!bilinear) {
+            int x = WrapX((s + 0x8000) >> 16), y = WrapY((t + 0x8000) >> 16);
+            return px[static_cast<size_t>(y) * w + x];
+        }
+        int x0 = s >> 16, y0 = t >> 16;
+        uint32_t fx = (static_cast<uint32_t>(s) >> 8) & 0xFF, fy = (static_cast<uint32_t>(t) >> 8) & 0xFF;
+        int xa = WrapX(x0), xb = WrapX(x0 + 1), ya = WrapY(y0), yb = WrapY(y0 + 1);
+        const uint32_t* r0 = px + static_cast<size_t>(ya) * w;
+        const uint32_t* r1 = px + static_cast<size_t>(yb) * w;
+        uint32_t top = LerpPacked(r0[xa], r0[xb], fx + (fx >> 7));
+        uint32_t bot = LerpPacked(r1[xa], r1[xb], fx + (fx >> 7));
+        return LerpPacked(top, bot, fy + (fy >> 7));
+    }
+};
+
+struct Gradient {
+    float dx = 0, dy = 0, c = 0;  // value = dx * x + dy * y + c
+    float At(float x, float y) const { return dx * x + dy * y + c; }
+};
+
+// Where one row of one item starts and how its uv sets step per pixel
+// (16.16 texels). Steps are added with unsigned wrap-around.
+struct SpanStart {
+    int x0 = 0, x1 = 0;
+    uint32_t s = 0, t = 0, ds = 0, dt = 0;
+    uint32_t s2 = 0, t2 = 0, ds2 = 0, dt2 = 0;
+};
+
+struct PreparedItem;
+// Draws pixels [x0, x1) of a row for one item.
+using SpanKernel = void (*)(const PreparedItem& p, uint32_t* row, const SpanStart& span);
+
+struct PreparedItem {
+    const DrawItem* item;
+    Sampler s1, s2;
+    bool hasTex1 = false, hasTex2 = false;
+    Gradient gs, gt, gs2, gt2;
+    uint32_t tint[4];
+    bool whiteTint = true;
+    uint32_t solid = 0;  // premultiplied tint, for untextured items
+    uint32_t morphK = 0;
+    int y0 = 0, y1 = 0;  // row range, end exclusive
+    bool valid = false;
+    SpanKernel kernel = nullptr;  // null: nothing shows
+};
+
+// Span of row y; false when the row misses the item.
+bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span);
+
+// The plain per-pixel kernel (also the fallback where no vector kernel exists).
+void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw);
+void DrawSpanReference(const PreparedItem& p, uint32_t* row, const SpanStart& span);
+// Picks the specialised span kernel for an item (after its setup is valid).
+SpanKernel ChooseKernel(const PreparedItem& p);
+
+}  // namespace Engine::RasterDetail

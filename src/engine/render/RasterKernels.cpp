@@ -1,0 +1,332 @@
+// Span kernels specialised per material, filter and wrap mode. Four pixels
+// go through each step at once in SSE2 registers, with each colour split
+// into 16-bit lanes (red/blue and green/alpha) so the byte products keep the
+// exact truncations of the per-pixel kernel: the pixels are the same.
+#include "engine/render/RasterItem.h"
+
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Engine::RasterDetail {
+
+#if !defined(__SSE2__)
+
+SpanKernel ChooseKernel(const PreparedItem& p) { return &DrawSpanReference; }
+
+#else
+
+namespace {
+
+enum class Tap : uint8_t { None, PointClamp, PointRepeat, LinearClamp, LinearRepeat };
+
+Tap TapOf(const Sampler& s, bool has) {
+    if (!has) return Tap::None;
+    if (s.bilinear) return s.repeat ? Tap::LinearRepeat : Tap::LinearClamp;
+    return s.repeat ? Tap::PointRepeat : Tap::PointClamp;
+}
+
+inline __m128i Splat(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+
+inline bool AllZero(__m128i v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Per channel (c * k) >> 8; kk holds k (0..256) in both 16-bit halves of each lane.
+inline __m128i Mul4(__m128i c, __m128i kk) {
+    const __m128i mask = Splat(0x00FF00FFu);
+    __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, mask), kk), 8);
+    __m128i ag = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 8), kk), 8);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+// Per channel (a * (256 - k)) >> 8 + (b * k) >> 8.
+inline __m128i Lerp4(__m128i a, __m128i b, __m128i kk) {
+    const __m128i mask = Splat(0x00FF00FFu);
+    __m128i ik = _mm_sub_epi16(_mm_set1_epi16(256), kk);
+    __m128i rb = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(a, mask), ik), 8),
+                               _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(b, mask), kk), 8));
+    __m128i ag = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(a, 8), ik), 8),
+                               _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(b, 8), kk), 8));
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+// Bilinear weight of each lane's 16.16 coordinate, k = f + (f >> 7), in both halves.
+inline __m128i Weight4(__m128i coord) {
+    __m128i f = _mm_and_si128(_mm_srli_epi32(coord, 8), Splat(0xFFu));
+    __m128i k = _mm_add_epi32(f, _mm_srli_epi32(f, 7));
+    return _mm_or_si128(k, _mm_slli_epi32(k, 16));
+}
+
+// Premultiplied "over": d = s + d * (255 - sa) (255 - sa rounded up to 256ths).
+inline __m128i Blend4(__m128i d, __m128i s) {
+    __m128i ia = _mm_xor_si128(_mm_srli_epi32(s, 24), Splat(0xFFu));
+    __m128i k = _mm_add_epi32(ia, _mm_srli_epi32(ia, 7));
+    return _mm_add_epi32(s, Mul4(d, _mm_or_si128(k, _mm_slli_epi32(k, 16))));
+}
+
+struct Tint4 {
+    __m128i rb, ag;
+    explicit Tint4(const uint32_t t[4]) : rb(Splat(t[0] | (t[2] << 16))), ag(Splat(t[1] | (t[3] << 16))) {}
+    __m128i operator()(__m128i c) const {
+        const __m128i mask = Splat(0x00FF00FFu);
+        __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, mask), rb), 8);
+        __m128i a = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 8), ag), 8);
+        return _mm_or_si128(r, _mm_slli_epi16(a, 8));
+    }
+};
+
+inline int ClampTo(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+inline int WrapTo(int v, int n) {
+    if (static_cast<unsigned>(v) < static_cast<unsigned>(n)) return v;
+    v %= n;
+    return v < 0 ? v + n : v;
+}
+
+inline __m128i Lanes(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
+}
+
+// Splits four pairs of neighbouring texels [l0 r0 | l1 r1], [l2 r2 | l3 r3]
+// into the left ones and the right ones.
+inline void SplitPairs(__m128i p01, __m128i p23, __m128i& left, __m128i& right) {
+    __m128 a = _mm_castsi128_ps(p01), b = _mm_castsi128_ps(p23);
+    left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+inline __m128i Pair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// Walks one uv set along a span, four texels per step.
+template <Tap M>
+struct Source {
+    const uint32_t* px;
+    int w, h;
+    uint32_t s, t, ds, dt;
+    __m128i sv, tv, ds4, dt4;  // lane i: coordinate of pixel i of the group
+
+    Source(const Sampler& sm, uint32_t s0, uint32_t t0, uint32_t ds0, uint32_t dt0)
+        : px(sm.px), w(sm.w), h(sm.h), s(s0), t(t0), ds(ds0), dt(dt0),
+          sv(Lanes(s0, s0 + ds0, s0 + 2 * ds0, s0 + 3 * ds0)),
+          tv(Lanes(t0, t0 + dt0, t0 + 2 * dt0, t0 + 3 * dt0)),
+          ds4(Splat(4 * ds0)), dt4(Splat(4 * dt0)) {}
+
+    void Skip() {
+        s += 4 * ds;
+        t += 4 * dt;
+        sv = _mm_add_epi32(sv, ds4);
+        tv = _mm_add_epi32(tv, dt4);
+    }
+
+    __m128i Next() {
+        int xs[4], ys[4];
+        uint32_t si = s, ti = t;
+        if constexpr (M == Tap::PointClamp || M == Tap::PointRepeat) {
+            for (int i = 0; i < 4; ++i, si += ds, ti += dt) {
+                int x = static_cast<int32_t>(si + 0x8000u) >> 16, y = static_cast<int32_t>(ti + 0x8000u) >> 16;
+                if constexpr (M == Tap::PointClamp) {
+                    xs[i] = ClampTo(x, w - 1);
+                    ys[i] = ClampTo(y, h - 1);
+                } else {
+                    xs[i] = WrapTo(x, w);
+                    ys[i] = WrapTo(y, h);
+                }
+            }
+            Skip();
+            auto at = [&](int i) { return px[static_cast<size_t>(ys[i]) * w + xs[i]]; };
+            return Lanes(at(0), at(1), at(2), at(3));
+        } else {
+            bool inside = true;
+            for (int i = 0; i < 4; ++i, si += ds, ti += dt) {
+                xs[i] = static_cast<int32_t>(si) >> 16;
+                ys[i] = static_cast<int32_t>(ti) >> 16;
+                inside &= static_cast<unsigned>(xs[i]) < static_cast<unsigned>(w - 1) &&
+                          static_cast<unsigned>(ys[i]) < static_cast<unsigned>(h - 1);
+            }
+            __m128i a, b, c, d;
+            if (inside) {
+                // All four taps of every pixel inside: no clamping or wrapping.
+                const uint32_t* q0 = px + static_cast<size_t>(ys[0]) * w + xs[0];
+                const uint32_t* q1 = px + static_cast<size_t>(ys[1]) * w + xs[1];
+                const uint32_t* q2 = px + static_cast<size_t>(ys[2]) * w + xs[2];
+                const uint32_t* q3 = px + static_cast<size_t>(ys[3]) * w + xs[3];
+                SplitPairs(_mm_unpacklo_epi64(Pair(q0), Pair(q1)), _mm_unpacklo_epi64(Pair(q2), Pair(q3)), a, b);
+                SplitPairs(_mm_unpacklo_epi64(Pair(q0 + w), Pair(q1 + w)),
+                           _mm_unpacklo_epi64(Pair(q2 + w), Pair(q3 + w)), c, d);
+            } else {
+                uint32_t c0[4], c1[4], c2[4], c3[4];
+                for (int i = 0; i < 4; ++i) {
+                    int xa, xb, ya, yb;
+                    if constexpr (M == Tap::LinearClamp) {
+                        xa = ClampTo(xs[i], w - 1);
+                        xb = ClampTo(xs[i] + 1, w - 1);
+                        ya = ClampTo(ys[i], h - 1);
+                        yb = ClampTo(ys[i] + 1, h - 1);
+                    } else {
+                        xa = WrapTo(xs[i], w);
+                        xb = xa + 1 == w ? 0 : xa + 1;
+                        ya = WrapTo(ys[i], h);
+                        yb = ya + 1 == h ? 0 : ya + 1;
+                    }
+                    const uint32_t* r0 = px + static_cast<size_t>(ya) * w;
+                    const uint32_t* r1 = px + static_cast<size_t>(yb) * w;
+                    c0[i] = r0[xa];
+                    c1[i] = r0[xb];
+                    c2[i] = r1[xa];
+                    c3[i] = r1[xb];
+                }
+                a = Lanes(c0[0], c0[1], c0[2], c0[3]);
+                b = Lanes(c1[0], c1[1], c1[2], c1[3]);
+                c = Lanes(c2[0], c2[1], c2[2], c2[3]);
+                d = Lanes(c3[0], c3[1], c3[2], c3[3]);
+            }
+            __m128i kx = Weight4(sv), ky = Weight4(tv);
+            Skip();
+            if (AllZero(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
+                return _mm_setzero_si128();  // transparent texels blend to transparent
+            return Lerp4(Lerp4(a, b, kx), Lerp4(c, d, kx), ky);
+        }
+    }
+};
+
+// Blends the colours a shade produces over a span, four pixels at a time.
+template <class Shade>
+inline void RunSpan(uint32_t* dst, int n, Shade& shade) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i c = shade.Next();
+        if (AllZero(c)) continue;
+        auto* at = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(at, Blend4(_mm_loadu_si128(at), c));
+    }
+    if (i < n) {
+        // The last lanes read clamped or wrapped texels past the span; only n are kept.
+        alignas(16) uint32_t tmp[4] = {0, 0, 0, 0};
+        const int left = n - i;
+        for (int k = 0; k < left; ++k) tmp[k] = dst[i + k];
+        __m128i c = shade.Next();
+        _mm_store_si128(reinterpret_cast<__m128i*>(tmp), Blend4(_mm_load_si128(reinterpret_cast<const __m128i*>(tmp)), c));
+        for (int k = 0; k < left; ++k) dst[i + k] = tmp[k];
+    }
+}
+
+void SolidKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
+    struct Shade {
+        __m128i c;
+        __m128i Next() const { return c; }
+    } shade{Splat(p.solid)};
+    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+}
+
+template <Tap M1, bool Tinted>
+void DefaultKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
+    struct Shade {
+        Source<M1> src;
+        Tint4 tint;
+        __m128i Next() {
+            __m128i c = src.Next();
+            if constexpr (Tinted) c = tint(c);
+            return c;
+        }
+    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt), Tint4(p.tint)};
+    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+}
+
+// Colour (white without a texture) weighted by the mask's alpha.
+template <Tap M1, Tap M2>
+void RevealKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
+    struct Shade {
+        Source<M1> src;
+        Source<M2> mask;
+        Tint4 tint;
+        __m128i Next() {
+            __m128i m = _mm_srli_epi32(mask.Next(), 24);
+            if (AllZero(m)) {
+                if constexpr (M1 != Tap::None) src.Skip();
+                return _mm_setzero_si128();
+            }
+            __m128i k = _mm_add_epi32(m, _mm_srli_epi32(m, 7));
+            __m128i c;
+            if constexpr (M1 == Tap::None)
+                c = Splat(0xFFFFFFFFu);
+            else
+                c = src.Next();
+            return tint(Mul4(c, _mm_or_si128(k, _mm_slli_epi32(k, 16))));
+        }
+    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
+            Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Tint4(p.tint)};
+    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+}
+
+// Lerp of the two textures (transparent where one is missing).
+template <Tap M1, Tap M2>
+void MorphKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
+    struct Shade {
+        Source<M1> from;
+        Source<M2> to;
+        Tint4 tint;
+        __m128i k;
+        __m128i Next() {
+            __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+            if constexpr (M1 != Tap::None) a = from.Next();
+            if constexpr (M2 != Tap::None) b = to.Next();
+            return tint(Lerp4(a, b, k));
+        }
+    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
+            Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Tint4(p.tint),
+            Splat(p.morphK | (p.morphK << 16))};
+    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+}
+
+template <class F>
+SpanKernel WithTap(Tap t, F&& f) {
+    switch (t) {
+    case Tap::None: return f(std::integral_constant<Tap, Tap::None>{});
+    case Tap::PointClamp: return f(std::integral_constant<Tap, Tap::PointClamp>{});
+    case Tap::PointRepeat: return f(std::integral_constant<Tap, Tap::PointRepeat>{});
+    case Tap::LinearClamp: return f(std::integral_constant<Tap, Tap::LinearClamp>{});
+    case Tap::LinearRepeat: return f(std::integral_constant<Tap, Tap::LinearRepeat>{});
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SpanKernel ChooseKernel(const PreparedItem& p) {
+    if (!p.hasTex1 && !p.hasTex2) return &SolidKernel;
+    const Tap t1 = TapOf(p.s1, p.hasTex1), t2 = TapOf(p.s2, p.hasTex2);
+    switch (p.item->shader) {
+    case BlendShader::Default:
+        if (!p.hasTex1) return &SolidKernel;
+        return WithTap(t1, [&](auto a) -> SpanKernel {
+            constexpr Tap A = decltype(a)::value;
+            if constexpr (A == Tap::None) {
+                return &SolidKernel;
+            } else {
+                return p.whiteTint ? &DefaultKernel<A, false> : &DefaultKernel<A, true>;
+            }
+        });
+    case BlendShader::Reveal:
+        if (!p.hasTex2) return nullptr;  // no mask: nothing shows
+        return WithTap(t1, [&](auto a) {
+            return WithTap(t2, [&](auto b) -> SpanKernel {
+                constexpr Tap B = decltype(b)::value;
+                if constexpr (B == Tap::None) return nullptr;
+                else return &RevealKernel<decltype(a)::value, B>;
+            });
+        });
+    case BlendShader::Morph:
+        return WithTap(t1, [&](auto a) {
+            return WithTap(t2, [&](auto b) -> SpanKernel {
+                return &MorphKernel<decltype(a)::value, decltype(b)::value>;
+            });
+        });
+    }
+    return &DrawSpanReference;
+}
+
+#endif
+
+}  // namespace Engine::RasterDetail

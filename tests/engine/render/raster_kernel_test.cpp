@@ -1,0 +1,190 @@
+// The specialised span kernels against the plain per-pixel kernel, over a
+// mix of materials, filters, wrap modes, tints and awkward placements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Rasterizer.h"
+#include "engine/render/Texture2D.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Lcg {
+    uint32_t state;
+    uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+    int Range(int lo, int hi) { return lo + static_cast<int>(Next() >> 8) % (hi - lo + 1); }
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }
+};
+
+// Noisy texture with a transparent border and a half-transparent band, so
+// the skip paths and the blending both get exercised.
+std::shared_ptr<Texture2D> Noise(int w, int h, uint32_t seed, TextureFormat format = TextureFormat::RGBA32) {
+    auto t = std::make_shared<Texture2D>(w, h, format);
+    Lcg r{seed};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = 255;
+            if (x == 0 || y == 0 || x == w - 1) a = 0;
+            else if (y % 3 == 1) a = static_cast<uint8_t>(r.Next() >> 24);
+            t->SetPixel32(x, y, {uint8_t(r.Next() >> 24), uint8_t(r.Next() >> 24), uint8_t(r.Next() >> 24), a});
+        }
+    t->Apply();
+    return t;
+}
+
+// A quad centred at (cx, cy), turned and scaled, with uv spanning [u0, u1].
+DrawItem Quad(float cx, float cy, float hw, float hh, float angle, float u0 = 0, float u1 = 1) {
+    DrawItem it;
+    it.count = 4;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        float lx = corner[i][0] * hw, ly = corner[i][1] * hh;
+        DrawVertex& v = it.verts[i];
+        v.x = cx + lx * c - ly * s;
+        v.y = cy + lx * s + ly * c;
+        v.u = corner[i][0] < 0 ? u0 : u1;
+        v.v = corner[i][1] < 0 ? u1 : u0;
+        v.u2 = corner[i][0] < 0 ? 0.0f : 1.0f;
+        v.v2 = corner[i][1] < 0 ? 1.0f : 0.0f;
+    }
+    return it;
+}
+
+class RasterKernelTest : public ::testing::Test {
+protected:
+    static constexpr int W = 131, H = 97;  // odd sizes: spans end mid-group
+
+    // Same background noise in both targets, so blending over it shows.
+    static RenderTarget Background() {
+        RenderTarget t(W, H);
+        Lcg r{7};
+        for (int i = 0; i < W * H; ++i) t.data()[i] = (r.Next() & 0x00FFFFFFu) | 0xFF000000u;
+        return t;
+    }
+
+    // Draws items with the reference kernel and with the span kernels, and
+    // returns the largest per-channel difference.
+    static int MaxDifference(const std::vector<DrawItem>& items, int threads, std::string* where = nullptr) {
+        RenderTarget ref = Background(), fast = Background();
+        Rasterizer a(1), b(threads);
+        a.SetReferenceKernel(true);
+        a.DrawBatch(ref, items);
+        b.DrawBatch(fast, items);
+        int worst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Color32 p = ref.GetPixel(x, y), q = fast.GetPixel(x, y);
+                int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+                if (d > worst) {
+                    worst = d;
+                    if (where) *where = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        return worst;
+    }
+};
+
+TEST_F(RasterKernelTest, SpanKernelsMatchThePerPixelKernel) {
+    auto big = Noise(64, 48, 1), odd = Noise(7, 5, 2), one = Noise(1, 1, 3), glyphs = Noise(19, 23, 4, TextureFormat::Alpha8);
+    auto mask = Noise(33, 17, 5), to = Noise(40, 40, 6);
+    std::vector<std::shared_ptr<Texture2D>> textures = {big, odd, one, glyphs, mask, to};
+    const Color tints[] = {Color::white(), {1, 0.5f, 0.25f, 1}, {1, 1, 1, 0.6f}, {0.3f, 0.9f, 0.7f, 0.35f}};
+
+    struct Case {
+        const char* name;
+        BlendShader shader;
+        bool bilinear, repeat, second, firstMissing;
+    };
+    const Case cases[] = {
+        {"default bilinear clamp", BlendShader::Default, true, false, false, false},
+        {"default bilinear repeat", BlendShader::Default, true, true, false, false},
+        {"default point clamp", BlendShader::Default, false, false, false, false},
+        {"default point repeat", BlendShader::Default, false, true, false, false},
+        {"solid", BlendShader::Default, true, false, false, true},
+        {"reveal bilinear", BlendShader::Reveal, true, false, true, false},
+        {"reveal point repeat", BlendShader::Reveal, false, true, true, false},
+        {"reveal white through mask", BlendShader::Reveal, true, false, true, true},
+        {"reveal without mask", BlendShader::Reveal, true, false, false, false},
+        {"morph bilinear", BlendShader::Morph, true, false, true, false},
+        {"morph point repeat", BlendShader::Morph, false, true, true, false},
+        {"morph from nothing", BlendShader::Morph, true, false, true, true},
+        {"morph to nothing", BlendShader::Morph, true, false, false, false},
+    };
+
+    Lcg r{42};
+    for (const Case& c : cases) {
+        for (auto& t : textures) {
+            t->filterMode = c.bilinear ? FilterMode::Bilinear : FilterMode::Point;
+            t->wrapMode = c.repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
+        }
+        std::vector<DrawItem> items;
+        for (int i = 0; i < 40; ++i) {
+            // Anywhere from fully inside to mostly off each edge; some tiny, some huge.
+            float cx = r.Range(-30, W + 30), cy = r.Range(-30, H + 30);
+            float hw = 0.4f + r.Unit() * (i % 5 == 0 ? 70 : 25), hh = 0.4f + r.Unit() * 25;
+            float u0 = c.repeat ? -2.3f + r.Unit() : 0.0f, u1 = c.repeat ? 1.5f + r.Unit() * 3 : 1.0f;
+            DrawItem it = Quad(cx, cy, hw, hh, r.Unit() * 6.3f, u0, u1);
+            it.shader = c.shader;
+            it.texture = c.firstMissing ? nullptr : textures[i % 4].get();
+            it.texture2 = c.second ? textures[4 + i % 2].get() : nullptr;
+            it.tint = tints[i % 4];
+            it.param = r.Unit();
+            if (i % 9 == 0) it.param = (i % 2) ? 0.0f : 1.0f;
+            it.bilinear = c.bilinear && i % 7 != 3;  // the item can ask for point sampling
+            if (i % 6 == 0) {
+                it.clip[0] = r.Range(0, W / 2);
+                it.clip[1] = r.Range(0, H / 2);
+                it.clip[2] = it.clip[0] + r.Range(1, W / 2);
+                it.clip[3] = it.clip[1] + r.Range(1, H / 2);
+            }
+            items.push_back(it);
+        }
+        for (int threads : {1, 3}) {
+            std::string where;
+            EXPECT_EQ(MaxDifference(items, threads, &where), 0) << c.name << " threads " << threads << " at " << where;
+        }
+    }
+}
+
+TEST_F(RasterKernelTest, ExtremeCoordinatesStayInsideTheTexture) {
+    // uv far outside the texture (clamped or wrapped) and steep magnification:
+    // every tap, including those past the end of a span, must land on a texel.
+    auto tex = Noise(5, 3, 9);
+    std::vector<DrawItem> items;
+    for (bool repeat : {false, true}) {
+        tex->wrapMode = repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
+        items.clear();
+        items.push_back(Quad(W / 2.0f, H / 2.0f, 80, 60, 0.3f, -400.0f, 400.0f));
+        items.push_back(Quad(10, 10, 9, 3, 1.0f, 0.49f, 0.51f));
+        items.push_back(Quad(W - 2.0f, H - 2.0f, 2.5f, 2.5f, 0.0f, -1.0f, 2.0f));
+        for (auto& it : items) it.texture = tex.get();
+        EXPECT_EQ(MaxDifference(items, 1), 0) << "repeat " << repeat;
+    }
+}
+
+TEST_F(RasterKernelTest, OpaqueTexelsReplaceAndTransparentOnesLeaveTheTarget) {
+    auto tex = std::make_shared<Texture2D>(2, 1);
+    tex->SetPixel32(0, 0, {10, 200, 30, 255});
+    tex->SetPixel32(1, 0, {0, 0, 0, 0});
+    tex->filterMode = FilterMode::Point;
+    tex->Apply();
+    RenderTarget target(8, 2);
+    DrawItem it = Quad(4, 1, 4, 1, 0);
+    it.texture = tex.get();
+    Rasterizer(1).DrawBatch(target, {it});
+    for (int x = 0; x < 8; ++x) {
+        Color32 p = target.GetPixel(x, 0);
+        if (x < 4)
+            EXPECT_EQ(p, (Color32{10, 200, 30, 255})) << x;
+        else
+            EXPECT_EQ(p, (Color32{0, 0, 0, 255})) << x;  // cleared target shows through
+    }
+}
+
+}  // namespace
