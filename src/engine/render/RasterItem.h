@@ -97,6 +97,11 @@ struct PreparedItem {
     int y0 = 0, y1 = 0;  // row range, end exclusive
     bool valid = false;
     SpanKernel kernel = nullptr;  // null: nothing shows
+    uint32_t step[4] = {0, 0, 0, 0};  // per-pixel steps of s, t, s2, t2 (16.16)
+    struct Edge {
+        float ax, ay, by, ex, ey;  // start, end y, and b - a
+    } edges[8];
+    int edgeCount = 0;
 };
 
 // Span of row y; false when the row misses the item.

@@ -34,24 +34,31 @@ inline bool AllZero(__m128i v) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
 }
 
+// Colours split into 16-bit lanes: red/blue and green/alpha, each 0..255.
+struct Wide {
+    __m128i rb, ag;
+};
+
+inline __m128i Pack(Wide w) { return _mm_or_si128(w.rb, _mm_slli_epi16(w.ag, 8)); }
+
+// (x << 8) * k >> 16 is x * k >> 8 exactly for bytes x and k in 0..256.
+inline __m128i MulHiRB(__m128i c, __m128i kk) { return _mm_mulhi_epu16(_mm_slli_epi16(c, 8), kk); }
+inline __m128i MulHiAG(__m128i c, __m128i kk) { return _mm_mulhi_epu16(_mm_and_si128(c, Splat(0xFF00FF00u)), kk); }
+
 // Per channel (c * k) >> 8; kk holds k (0..256) in both 16-bit halves of each lane.
-inline __m128i Mul4(__m128i c, __m128i kk) {
-    const __m128i mask = Splat(0x00FF00FFu);
-    __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, mask), kk), 8);
-    __m128i ag = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 8), kk), 8);
-    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
-}
+inline __m128i Mul4(__m128i c, __m128i kk) { return Pack({MulHiRB(c, kk), MulHiAG(c, kk)}); }
 
 // Per channel (a * (256 - k)) >> 8 + (b * k) >> 8.
-inline __m128i Lerp4(__m128i a, __m128i b, __m128i kk) {
-    const __m128i mask = Splat(0x00FF00FFu);
+inline Wide LerpWide(__m128i a, __m128i b, __m128i kk) {
     __m128i ik = _mm_sub_epi16(_mm_set1_epi16(256), kk);
-    __m128i rb = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(a, mask), ik), 8),
-                               _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(b, mask), kk), 8));
-    __m128i ag = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(a, 8), ik), 8),
-                               _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(b, 8), kk), 8));
-    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+    return {_mm_add_epi16(MulHiRB(a, ik), MulHiRB(b, kk)), _mm_add_epi16(MulHiAG(a, ik), MulHiAG(b, kk))};
 }
+inline Wide LerpWide(Wide a, Wide b, __m128i kk) {
+    __m128i ik = _mm_sub_epi16(_mm_set1_epi16(256), kk);
+    auto term = [](__m128i x, __m128i k) { return _mm_srli_epi16(_mm_mullo_epi16(x, k), 8); };
+    return {_mm_add_epi16(term(a.rb, ik), term(b.rb, kk)), _mm_add_epi16(term(a.ag, ik), term(b.ag, kk))};
+}
+inline __m128i Lerp4(__m128i a, __m128i b, __m128i kk) { return Pack(LerpWide(a, b, kk)); }
 
 // Bilinear weight of each lane's 16.16 coordinate, k = f + (f >> 7), in both halves.
 inline __m128i Weight4(__m128i coord) {
@@ -70,12 +77,7 @@ inline __m128i Blend4(__m128i d, __m128i s) {
 struct Tint4 {
     __m128i rb, ag;
     explicit Tint4(const uint32_t t[4]) : rb(Splat(t[0] | (t[2] << 16))), ag(Splat(t[1] | (t[3] << 16))) {}
-    __m128i operator()(__m128i c) const {
-        const __m128i mask = Splat(0x00FF00FFu);
-        __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, mask), rb), 8);
-        __m128i a = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 8), ag), 8);
-        return _mm_or_si128(r, _mm_slli_epi16(a, 8));
-    }
+    __m128i operator()(__m128i c) const { return Pack({MulHiRB(c, rb), MulHiAG(c, ag)}); }
 };
 
 inline int ClampTo(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
@@ -186,7 +188,7 @@ struct Source {
             Skip();
             if (AllZero(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
                 return _mm_setzero_si128();  // transparent texels blend to transparent
-            return Lerp4(Lerp4(a, b, kx), Lerp4(c, d, kx), ky);
+            return Pack(LerpWide(LerpWide(a, b, kx), LerpWide(c, d, kx), ky));
         }
     }
 };

@@ -97,20 +97,29 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
         p.gt2 = gv;
     }
     p.morphK = static_cast<uint32_t>(std::lround(std::clamp(it.param, 0.0f, 1.0f) * 256.0f));
+    p.step[0] = static_cast<uint32_t>(ToFixed(p.gs.dx));
+    p.step[1] = static_cast<uint32_t>(ToFixed(p.gt.dx));
+    p.step[2] = static_cast<uint32_t>(ToFixed(p.gs2.dx));
+    p.step[3] = static_cast<uint32_t>(ToFixed(p.gt2.dx));
+    p.edgeCount = it.count;
+    for (int i = 0; i < it.count; ++i) {
+        const DrawVertex& a = it.verts[i];
+        const DrawVertex& b = it.verts[(i + 1) % it.count];
+        p.edges[i] = {a.x, a.y, b.y, b.x - a.x, b.y - a.y};
+    }
     p.valid = true;
     p.kernel = ChooseKernel(p);
 }
 
 // Span of row centre yc inside the convex polygon: [xl, xr).
-bool RowSpan(const DrawItem& it, float yc, float& xl, float& xr) {
+bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
     xl = 1e30f;
     xr = -1e30f;
     bool any = false;
-    for (int i = 0; i < it.count; ++i) {
-        const DrawVertex& a = it.verts[i];
-        const DrawVertex& b = it.verts[(i + 1) % it.count];
-        if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
-            float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+    for (int i = 0; i < p.edgeCount; ++i) {
+        const PreparedItem::Edge& e = p.edges[i];
+        if ((e.ay <= yc && yc < e.by) || (e.by <= yc && yc < e.ay)) {
+            float x = e.ax + (yc - e.ay) * e.ex / e.ey;
             xl = std::min(xl, x);
             xr = std::max(xr, x);
             any = true;
@@ -125,7 +134,7 @@ bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span) {
     const DrawItem& it = *p.item;
     float yc = y + 0.5f;
     float xl, xr;
-    if (!RowSpan(it, yc, xl, xr)) return false;
+    if (!RowSpan(p, yc, xl, xr)) return false;
     int x0 = std::max({static_cast<int>(std::ceil(xl - 0.5f)), 0, it.clip[0]});
     int x1 = std::min({static_cast<int>(std::ceil(xr - 0.5f)), tw, it.clip[2]});
     if (x1 <= x0) return false;
@@ -135,14 +144,14 @@ bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span) {
     if (p.hasTex1) {
         span.s = static_cast<uint32_t>(ToFixed(p.gs.At(xc, yc)));
         span.t = static_cast<uint32_t>(ToFixed(p.gt.At(xc, yc)));
-        span.ds = static_cast<uint32_t>(ToFixed(p.gs.dx));
-        span.dt = static_cast<uint32_t>(ToFixed(p.gt.dx));
+        span.ds = p.step[0];
+        span.dt = p.step[1];
     }
     if (p.hasTex2) {
         span.s2 = static_cast<uint32_t>(ToFixed(p.gs2.At(xc, yc)));
         span.t2 = static_cast<uint32_t>(ToFixed(p.gt2.At(xc, yc)));
-        span.ds2 = static_cast<uint32_t>(ToFixed(p.gs2.dx));
-        span.dt2 = static_cast<uint32_t>(ToFixed(p.gt2.dx));
+        span.ds2 = p.step[2];
+        span.dt2 = p.step[3];
     }
     return true;
 }
