@@ -34,6 +34,8 @@ float SnapToPath::SnapDistanceFor(char16_t letter) {
 void SnapToPath::OnBeginDrag(Engine::PointerEventData& e) {
     if (!_isMovable) return;
     _pointerPosition = e.position;
+    // The stroke's group slides in after it starts: take the path where it is now.
+    ReadPath();
     if (_paintableTextures) _paintableTextures->APIPaintingStart();
     if (auto* manager = SecondGamePlayManager::Instance) manager->StartParticle();
     StopRoutines("Drag");

@@ -17,6 +17,7 @@
 #include "game/trace/DrawPoint.h"
 #include "game/trace/DrawSliderPoints.h"
 #include "game/trace/LetterLevelManager.h"
+#include "game/trace/LetterLevelTemplates.h"
 #include "game/trace/SceneLayout.h"
 #include "game/trace/SecondGamePlayManager.h"
 #include "game/trace/SecondGamePlayScene.h"
@@ -33,6 +34,8 @@ class TraceTest : public GameTest::Fixture {
 protected:
     void SetUp() override {
         GameTest::Fixture::SetUp();
+        Engine::Graphics::Install();
+        Engine::Graphics::renderingEnabled = false;
         SecondGamePlayManager::ResetForTests();
         LetterLevelManager::ResetForTests();
         DrawLetter::ResetForTests();
@@ -195,6 +198,23 @@ TEST_F(TraceTest, StrokeEndCountsOnceAndFeedbackAlternatesAcrossLetters) {
         EXPECT_EQ(SecondGamePlayManager::Instance->BarStepsDone(), 1) << letter;
     }
     EXPECT_EQ(praise, (std::vector<std::string>{"positivefeedback1", "positivefeedback2"}));
+}
+
+TEST_F(TraceTest, TouchDragAlongTheStrokeReachesItsEnd) {
+    LoadScene('L');
+    ASSERT_TRUE(RunUntil([] { return InGuided(1); }));
+    auto* level = LetterLevelManager::Instance;
+    SnapToPath* knob = level->_slider[0].Get();
+    std::vector<Vector2> path;
+    for (Engine::Transform* p : knob->path->children()) path.push_back(p->position().xy());
+    ASSERT_GE(path.size(), 2u);
+    Drag(path);
+    Vector2 at = knob->transform()->position().xy();
+    // The knob stops where it first overlaps the end marker.
+    EXPECT_LT((at - path.back()).Magnitude(), STROKE_KNOB_RADIUS + STROKE_END_RADIUS) << at.x << " " << at.y;
+    EXPECT_TRUE(level->_stage2PointsPieces[0].IsNull() || level->_stage2PointsPieces[0]->isTouched);
+    Seconds(1.5f);
+    EXPECT_EQ(level->_pieceNumber, 2);
 }
 
 TEST_F(TraceTest, MarkerTouchedByOtherThingsFliesAwayUncounted) {

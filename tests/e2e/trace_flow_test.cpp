@@ -1,0 +1,217 @@
+// A scripted child plays the tracing game for every letter with touches only:
+// watches the demonstration, drags each stroke knob along its stroke, writes
+// the letter twice and taps the next button. Frames are drawn only for the
+// screenshots of letter A.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/input/TestInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/util/Log.h"
+#include "game/GameData.h"
+#include "game/shared/ToolsManager.h"
+#include "game/shared/TweenManager.h"
+#include "game/trace/DrawLetter.h"
+#include "game/trace/LetterLevelManager.h"
+#include "game/trace/LetterLevelTemplates.h"
+#include "game/trace/SceneLayout.h"
+#include "game/trace/SecondGamePlayManager.h"
+#include "game/trace/SecondGamePlayScene.h"
+#include "game/trace/SnapToPath.h"
+#include "game/trace/TraceCommon.h"
+#include "presentation/windows/WindowManager.h"
+
+using namespace SecondGamePlay;
+using Engine::Vector2;
+
+namespace {
+
+constexpr int SCREEN_W = 320, SCREEN_H = 180;
+
+class TraceFlowE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Application::ResetForTests();
+        Engine::SceneList::Clear();
+        Engine::Input::ResetForTests();
+        Engine::Screen::ResetForTests();
+        Engine::Graphics::ResetForTests();
+        Engine::Graphics::Install();
+        Engine::Graphics::renderingEnabled = false;
+        Engine::Screen::SetPhysicalSize(SCREEN_W, SCREEN_H);
+        Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
+        LumoCore::WindowManager::OnBackButtonAction.Clear();
+        TweenManager::ResetForTests();
+        ToolsManager::ResetForTests();
+        GameData::ResetForTests();
+        capture = std::make_unique<Engine::ScopedLogCapture>();
+        Engine::SceneList::Register(0, "Start", [](Engine::Scene&) {});
+        Engine::SceneList::Register(1, "Home", [](Engine::Scene& s) { s.CreateGameObject("Content"); });
+        Engine::SceneList::Register(2, SCENE_NAME, BuildSecondGamePlayScene);
+        Engine::SceneList::Register(3, "ThirdGamePlay", [](Engine::Scene& s) { s.CreateGameObject("Content"); });
+        shots = std::filesystem::temp_directory_path() / ("lumo_trace_e2e_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(shots);
+    }
+    void TearDown() override {
+        capture.reset();
+        std::filesystem::remove_all(shots);
+    }
+
+    static void Frames(int n = 1) { Engine::Application::Step(n); }
+    static bool RunUntil(const std::function<bool()>& condition, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) return true;
+            Frames(1);
+        }
+        return condition();
+    }
+    static Vector2 WorldToScreen(Vector2 world) {
+        return Engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0}).xy();
+    }
+    // Screen point of a UI object's centre on its canvas.
+    static Vector2 UiToScreen(Engine::GameObject* go) {
+        auto* canvas = go->GetComponentInParent<Engine::Canvas>();
+        Engine::Vector3 corners[4];
+        static_cast<Engine::RectTransform*>(go->transform())->GetWorldCorners(corners);
+        Vector2 centre = ((corners[0] + corners[2]) * 0.5f).xy();
+        Vector2 w0 = canvas->ScreenToWorld({0, 0}), w1 = canvas->ScreenToWorld({1, 1});
+        return {(centre.x - w0.x) / (w1.x - w0.x), (centre.y - w0.y) / (w1.y - w0.y)};
+    }
+    // A finger pressed at the first point, moved through the others a frame each, lifted at the last.
+    static void Drag(const std::vector<Vector2>& worldPoints) {
+        Engine::TestInput::Press(WorldToScreen(worldPoints.front()));
+        Frames(1);
+        for (Vector2 p : worldPoints) {
+            Engine::TestInput::Move(WorldToScreen(p));
+            Frames(1);
+        }
+        Engine::TestInput::Release(WorldToScreen(worldPoints.back()));
+        Frames(2);
+    }
+    static void Tap(Vector2 screen) {
+        Engine::TestInput::Press(screen);
+        Frames(1);
+        Engine::TestInput::Release(screen);
+        Frames(1);
+    }
+    void Screenshot(const std::string& name) {
+        Engine::Graphics::renderingEnabled = true;
+        Frames(1);
+        const std::string file = (shots / (name + ".png")).string();
+        ASSERT_TRUE(Engine::Graphics::SaveScreenshot(file)) << name;
+        Engine::Graphics::renderingEnabled = false;
+        auto png = Engine::Texture2D::LoadImageFile(file);
+        ASSERT_NE(png, nullptr);
+        images[name] = png;
+    }
+    // Pixels of exactly this marker colour (the buttons' faces).
+    static int ColourPixels(const Engine::Texture2D& image, Engine::Color32 c) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                Engine::Color32 p = image.GetPixel32(x, y);
+                n += std::abs(p.r - c.r) <= 3 && std::abs(p.g - c.g) <= 3 && std::abs(p.b - c.b) <= 3;
+            }
+        return n;
+    }
+
+    // One whole letter; answers an empty text or what stalled.
+    std::string PlayLetter(char letter, bool screenshots) {
+        GameData::LetterChoosed = static_cast<char16_t>(letter);
+        Engine::SceneManager::LoadScene(SCENE_NAME);
+        Frames(2);
+        LetterTraceData data;
+        if (!LoadLetterTraceData(std::string(1, letter), data)) return "no letter data";
+        auto* level = LetterLevelManager::Instance;
+        auto* manager = SecondGamePlayManager::Instance;
+        if (!level || !manager) return "no level";
+
+        if (screenshots) {
+            if (!RunUntil([&] { return level->_currentStage == 0 && level->_pointsObjects[0]->activeSelf(); }, 400))
+                return "demonstration did not start";
+            Frames(150);
+            Screenshot("demonstration");
+        }
+        for (size_t k = 1; k <= data.strokes.size(); ++k) {
+            const int ki = static_cast<int>(k);
+            auto ready = [&] {
+                SnapToPath* knob = level->_slider[k - 1].Get();
+                return level->_stages[1]->activeInHierarchy() && knob && knob->gameObject()->activeInHierarchy() &&
+                       std::fabs(level->_stages[1]->transform()->position().x) < 1e-3f && level->_pieceNumber == ki;
+            };
+            if (!RunUntil(ready, 2400)) return "guided stroke " + std::to_string(k) + " never ready";
+            Drag(data.strokes[k - 1].points);
+            if (screenshots && k == 1) Screenshot("guided");
+        }
+        for (int writing = 1; writing <= 2; ++writing) {
+            auto ready = [&] {
+                DrawLetter* l = DrawLetter::Instance.Get();
+                return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
+            };
+            if (!RunUntil(ready, 900)) return "free writing " + std::to_string(writing) + " never arrived";
+            DrawLetter* drawLetter = DrawLetter::Instance.Get();
+            auto* brush = drawLetter->GetComponentInChildren<Engine::Transform>();
+            for (Engine::Transform* child : drawLetter->transform()->children())
+                if (child->gameObject()->name == "FingerBrush") brush = child;
+            std::vector<Vector2> path{brush->position().xy()};
+            for (const auto& stroke : data.strokes)
+                for (Vector2 p : stroke.points) path.push_back(p);
+            Drag(path);
+            if (screenshots && writing == 1) Screenshot("free_writing");
+            if (!RunUntil([&] { return drawLetter->isFinished; }, 400))
+                return "free writing " + std::to_string(writing) + " not finished (" +
+                       std::to_string(drawLetter->howMuchPointsTouched) + " of " +
+                       std::to_string(static_cast<int>(drawLetter->_howMuchPoints)) + ")";
+        }
+        Engine::GameObject* next = Engine::GameObject::Find(NEXT_BUTTON_OBJECT);
+        if (!next) return "no next button";
+        if (!RunUntil([&] { return next->transform()->localScale().x > 0.99f; }, 900)) return "next button never shown";
+        if (screenshots) Screenshot("buttons");
+        Tap(UiToScreen(next));
+        Frames(2);
+        if (Engine::SceneManager::GetActiveScene().name() != "ThirdGamePlay") return "next did not open the object game";
+        return "";
+    }
+
+    std::unique_ptr<Engine::ScopedLogCapture> capture;
+    std::filesystem::path shots;
+    std::map<std::string, std::shared_ptr<Engine::Texture2D>> images;
+};
+
+TEST_F(TraceFlowE2E, EveryLetterIsWrittenToTheNextButton) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string stalled = PlayLetter(letter, letter == 'A');
+        EXPECT_EQ(stalled, "") << "letter " << letter;
+        if (letter == 'A') {
+            ASSERT_EQ(images.size(), 4u);
+            const Engine::Color32 skipBlue{52, 152, 219, 255}, nextGreen{46, 204, 113, 255},
+                writePurple{155, 89, 182, 255};
+            // Demonstration: no stage buttons yet; guided stroke: the skip button.
+            EXPECT_EQ(ColourPixels(*images["demonstration"], skipBlue), 0);
+            EXPECT_GT(ColourPixels(*images["guided"], skipBlue), 20);
+            // The end: write again and next are shown.
+            EXPECT_GT(ColourPixels(*images["buttons"], nextGreen), 20);
+            EXPECT_GT(ColourPixels(*images["buttons"], writePurple), 20);
+        }
+    }
+}
+
+}  // namespace
