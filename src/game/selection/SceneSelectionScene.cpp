@@ -1,0 +1,109 @@
+#include "game/selection/SceneSelectionScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CircularScrollList.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/util/Log.h"
+#include "game/selection/SceneSelectionButton.h"
+#include "game/selection/SceneSelectionManager.h"
+#include "game/shared/GameSceneBuilder.h"
+#include "game/shared/OpenSceneButton.h"
+
+using namespace SceneSelection;
+
+namespace {
+
+Engine::RectTransform* CreateRect(const std::string& name, Engine::Transform* parent) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    return dynamic_cast<Engine::RectTransform*>(go->transform());
+}
+
+}  // namespace
+
+void BuildSceneSelectionScene(Engine::Scene& scene) {
+    LumoGame::GameSceneOptions options;
+    options.background = "Art/Backgrounds/SceneSelection";
+    options.finishButton = false;
+    LumoGame::GameSceneParts parts = LumoGame::BuildGameScene(scene, options);
+    Engine::Transform* screen = parts.homeButton ? parts.homeButton->transform()->parent() : nullptr;
+    if (!screen) screen = LumoGame::CreateSceneScreen(scene, options.canvasSortingOrder);
+
+    // The list: a wide strip across the middle that takes drags between the tiles too.
+    Engine::RectTransform* listRect = CreateRect(LIST_OBJECT, screen);
+    listRect->SetAnchors({0, 0.5f}, {1, 0.5f});
+    listRect->SetSizeDelta({0, 520});
+    listRect->SetAnchoredPosition({0, -40});
+    auto* strip = listRect->gameObject()->AddComponent<Engine::Image>();
+    strip->color = {1, 1, 1, 0};
+    auto* list = listRect->gameObject()->AddComponent<Engine::CircularScrollList>();
+    list->boxSpacing = TILE_SPACING;
+    list->positionCurve = [](float d) {
+        const float a = std::min(std::fabs(d), 3.0f);
+        return Engine::Vector2{d * TILE_SPACING, -28.0f * a * a};
+    };
+    list->scaleCurve = [](float d) {
+        const float t = std::min(1.0f, std::fabs(d));
+        return CENTRE_SCALE + (SIDE_SCALE - CENTRE_SCALE) * t;
+    };
+
+    SceneSelectionManager::Parts managerParts;
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const std::string text(1, static_cast<char>(letter));
+        Engine::RectTransform* tile = CreateRect(TILE_OBJECT_PREFIX + text, listRect);
+        tile->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        tile->SetSizeDelta({300, 360});
+        auto* image = tile->gameObject()->AddComponent<Engine::Image>();
+        image->sprite = Engine::Resources::Load<Engine::Sprite>("Art/Carousel/Tile" + text);
+        if (!image->sprite) Engine::Log::Error("SceneSelection: no tile art for " + text);
+        tile->gameObject()->AddComponent<Engine::Button>();
+        managerParts.buttons.push_back(tile->gameObject()->AddComponent<SceneSelectionButton>());
+    }
+    list->Init();
+    for (size_t i = 0; i < managerParts.buttons.size(); ++i)
+        managerParts.buttons[i]->Setup(list->box(static_cast<int>(i)), SceneName::FirstGamePlay,
+                                       static_cast<char16_t>(u'A' + i));
+
+    // The introduction: a dimming panel and the mascot, above the tiles and below the home button.
+    Engine::RectTransform* panel = CreateRect(DARK_PANEL_OBJECT, screen);
+    panel->SetAnchors({0, 0}, {1, 1});
+    panel->SetSizeDelta({0, 0});
+    auto* panelImage = panel->gameObject()->AddComponent<Engine::Image>();
+    panelImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/DarkPanel");
+    if (!panelImage->sprite) panelImage->color = {0, 0, 0, 0.6f};
+    panelImage->raycastTarget = false;
+    panel->gameObject()->SetActive(false);
+
+    Engine::RectTransform* bunnyRect = CreateRect(BUNNY_OBJECT, screen);
+    bunnyRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+    bunnyRect->SetAnchoredPosition({0, 120});
+    auto* bunny = bunnyRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
+    bunny->raycastTarget = false;
+    bunny->instance().skeletonDataPath = BUNNY_SKELETON;
+    bunny->Initialize();
+    bunnyRect->gameObject()->SetActive(false);
+
+    // Draw order: tiles, then the introduction, then the corner buttons.
+    listRect->SetAsFirstSibling();
+    panel->SetSiblingIndex(1);
+    bunnyRect->SetSiblingIndex(2);
+
+    managerParts.circularList = list;
+    managerParts.canvas = parts.canvas;
+    managerParts.camera = parts.camera;
+    managerParts.bunnySkeleton = bunny;
+    managerParts.bunny = bunnyRect->gameObject();
+    managerParts.darkPanel = panel->gameObject();
+    if (parts.homeButton) managerParts.homeButton = parts.homeButton->GetComponent<Engine::Button>();
+
+    Engine::GameObject* managers = parts.managers ? parts.managers : scene.CreateGameObject("Managers");
+    managers->AddComponent<SceneSelectionManager>()->SetParts(managerParts);
+}
