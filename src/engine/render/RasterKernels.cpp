@@ -122,7 +122,7 @@ struct Source {
         tv = _mm_add_epi32(tv, dt4);
     }
 
-    __m128i Next() {
+    [[gnu::always_inline]] inline __m128i Next() {
         int xs[4], ys[4];
         uint32_t si = s, ti = t;
         if constexpr (M == Tap::PointClamp || M == Tap::PointRepeat) {
@@ -205,12 +205,9 @@ inline void RunSpan(uint32_t* dst, int n, Shade& shade) {
     }
     if (i < n) {
         // The last lanes read clamped or wrapped texels past the span; only n are kept.
-        alignas(16) uint32_t tmp[4] = {0, 0, 0, 0};
-        const int left = n - i;
-        for (int k = 0; k < left; ++k) tmp[k] = dst[i + k];
-        __m128i c = shade.Next();
-        _mm_store_si128(reinterpret_cast<__m128i*>(tmp), Blend4(_mm_load_si128(reinterpret_cast<const __m128i*>(tmp)), c));
-        for (int k = 0; k < left; ++k) dst[i + k] = tmp[k];
+        alignas(16) uint32_t c[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), shade.Next());
+        for (int k = 0; i + k < n; ++k) BlendOver(dst[i + k], c[k]);
     }
 }
 

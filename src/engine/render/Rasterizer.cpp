@@ -18,7 +18,7 @@ namespace Engine {
 namespace RasterDetail {
 namespace {
 
-constexpr int CHUNK_SHIFT = 3;  // rows are dealt to threads in blocks of 8
+constexpr int CHUNK_SHIFT = 3;  // threads claim rows in blocks of 8
 
 // Solves value = a x + b y + c through three vertices.
 bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
@@ -171,17 +171,23 @@ bool Sampler::Bind(const Texture2D* tex, bool wantBilinear) {
 
 using namespace RasterDetail;
 
+// Worker threads that join the caller on one job at a time. A worker that
+// wakes after the caller has finished the job skips it, so a descheduled
+// thread never holds up a frame.
 struct Rasterizer::Pool {
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake, done;
-    std::function<void(int)> job;
+    const std::function<void()>* job = nullptr;  // open job, null once closed
     uint64_t generation = 0;
-    int pending = 0;
+    int running = 0;
     bool stop = false;
+    // Row blocks of the current batch, each with the items touching it.
+    std::vector<uint32_t> binStart, binItems, binFill;
+    std::atomic<int> nextBlock{0};
 
     explicit Pool(int n) {
-        for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Loop(i); });
+        for (int i = 1; i < n; ++i) workers.emplace_back([this] { Loop(); });
     }
     ~Pool() {
         {
@@ -192,37 +198,39 @@ struct Rasterizer::Pool {
         for (auto& w : workers) w.join();
     }
     int size() const { return static_cast<int>(workers.size()) + 1; }
-    void Loop(int index) {
+    void Loop() {
         uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
         while (true) {
-            std::function<void(int)>* fn;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stop || generation != seen; });
-                if (stop) return;
-                seen = generation;
-                fn = &job;
-            }
-            (*fn)(index);
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--pending == 0) done.notify_one();
+            wake.wait(lock, [&] { return stop || generation != seen; });
+            if (stop) return;
+            seen = generation;
+            if (!job) continue;
+            const std::function<void()>* fn = job;
+            ++running;
+            lock.unlock();
+            (*fn)();
+            lock.lock();
+            if (--running == 0) done.notify_one();
         }
     }
-    void Run(std::function<void(int)> fn) {
+    // fn is run by the caller and by every worker that wakes in time; it must
+    // return once no work is left to claim.
+    void Run(const std::function<void()>& fn) {
         if (workers.empty()) {
-            fn(0);
+            fn();
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
-            job = std::move(fn);
-            pending = static_cast<int>(workers.size());
+            job = &fn;
             ++generation;
         }
         wake.notify_all();
-        job(0);
+        fn();
         std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return pending == 0; });
+        job = nullptr;
+        done.wait(lock, [&] { return running == 0; });
     }
 };
 
@@ -272,34 +280,51 @@ void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& it
     const int tw = target.width(), th = target.height();
     std::vector<PreparedItem> prepared(items.size());
     for (size_t i = 0; i < items.size(); ++i) PrepareItem(items[i], tw, th, prepared[i]);
-
-    const int n = th < 64 ? 1 : _pool->size();
     const bool reference = _reference;
-    auto work = [&](int index) {
-        for (const PreparedItem& p : prepared) {
-            if (!p.valid) continue;
-            for (int y = p.y0; y < p.y1; ++y) {
-                int chunk = y >> CHUNK_SHIFT;
-                if (chunk % n != index) {
-                    // Skip to this thread's next block.
-                    int next = ((chunk / n) * n + index) << CHUNK_SHIFT;
-                    if (next <= y) next += n << CHUNK_SHIFT;
-                    y = next - 1;
-                    continue;
-                }
-                if (reference) {
-                    DrawRowReference(p, target.Row(y), y, tw);
-                } else if (p.kernel) {
-                    SpanStart span;
-                    if (SetupSpan(p, y, tw, span)) p.kernel(p, target.Row(y), span);
-                }
+    auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (reference) {
+                DrawRowReference(p, target.Row(y), y, tw);
+            } else if (p.kernel) {
+                SpanStart span;
+                if (SetupSpan(p, y, tw, span)) p.kernel(p, target.Row(y), span);
             }
         }
     };
-    if (n == 1)
-        work(0);
-    else
-        _pool->Run([&](int index) { if (index < n) work(index); });
+    if (th < 64 || _pool->size() == 1) {
+        for (const PreparedItem& p : prepared)
+            if (p.valid) drawRows(p, p.y0, p.y1);
+        return;
+    }
+
+    // Bin the items by blocks of rows (counting sort, items stay in order);
+    // threads then claim blocks one at a time.
+    Pool& pool = *_pool;
+    const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
+    pool.binStart.assign(static_cast<size_t>(blocks) + 1, 0);
+    for (const PreparedItem& p : prepared)
+        if (p.valid)
+            for (int b = p.y0 >> CHUNK_SHIFT; b <= (p.y1 - 1) >> CHUNK_SHIFT; ++b) ++pool.binStart[b + 1];
+    for (int b = 0; b < blocks; ++b) pool.binStart[b + 1] += pool.binStart[b];
+    pool.binItems.resize(pool.binStart[blocks]);
+    pool.binFill.assign(pool.binStart.begin(), pool.binStart.end() - 1);
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        const PreparedItem& p = prepared[i];
+        if (p.valid)
+            for (int b = p.y0 >> CHUNK_SHIFT; b <= (p.y1 - 1) >> CHUNK_SHIFT; ++b)
+                pool.binItems[pool.binFill[b]++] = static_cast<uint32_t>(i);
+    }
+    pool.nextBlock.store(0, std::memory_order_relaxed);
+    const std::function<void()> work = [&] {
+        for (int b; (b = pool.nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+            const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
+            for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
+                const PreparedItem& p = prepared[pool.binItems[k]];
+                drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
+            }
+        }
+    };
+    pool.Run(work);
 }
 
 }  // namespace Engine
