@@ -18,6 +18,16 @@ void CircularScrollList::Init() {
     Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i)
         if (auto* rect = dynamic_cast<RectTransform*>(t->GetChild(i))) boxes.push_back(rect);
+    // Layout reorders siblings for drawing; boxes this list already numbered keep their numbers.
+    auto numbered = [this](RectTransform* rect) {
+        auto* marker = rect->gameObject()->GetComponent<CircularScrollListBox>();
+        return marker && marker->_list.Get() == this ? marker->_index : -1;
+    };
+    std::stable_sort(boxes.begin(), boxes.end(), [&](RectTransform* a, RectTransform* b) {
+        const int ia = numbered(a), ib = numbered(b);
+        if (ia < 0 || ib < 0) return ia >= 0 && ib < 0;
+        return ia < ib;
+    });
     Init(boxes);
 }
 

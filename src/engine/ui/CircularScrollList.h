@@ -21,7 +21,8 @@
 //   nothing.
 //
 // Init collects the boxes (the list object's immediate children with a
-// RectTransform, in sibling order, or the given ones) and lays them out at the
+// RectTransform, in sibling order, boxes it numbered before keeping their
+// numbers; or the given ones) and lays them out at the
 // current position. Reset stops any motion and centres box 0, silently.
 // An empty list answers -1 / null for its centred box and ignores moves.
 #include <functional>

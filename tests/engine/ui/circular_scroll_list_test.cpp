@@ -91,6 +91,12 @@ TEST_F(CircularScrollListTest, JumpIsSilentGlideTakesTheShortWayAndStopsOnce) {
     Application::Step(10);
     EXPECT_EQ(stops.size(), 1u);
 
+    // Init again after the layout reordered the siblings: the numbers stay.
+    CircularScrollListBox* third = list->box(3);
+    list->Init();
+    EXPECT_EQ(list->box(3), third);
+    EXPECT_EQ(list->CenteredIndex(), 0);
+
     // Indices wrap; a box of another list is refused.
     list->MoveToIndex(-1, false);
     EXPECT_EQ(list->CenteredIndex(), 4);
