@@ -75,6 +75,9 @@ public:
 
     // ---- saved settings
     static void IncrementPrefsInt(const std::string& key);
+    // Counts a finished play under "lumocore_finish_game".
+    static constexpr const char* FINISH_GAME_KEY = "lumocore_finish_game";
+    static void OnGamePlaySessionEnded();
     static void SetLongPrefs(const std::string& key, int64_t value);
     static int64_t GetLongPrefs(const std::string& key, int64_t defaultValue = 0);
 

@@ -1,0 +1,99 @@
+#pragma once
+// The end-of-play screen over a finished game: counts the session, saves a
+// screenshot to the gallery with a tick and a white flash, and steps aside
+// when an overlay scene opens. While it is open the game beneath is paused
+// (the frame clock's scale is 0, so the game's timed waits, tweens, timers
+// and physics hold); this screen runs on unscaled time.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "android/Gallery.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace Engine {
+class Canvas;
+class GameObject;
+class Image;
+class Texture2D;
+class Transform;
+}  // namespace Engine
+
+namespace GameOver {
+
+// 100-nanosecond ticks since 0001-01-01 of the local time `unixMs` + `utcOffsetSeconds`.
+int64_t LocalTimeTicks(int64_t unixMs, int utcOffsetSeconds);
+// The same for now, from the app's wall clock.
+int64_t LocalTimeTicksNow();
+
+class GameOverManager final : public Engine::Component {
+public:
+    ENGINE_CLONEABLE(GameOverManager)
+    static inline GameOverManager* Instance = nullptr;
+
+    static constexpr float TICK_SECONDS = 3.0f;
+    static constexpr const char* DEFAULT_ALBUM = "Lumo Letters";
+
+    // Writes the picture; the device's gallery unless a test puts its own here.
+    static inline std::function<Android::GallerySaveResult(const Engine::Texture2D&, const std::string& album,
+                                                           const std::string& fileName)>
+        gallerySaver;
+
+    struct Parts {
+        Engine::Transform* screen = nullptr;
+        Engine::GameObject* whiteCover = nullptr;  // with an Image
+        Engine::GameObject* saveToGalleryButton = nullptr;
+        Engine::GameObject* playAgainButton = nullptr;
+        std::string vIconTemplate;  // template path
+        Engine::Canvas* canvas = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    void SaveScreenToGallery();
+    void OnCoreSceneOpen(const std::string& sceneName);
+    void OnCoreSceneClose(const std::string& sceneName);
+    // Lets the game beneath run again (before leaving through a scene load).
+    static void ResumeSceneBeneath();
+
+    void OnCreated() override;
+    void OnStarted() override;
+    void OnDestroyed() override;
+
+    const std::vector<Engine::Ref<Engine::Canvas>>& activeSceneCanvases() const { return _activeSceneCanvases; }
+    Engine::GameObject* vIcon() const { return _vIcon.Get(); }
+    // The file name (tick text) and album of the last save attempt.
+    const std::string& lastFileName() const { return _lastFileName; }
+    const std::string& album() const { return _album; }
+    bool isSaving() const { return _saving; }
+
+    static void ResetForTests();
+
+private:
+    Engine::Routine TakePictureForGellary();
+    Engine::Routine FlashWhiteCover();
+    static void PauseSceneBeneath();
+
+    Engine::Ref<Engine::Transform> _screen;
+    Engine::Ref<Engine::GameObject> _whiteCover;
+    Engine::Ref<Engine::GameObject> _saveToGalleryButton;
+    Engine::Ref<Engine::GameObject> _playAgainButton;
+    std::string _vIconTemplate;
+    Engine::Ref<Engine::Canvas> _canvas;
+    std::vector<Engine::Ref<Engine::Canvas>> _activeSceneCanvases;
+    std::vector<Engine::Ref<Engine::GameObject>> _hiddenGameButtons;
+    Engine::Ref<Engine::GameObject> _vIcon;
+    std::string _album = DEFAULT_ALBUM;
+    std::string _lastFileName;
+    bool _saving = false;
+    Engine::EventToken _openToken = 0;
+    Engine::EventToken _closeToken = 0;
+
+    static inline bool _paused = false;
+    static inline float _timeScaleBeforePause = 1.0f;
+};
+
+}  // namespace GameOver

@@ -1,0 +1,93 @@
+#include "game/gameover/GameOverScene.h"
+
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/util/Log.h"
+#include "game/gameover/GameOverManager.h"
+#include "game/gameover/GameOverSceneButton.h"
+#include "game/shared/GameSceneBuilder.h"
+#include "promotions/EndSessionLayout.h"
+
+namespace GameOver {
+
+void GameOverSceneButton::OnClick() {
+    GameOverManager::ResumeSceneBeneath();
+    OpenSceneButton::OnClick();
+}
+
+void SaveToGalleryButton::OnClick() {
+    if (GameOverManager* manager = GameOverManager::Instance) manager->SaveScreenToGallery();
+}
+
+namespace {
+
+Engine::RectTransform* Stretch(Engine::GameObject* go) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    return rect;
+}
+
+void RegisterTickTemplate() {
+    Engine::Templates::Register(TICK_TEMPLATE, [](Engine::GameObject& root) {
+        root.name = "Tick";
+        auto* rect = root.ReplaceTransform<Engine::RectTransform>();
+        rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect->SetSizeDelta({220, 220});
+        auto* image = root.AddComponent<Engine::Image>();
+        image->raycastTarget = false;
+        image->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/Tick");
+        if (!image->sprite) Engine::Log::Error("GameOver: no tick art");
+    });
+}
+
+}  // namespace
+
+}  // namespace GameOver
+
+void BuildGameOverScene(Engine::Scene& scene) {
+    using namespace GameOver;
+    RegisterTickTemplate();
+    Engine::Canvas* canvas = LumoGame::CreateOverlayCanvas(scene, CANVAS_OBJECT, CANVAS_SORTING_ORDER);
+    Engine::Transform* screen = canvas->transform();
+
+    // The game beneath is paused: it takes no taps either.
+    Engine::GameObject* blocker = Engine::GameObject::Create<Engine::RectTransform>(BLOCKER_OBJECT, screen);
+    Stretch(blocker);
+    blocker->AddComponent<Engine::Image>()->color = {1, 1, 1, 0};
+
+    const Engine::Vector2 size{LumoGame::CORNER_BUTTON_SIZE * 1.6f, LumoGame::CORNER_BUTTON_SIZE * 1.6f};
+    Engine::GameObject* save = LumoGame::CreateCanvasButton(
+        screen, SAVE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "SaveToGallery", {0.5f, 0.5f},
+        {-size.x - 60, -size.y / 2}, size);
+    save->AddComponent<SaveToGalleryButton>();
+
+    Engine::GameObject* again = LumoGame::CreateCanvasButton(
+        screen, PLAY_AGAIN_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "PlayAgain", {0.5f, 0.5f},
+        {60, -size.y / 2}, size);
+    again->AddComponent<GameOverSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
+
+    Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
+    Stretch(cover);
+    auto* coverImage = cover->AddComponent<Engine::Image>();
+    coverImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/WhiteCover");
+    coverImage->raycastTarget = false;
+    cover->SetActive(false);
+
+    // The end-session cards come with their own layout; this one shows nothing yet.
+    scene.CreateGameObject("EndSessionLayout")->AddComponent<EndSessionLayout>();
+
+    GameOverManager::Parts parts;
+    parts.screen = screen;
+    parts.whiteCover = cover;
+    parts.saveToGalleryButton = save;
+    parts.playAgainButton = again;
+    parts.vIconTemplate = TICK_TEMPLATE;
+    parts.canvas = canvas;
+    scene.CreateGameObject("GameOverManager")->AddComponent<GameOverManager>()->SetParts(parts);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/Scene.h"
+
+namespace GameOver {
+constexpr const char* SCENE_NAME = "GameOver";
+constexpr const char* CANVAS_OBJECT = "GameOverCanvas";
+constexpr const char* BLOCKER_OBJECT = "Blocker";
+constexpr const char* SAVE_BUTTON_OBJECT = "SaveToGalleryButton";
+constexpr const char* PLAY_AGAIN_BUTTON_OBJECT = "PlayAgainButton";
+constexpr const char* WHITE_COVER_OBJECT = "WhiteCover";
+constexpr const char* TICK_TEMPLATE = "Templates/GameOver/Tick";
+constexpr const char* PLAY_AGAIN_SCENE = "SceneSelection";
+constexpr int CANVAS_SORTING_ORDER = 40;
+}  // namespace GameOver
+
+// The end-of-play screen, loaded additively over a finished game.
+void BuildGameOverScene(Engine::Scene& scene);
