@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "android/JavaException.h"
+#include "core/GlobalEvents.h"
+#include "core/Utils.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/util/Clock.h"
+#include "game/gameover/GameOverManager.h"
+#include "game/gameover/GameOverScene.h"
+#include "game/shared/GameSceneBuilder.h"
+#include "game/shared/GameTestFixture.h"
+#include "promotions/EndSessionLayout.h"
+
+using GameOver::GameOverManager;
+
+namespace {
+
+// Counts its timed steps; a game's closing sequence in miniature.
+class TimedSequence final : public Engine::Component {
+public:
+    ENGINE_CLONEABLE(TimedSequence)
+    static inline int steps = 0;
+    void OnStarted() override { StartRoutine(Run()); }
+
+private:
+    Engine::Routine Run() {
+        for (;;) {
+            co_await Engine::Wait::Seconds(0.5f);
+            ++steps;
+        }
+    }
+};
+
+class GameOverTest : public GameTest::Fixture {
+protected:
+    void SetUp() override {
+        GameTest::Fixture::SetUp();
+        GameOverManager::ResetForTests();
+        EndSessionLayout::ResetForTests();
+        Engine::Prefs::DeleteAll();
+        TimedSequence::steps = 0;
+        Engine::SceneList::Register(0, "Start", [](Engine::Scene&) {});
+        Engine::SceneList::Register(1, "SceneSelection", [](Engine::Scene& s) { s.CreateGameObject("Carousel"); });
+        Engine::SceneList::Register(2, "Game", [](Engine::Scene& s) {
+            LumoGame::BuildGameScene(s, {});
+            s.CreateGameObject("Sequence")->AddComponent<TimedSequence>();
+        });
+        Engine::SceneList::Register(3, "GameOver", BuildGameOverScene);
+        Engine::SceneManager::LoadScene("Game");
+        Frames(1);
+        GameOverManager::gallerySaver = [this](const Engine::Texture2D& image, const std::string& album,
+                                               const std::string& fileName) {
+            saves.push_back(fileName);
+            albums.push_back(album);
+            sizes.push_back({static_cast<float>(image.width()), static_cast<float>(image.height())});
+            if (throwText) throw Android::JavaException(throwText);
+            Android::GallerySaveResult r;
+            r.permissionGranted = granted;
+            r.fileWritten = granted && written;
+            return r;
+        };
+    }
+    void TearDown() override {
+        Engine::Clock::SetNowProvider(nullptr);
+        Engine::Clock::SetUtcOffsetProvider(nullptr);
+        GameOverManager::ResetForTests();
+        EndSessionLayout::ResetForTests();
+        GameTest::Fixture::TearDown();
+        Engine::Time::timeScale = 1;
+    }
+    void OpenGameOver() {
+        Engine::SceneManager::LoadScene("GameOver", Engine::LoadSceneMode::Additive);
+        Frames(2);
+        manager = GameOverManager::Instance;
+        ASSERT_NE(manager, nullptr);
+    }
+    // Any object of the end-of-play scene by name, shown or not.
+    Engine::GameObject* Find(const char* name) {
+        for (Engine::GameObject* root : manager->gameObject()->scene().GetRootGameObjects())
+            for (auto* t : root->GetComponentsInChildren<Engine::Transform>(true))
+                if (t->gameObject()->name == name) return t->gameObject();
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
+    static void RealSeconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    GameOverManager* manager = nullptr;
+    std::vector<std::string> saves, albums;
+    std::vector<Engine::Vector2> sizes;
+    bool granted = true, written = true;
+    const char* throwText = nullptr;
+};
+
+TEST(GameOverTicks, LocalTimeTicksFromAFixedClock) {
+    // 2024-01-01 00:00:00 UTC is 638396640000000000 ticks.
+    EXPECT_EQ(GameOver::LocalTimeTicks(1704067200000LL, 0), 638396640000000000LL);
+    EXPECT_EQ(GameOver::LocalTimeTicks(0, 0), 621355968000000000LL);
+    // Local time: the zone's offset is added; milliseconds count 10 000 ticks each.
+    EXPECT_EQ(GameOver::LocalTimeTicks(1704067200123LL, 3600), 638396640000000000LL + 36000000000LL + 1230000LL);
+    EXPECT_EQ(GameOver::LocalTimeTicks(1704067200000LL, -5 * 3600), 638396640000000000LL - 180000000000LL);
+    Engine::Clock::SetNowProvider([] { return int64_t{1704067200000LL}; });
+    Engine::Clock::SetUtcOffsetProvider([] { return 7200; });
+    EXPECT_EQ(GameOver::LocalTimeTicksNow(), 638396640000000000LL + 72000000000LL);
+    Engine::Clock::SetNowProvider(nullptr);
+    Engine::Clock::SetUtcOffsetProvider(nullptr);
+}
+
+TEST_F(GameOverTest, OpeningCountsTheSessionAndTakesTheGameCanvases) {
+    OpenGameOver();
+    EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 1);
+    ASSERT_EQ(manager->activeSceneCanvases().size(), 1u);
+    EXPECT_EQ(manager->activeSceneCanvases()[0]->gameObject()->name, LumoGame::SCENE_CANVAS_OBJECT);
+    // The paused game's corner buttons are out of sight.
+    Engine::GameObject* home = Engine::GameObject::Find(LumoGame::HOME_BUTTON_OBJECT);
+    EXPECT_TRUE(home == nullptr || !home->activeInHierarchy());
+    Engine::SceneManager::LoadScene("Game");
+    Frames(2);
+    OpenGameOver();
+    EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 2);
+}
+
+TEST_F(GameOverTest, TheGameBeneathHoldsUntilTheScreenGoes) {
+    Frames(70);
+    const int before = TimedSequence::steps;
+    EXPECT_GE(before, 2);
+    OpenGameOver();
+    Frames(180);
+    EXPECT_EQ(TimedSequence::steps, before);
+    // Play again: the game runs on for the transition and the scene is replaced.
+    Engine::GameObject* again = Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT);
+    ASSERT_NE(again, nullptr);
+    again->GetComponent<OpenSceneButton>()->OnClick();
+    EXPECT_EQ(Engine::Time::timeScale, 1.0f);
+    Frames(2);
+    EXPECT_EQ(ActiveScene(), "SceneSelection");
+    EXPECT_EQ(GameOverManager::Instance, nullptr);
+    EXPECT_EQ(Engine::Time::timeScale, 1.0f);
+}
+
+TEST_F(GameOverTest, OverlayTurnsTheScreenCardsAndGameOffAndOn) {
+    OpenGameOver();
+    auto* layout = EndSessionLayout::Instance;
+    ASSERT_NE(layout, nullptr);
+    Engine::Canvas* game = manager->activeSceneCanvases()[0].Get();
+    Engine::Canvas* own = Find(GameOver::CANVAS_OBJECT)->GetComponent<Engine::Canvas>();
+    LumoCore::GlobalEvents::OnCoreSceneOpen.Raise("Library");
+    EXPECT_FALSE(own->enabled());
+    EXPECT_FALSE(game->enabled());
+    EXPECT_FALSE(layout->shown());
+    LumoCore::GlobalEvents::OnCoreSceneClose.Raise("Library");
+    EXPECT_TRUE(own->enabled());
+    EXPECT_TRUE(game->enabled());
+    EXPECT_TRUE(layout->shown());
+}
+
+TEST_F(GameOverTest, SuccessfulSaveHidesTheButtonShowsTheTickAndFlashes) {
+    OpenGameOver();
+    Engine::GameObject* save = Find(GameOver::SAVE_BUTTON_OBJECT);
+    Engine::GameObject* again = Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT);
+    Engine::GameObject* cover = Find(GameOver::WHITE_COVER_OBJECT);
+    manager->SaveScreenToGallery();
+    // Hidden for the frame that is read back, with the cards.
+    EXPECT_FALSE(save->activeSelf());
+    EXPECT_FALSE(again->activeSelf());
+    EXPECT_FALSE(EndSessionLayout::Instance->shown());
+    Frames(1);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(albums[0], GameOverManager::DEFAULT_ALBUM);
+    EXPECT_EQ(sizes[0].x, screenW);
+    EXPECT_EQ(sizes[0].y, screenH);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_TRUE(EndSessionLayout::Instance->shown());
+    EXPECT_FALSE(save->activeSelf());
+    ASSERT_NE(manager->vIcon(), nullptr);
+    EXPECT_TRUE(cover->activeSelf());
+    RealSeconds(0.7f);
+    EXPECT_FALSE(cover->activeSelf());
+    EXPECT_NE(manager->vIcon(), nullptr);
+    RealSeconds(2.5f);  // the tick goes after 3 s of real time, though the game is paused
+    EXPECT_EQ(manager->vIcon(), nullptr);
+    EXPECT_FALSE(save->activeSelf());
+}
+
+struct FailCase {
+    const char* name;
+    bool granted;
+    bool written;
+    const char* exception;
+    const char* logged;
+};
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+class SaveFailures : public GameOverTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(SaveFailures, NoTickNoFlashAndTheButtonComesBack) {
+    const FailCase& c = GetParam();
+    granted = c.granted;
+    written = c.written;
+    throwText = c.exception;
+    OpenGameOver();
+    manager->SaveScreenToGallery();
+    Frames(1);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
+    EXPECT_TRUE(Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT)->activeSelf());
+    EXPECT_EQ(manager->vIcon(), nullptr);
+    EXPECT_FALSE(Find(GameOver::WHITE_COVER_OBJECT)->activeSelf());
+    if (c.logged) {
+        EXPECT_TRUE(Log().ContainsSubstring(c.logged));
+    }
+    if (c.exception) {
+        EXPECT_TRUE(Log().Contains(std::string("Gallery Fail: ") + c.exception));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameOver, SaveFailures,
+                         ::testing::Values(FailCase{"PermissionRefused", false, false, nullptr, nullptr},
+                                           FailCase{"NotWritten", true, false, nullptr, "Gallery Fail: "},
+                                           FailCase{"Exception", true, true, "disk full", nullptr}),
+                         [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameOverTest, TwoSavesInARowTakeNewNames) {
+    int64_t now = 1704067200000LL;
+    Engine::Clock::SetNowProvider([&now] { return now; });
+    Engine::Clock::SetUtcOffsetProvider([] { return 0; });
+    OpenGameOver();
+    granted = false;  // the first try is refused, so the button comes back
+    manager->SaveScreenToGallery();
+    Frames(1);
+    ASSERT_TRUE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
+    granted = true;
+    now += 1500;
+    manager->SaveScreenToGallery();
+    Frames(1);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0], "638396640000000000");
+    EXPECT_EQ(saves[1], "638396640015000000");
+    EXPECT_FALSE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
+    // A save while one is being taken is not started twice.
+    Find(GameOver::SAVE_BUTTON_OBJECT)->SetActive(true);
+    manager->SaveScreenToGallery();
+    manager->SaveScreenToGallery();
+    Frames(1);
+    EXPECT_EQ(saves.size(), 3u);
+}
+
+}  // namespace
