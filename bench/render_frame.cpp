@@ -8,6 +8,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RasterItem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -79,6 +80,21 @@ void BM_RenderFrame(benchmark::State& state) {
     Application::ResetForTests();
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame kept to the four-pixel (SSE2) kernels on an AVX2 machine.
+void BM_RenderFrameFourPixelKernels(benchmark::State& state) {
+    BuildScene();
+    RasterDetail::SetAvx2Kernels(false);
+    Graphics::RenderFrame();
+    for (auto _ : state) {
+        Graphics::RenderFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = Graphics::rasterizer().threadCount();
+    RasterDetail::SetAvx2Kernels(true);
+    Application::ResetForTests();
+}
+BENCHMARK(BM_RenderFrameFourPixelKernels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame through the plain per-pixel kernel, for comparison.
 void BM_RenderFrameReferenceKernel(benchmark::State& state) {

@@ -104,6 +104,22 @@ struct PreparedItem {
     int edgeCount = 0;
 };
 
+// How a span kernel reads one texture.
+enum class Tap : uint8_t { None, PointClamp, PointRepeat, LinearClamp, LinearRepeat };
+
+inline Tap TapOf(const Sampler& s, bool has) {
+    if (!has) return Tap::None;
+    if (s.bilinear) return s.repeat ? Tap::LinearRepeat : Tap::LinearClamp;
+    return s.repeat ? Tap::PointRepeat : Tap::PointClamp;
+}
+
+inline int ClampTo(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+inline int WrapTo(int v, int n) {
+    if (static_cast<unsigned>(v) < static_cast<unsigned>(n)) return v;
+    v %= n;
+    return v < 0 ? v + n : v;
+}
+
 // Span of row y; false when the row misses the item.
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span);
 
@@ -112,5 +128,10 @@ void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw);
 void DrawSpanReference(const PreparedItem& p, uint32_t* row, const SpanStart& span);
 // Picks the specialised span kernel for an item (after its setup is valid).
 SpanKernel ChooseKernel(const PreparedItem& p);
+// The eight-pixel kernels, for CPUs with AVX2 (Avx2Kernels() says whether
+// this one has it; SetAvx2Kernels(false) keeps to the four-pixel ones).
+bool Avx2Kernels();
+void SetAvx2Kernels(bool allowed);
+SpanKernel ChooseKernelAvx2(const PreparedItem& p);
 
 }  // namespace Engine::RasterDetail

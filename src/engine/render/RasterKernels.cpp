@@ -1,9 +1,11 @@
 // Span kernels specialised per material, filter and wrap mode. Four pixels
 // go through each step at once in SSE2 registers, with each colour split
 // into 16-bit lanes (red/blue and green/alpha) so the byte products keep the
-// exact truncations of the per-pixel kernel: the pixels are the same.
+// exact truncations of the per-pixel kernel: the pixels are the same. CPUs
+// with AVX2 get the eight-pixel build of the same kernels.
 #include "engine/render/RasterItem.h"
 
+#include <atomic>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -15,18 +17,11 @@ namespace Engine::RasterDetail {
 #if !defined(__SSE2__)
 
 SpanKernel ChooseKernel(const PreparedItem& p) { return &DrawSpanReference; }
+void SetAvx2Kernels(bool) {}
 
 #else
 
 namespace {
-
-enum class Tap : uint8_t { None, PointClamp, PointRepeat, LinearClamp, LinearRepeat };
-
-Tap TapOf(const Sampler& s, bool has) {
-    if (!has) return Tap::None;
-    if (s.bilinear) return s.repeat ? Tap::LinearRepeat : Tap::LinearClamp;
-    return s.repeat ? Tap::PointRepeat : Tap::PointClamp;
-}
 
 inline __m128i Splat(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 
@@ -79,13 +74,6 @@ struct Tint4 {
     explicit Tint4(const uint32_t t[4]) : rb(Splat(t[0] | (t[2] << 16))), ag(Splat(t[1] | (t[3] << 16))) {}
     __m128i operator()(__m128i c) const { return Pack({MulHiRB(c, rb), MulHiAG(c, ag)}); }
 };
-
-inline int ClampTo(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
-inline int WrapTo(int v, int n) {
-    if (static_cast<unsigned>(v) < static_cast<unsigned>(n)) return v;
-    v %= n;
-    return v < 0 ? v + n : v;
-}
 
 inline __m128i Lanes(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
@@ -193,137 +181,39 @@ struct Source {
     }
 };
 
-// Blends the colours a shade produces over a span, four pixels at a time.
-template <class Shade>
-inline void RunSpan(uint32_t* dst, int n, Shade& shade) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i c = shade.Next();
-        if (AllZero(c)) continue;
-        auto* at = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(at, Blend4(_mm_loadu_si128(at), c));
+struct Vec {
+    using R = __m128i;
+    static constexpr int N = 4;
+    static R Splat(uint32_t v) { return RasterDetail::Splat(v); }
+    static R Zero() { return _mm_setzero_si128(); }
+    static bool AllZero(R v) { return RasterDetail::AllZero(v); }
+    static bool AlphaZero(R c) { return AllZero(_mm_srli_epi32(c, 24)); }
+    // Weight a + (a >> 7) of each lane's alpha, in both halves.
+    static R AlphaWeight(R c) {
+        __m128i m = _mm_srli_epi32(c, 24);
+        __m128i k = _mm_add_epi32(m, _mm_srli_epi32(m, 7));
+        return _mm_or_si128(k, _mm_slli_epi32(k, 16));
     }
-    if (i < n) {
-        // The last lanes read clamped or wrapped texels past the span; only n are kept.
-        alignas(16) uint32_t c[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(c), shade.Next());
-        for (int k = 0; i + k < n; ++k) BlendOver(dst[i + k], c[k]);
-    }
-}
+    static R Mul(R c, R kk) { return Mul4(c, kk); }
+    static R Lerp(R a, R b, R kk) { return Lerp4(a, b, kk); }
+    static R Blend(R d, R s) { return Blend4(d, s); }
+    static R LoadU(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void StoreU(uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static void Store(uint32_t* p, R v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+    using Tint = Tint4;
+};
 
-void SolidKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
-    struct Shade {
-        __m128i c;
-        __m128i Next() const { return c; }
-    } shade{Splat(p.solid)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
-}
+#include "engine/render/RasterSpanKernels.inl"
 
-template <Tap M1, bool Tinted>
-void DefaultKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
-    struct Shade {
-        Source<M1> src;
-        Tint4 tint;
-        __m128i Next() {
-            __m128i c = src.Next();
-            if constexpr (Tinted) c = tint(c);
-            return c;
-        }
-    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt), Tint4(p.tint)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
-}
-
-// Colour (white without a texture) weighted by the mask's alpha.
-template <Tap M1, Tap M2>
-void RevealKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
-    struct Shade {
-        Source<M1> src;
-        Source<M2> mask;
-        Tint4 tint;
-        __m128i Next() {
-            __m128i m = _mm_srli_epi32(mask.Next(), 24);
-            if (AllZero(m)) {
-                if constexpr (M1 != Tap::None) src.Skip();
-                return _mm_setzero_si128();
-            }
-            __m128i k = _mm_add_epi32(m, _mm_srli_epi32(m, 7));
-            __m128i c;
-            if constexpr (M1 == Tap::None)
-                c = Splat(0xFFFFFFFFu);
-            else
-                c = src.Next();
-            return tint(Mul4(c, _mm_or_si128(k, _mm_slli_epi32(k, 16))));
-        }
-    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
-            Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Tint4(p.tint)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
-}
-
-// Lerp of the two textures (transparent where one is missing).
-template <Tap M1, Tap M2>
-void MorphKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
-    struct Shade {
-        Source<M1> from;
-        Source<M2> to;
-        Tint4 tint;
-        __m128i k;
-        __m128i Next() {
-            __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
-            if constexpr (M1 != Tap::None) a = from.Next();
-            if constexpr (M2 != Tap::None) b = to.Next();
-            return tint(Lerp4(a, b, k));
-        }
-    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
-            Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Tint4(p.tint),
-            Splat(p.morphK | (p.morphK << 16))};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
-}
-
-template <class F>
-SpanKernel WithTap(Tap t, F&& f) {
-    switch (t) {
-    case Tap::None: return f(std::integral_constant<Tap, Tap::None>{});
-    case Tap::PointClamp: return f(std::integral_constant<Tap, Tap::PointClamp>{});
-    case Tap::PointRepeat: return f(std::integral_constant<Tap, Tap::PointRepeat>{});
-    case Tap::LinearClamp: return f(std::integral_constant<Tap, Tap::LinearClamp>{});
-    case Tap::LinearRepeat: return f(std::integral_constant<Tap, Tap::LinearRepeat>{});
-    }
-    return nullptr;
-}
+std::atomic<bool> avx2Allowed{true};
 
 }  // namespace
 
+void SetAvx2Kernels(bool allowed) { avx2Allowed = allowed; }
+
 SpanKernel ChooseKernel(const PreparedItem& p) {
-    if (!p.hasTex1 && !p.hasTex2) return &SolidKernel;
-    const Tap t1 = TapOf(p.s1, p.hasTex1), t2 = TapOf(p.s2, p.hasTex2);
-    switch (p.item->shader) {
-    case BlendShader::Default:
-        if (!p.hasTex1) return &SolidKernel;
-        return WithTap(t1, [&](auto a) -> SpanKernel {
-            constexpr Tap A = decltype(a)::value;
-            if constexpr (A == Tap::None) {
-                return &SolidKernel;
-            } else {
-                return p.whiteTint ? &DefaultKernel<A, false> : &DefaultKernel<A, true>;
-            }
-        });
-    case BlendShader::Reveal:
-        if (!p.hasTex2) return nullptr;  // no mask: nothing shows
-        return WithTap(t1, [&](auto a) {
-            return WithTap(t2, [&](auto b) -> SpanKernel {
-                constexpr Tap B = decltype(b)::value;
-                if constexpr (B == Tap::None) return nullptr;
-                else return &RevealKernel<decltype(a)::value, B>;
-            });
-        });
-    case BlendShader::Morph:
-        return WithTap(t1, [&](auto a) {
-            return WithTap(t2, [&](auto b) -> SpanKernel {
-                return &MorphKernel<decltype(a)::value, decltype(b)::value>;
-            });
-        });
-    }
-    return &DrawSpanReference;
+    if (avx2Allowed && Avx2Kernels()) return ChooseKernelAvx2(p);
+    return ChooseSpanKernel(p);
 }
 
 #endif

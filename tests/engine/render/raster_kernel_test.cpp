@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RasterItem.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Texture2D.h"
 
@@ -68,14 +69,28 @@ protected:
         return t;
     }
 
-    // Draws items with the reference kernel and with the span kernels, and
-    // returns the largest per-channel difference.
+    void TearDown() override { RasterDetail::SetAvx2Kernels(true); }
+
+    // Draws items with the reference kernel and with the span kernels (both
+    // widths where the CPU has AVX2), and returns the largest per-channel difference.
     static int MaxDifference(const std::vector<DrawItem>& items, int threads, std::string* where = nullptr) {
-        RenderTarget ref = Background(), fast = Background();
-        Rasterizer a(1), b(threads);
+        RenderTarget ref = Background();
+        Rasterizer a(1);
         a.SetReferenceKernel(true);
         a.DrawBatch(ref, items);
-        b.DrawBatch(fast, items);
+        int worst = 0;
+        for (bool wide : {false, true}) {
+            if (wide && !RasterDetail::Avx2Kernels()) continue;
+            RasterDetail::SetAvx2Kernels(wide);
+            RenderTarget fast = Background();
+            Rasterizer(threads).DrawBatch(fast, items);
+            worst = std::max(worst, Compare(ref, fast, where));
+        }
+        RasterDetail::SetAvx2Kernels(true);
+        return worst;
+    }
+
+    static int Compare(const RenderTarget& ref, const RenderTarget& fast, std::string* where) {
         int worst = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {

@@ -1,0 +1,191 @@
+// The span kernels eight pixels at a time with AVX2, built for that ISA only
+// here and picked at run time on CPUs that have it. Texels are gathered with
+// vector indices; the colour arithmetic is the four-pixel kernels' exactly.
+#include "engine/render/RasterItem.h"
+
+#include <type_traits>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define LUMO_RASTER_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace Engine::RasterDetail {
+
+#if !defined(LUMO_RASTER_AVX2)
+
+bool Avx2Kernels() { return false; }
+SpanKernel ChooseKernelAvx2(const PreparedItem& p) { return nullptr; }
+
+#else
+
+bool Avx2Kernels() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Everything below runs only where Avx2Kernels() holds. All headers are
+// included above, so no inline code of theirs is built for AVX2.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+inline __m256i Splat8(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+
+inline __m256i Pack8(__m256i rb, __m256i ag) { return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)); }
+// (x << 8) * k >> 16 is x * k >> 8 exactly for bytes x and k in 0..256.
+inline __m256i MulHiRB8(__m256i c, __m256i kk) { return _mm256_mulhi_epu16(_mm256_slli_epi16(c, 8), kk); }
+inline __m256i MulHiAG8(__m256i c, __m256i kk) {
+    return _mm256_mulhi_epu16(_mm256_and_si256(c, Splat8(0xFF00FF00u)), kk);
+}
+inline __m256i Mul8(__m256i c, __m256i kk) { return Pack8(MulHiRB8(c, kk), MulHiAG8(c, kk)); }
+
+struct Wide8 {
+    __m256i rb, ag;
+};
+inline Wide8 LerpWide8(__m256i a, __m256i b, __m256i kk) {
+    __m256i ik = _mm256_sub_epi16(_mm256_set1_epi16(256), kk);
+    return {_mm256_add_epi16(MulHiRB8(a, ik), MulHiRB8(b, kk)), _mm256_add_epi16(MulHiAG8(a, ik), MulHiAG8(b, kk))};
+}
+inline __m256i Term8(__m256i x, __m256i k) { return _mm256_srli_epi16(_mm256_mullo_epi16(x, k), 8); }
+inline Wide8 LerpWide8(Wide8 a, Wide8 b, __m256i kk) {
+    __m256i ik = _mm256_sub_epi16(_mm256_set1_epi16(256), kk);
+    return {_mm256_add_epi16(Term8(a.rb, ik), Term8(b.rb, kk)), _mm256_add_epi16(Term8(a.ag, ik), Term8(b.ag, kk))};
+}
+inline __m256i Weight8(__m256i coord) {
+    __m256i f = _mm256_and_si256(_mm256_srli_epi32(coord, 8), Splat8(0xFFu));
+    __m256i k = _mm256_add_epi32(f, _mm256_srli_epi32(f, 7));
+    return _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+}
+
+struct Vec {
+    using R = __m256i;
+    static constexpr int N = 8;
+    static R Splat(uint32_t v) { return Splat8(v); }
+    static R Zero() { return _mm256_setzero_si256(); }
+    static bool AllZero(R v) { return _mm256_testz_si256(v, v) != 0; }
+    static bool AlphaZero(R c) { return AllZero(_mm256_srli_epi32(c, 24)); }
+    static R AlphaWeight(R c) {
+        __m256i m = _mm256_srli_epi32(c, 24);
+        __m256i k = _mm256_add_epi32(m, _mm256_srli_epi32(m, 7));
+        return _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+    }
+    static R Mul(R c, R kk) { return Mul8(c, kk); }
+    static R Lerp(R a, R b, R kk) {
+        Wide8 w = LerpWide8(a, b, kk);
+        return Pack8(w.rb, w.ag);
+    }
+    static R Blend(R d, R s) {
+        __m256i ia = _mm256_xor_si256(_mm256_srli_epi32(s, 24), Splat8(0xFFu));
+        __m256i k = _mm256_add_epi32(ia, _mm256_srli_epi32(ia, 7));
+        return _mm256_add_epi32(s, Mul8(d, _mm256_or_si256(k, _mm256_slli_epi32(k, 16))));
+    }
+    static R LoadU(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void StoreU(uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static void Store(uint32_t* p, R v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+    struct Tint {
+        __m256i rb, ag;
+        explicit Tint(const uint32_t t[4]) : rb(Splat8(t[0] | (t[2] << 16))), ag(Splat8(t[1] | (t[3] << 16))) {}
+        R operator()(R c) const { return Pack8(MulHiRB8(c, rb), MulHiAG8(c, ag)); }
+    };
+};
+
+// Lanes whose v lies in [0, n).
+inline bool AllIn(__m256i v, __m256i n) {
+    __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi32(v, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(n, v));
+    return _mm256_movemask_epi8(ok) == -1;
+}
+
+inline __m256i Clamp8(__m256i v, __m256i hi) {
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), hi);
+}
+
+// Wraps each lane into [0, n) one at a time (coordinates past one tile).
+inline __m256i WrapSlow(__m256i v, int n) {
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    for (int& x : lanes) x = WrapTo(x, n);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// The next lane modulo n, for lanes already in [0, n).
+inline __m256i NextWrapped(__m256i v, __m256i n) {
+    __m256i up = _mm256_add_epi32(v, _mm256_set1_epi32(1));
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(up, n), up);
+}
+
+template <Tap M>
+struct Source {
+    const int* px;
+    int w, h;
+    __m256i sv, tv, ds8, dt8, wv, hv, wmax, hmax;
+
+    Source(const Sampler& sm, uint32_t s0, uint32_t t0, uint32_t ds0, uint32_t dt0)
+        : px(reinterpret_cast<const int*>(sm.px)), w(sm.w), h(sm.h),
+          sv(_mm256_add_epi32(Splat8(s0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(ds0)))),
+          tv(_mm256_add_epi32(Splat8(t0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(dt0)))),
+          ds8(Splat8(8 * ds0)), dt8(Splat8(8 * dt0)), wv(_mm256_set1_epi32(sm.w)), hv(_mm256_set1_epi32(sm.h)),
+          wmax(_mm256_set1_epi32(sm.w - 1)), hmax(_mm256_set1_epi32(sm.h - 1)) {}
+
+    void Skip() {
+        sv = _mm256_add_epi32(sv, ds8);
+        tv = _mm256_add_epi32(tv, dt8);
+    }
+
+    __m256i Gather(__m256i x, __m256i rowStart) const {
+        return _mm256_i32gather_epi32(px, _mm256_add_epi32(rowStart, x), 4);
+    }
+
+    [[gnu::always_inline]] inline __m256i Next() {
+        if constexpr (M == Tap::PointClamp || M == Tap::PointRepeat) {
+            const __m256i half = _mm256_set1_epi32(0x8000);
+            __m256i x = _mm256_srai_epi32(_mm256_add_epi32(sv, half), 16);
+            __m256i y = _mm256_srai_epi32(_mm256_add_epi32(tv, half), 16);
+            if constexpr (M == Tap::PointClamp) {
+                x = Clamp8(x, wmax);
+                y = Clamp8(y, hmax);
+            } else {
+                if (!AllIn(x, wv)) x = WrapSlow(x, w);
+                if (!AllIn(y, hv)) y = WrapSlow(y, h);
+            }
+            Skip();
+            return Gather(x, _mm256_mullo_epi32(y, wv));
+        } else {
+            __m256i x0 = _mm256_srai_epi32(sv, 16), y0 = _mm256_srai_epi32(tv, 16);
+            __m256i xa, xb, ya, yb;
+            if constexpr (M == Tap::LinearClamp) {
+                const __m256i one = _mm256_set1_epi32(1);
+                xa = Clamp8(x0, wmax);
+                xb = Clamp8(_mm256_add_epi32(x0, one), wmax);
+                ya = Clamp8(y0, hmax);
+                yb = Clamp8(_mm256_add_epi32(y0, one), hmax);
+            } else {
+                xa = AllIn(x0, wv) ? x0 : WrapSlow(x0, w);
+                ya = AllIn(y0, hv) ? y0 : WrapSlow(y0, h);
+                xb = NextWrapped(xa, wv);
+                yb = NextWrapped(ya, hv);
+            }
+            __m256i r0 = _mm256_mullo_epi32(ya, wv), r1 = _mm256_mullo_epi32(yb, wv);
+            __m256i a = Gather(xa, r0), b = Gather(xb, r0), c = Gather(xa, r1), d = Gather(xb, r1);
+            __m256i kx = Weight8(sv), ky = Weight8(tv);
+            Skip();
+            if (Vec::AllZero(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))))
+                return _mm256_setzero_si256();  // transparent texels blend to transparent
+            Wide8 v = LerpWide8(LerpWide8(a, b, kx), LerpWide8(c, d, kx), ky);
+            return Pack8(v.rb, v.ag);
+        }
+    }
+};
+
+#include "engine/render/RasterSpanKernels.inl"
+
+}  // namespace
+
+SpanKernel ChooseKernelAvx2(const PreparedItem& p) { return ChooseSpanKernel(p); }
+
+#pragma GCC pop_options
+
+#endif
+
+}  // namespace Engine::RasterDetail
