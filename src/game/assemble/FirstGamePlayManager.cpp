@@ -1,7 +1,6 @@
 #include "game/assemble/FirstGamePlayManager.h"
 
 #include "engine/core/Core.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/util/Log.h"
@@ -13,7 +12,7 @@ namespace FirstGamePlay {
 
 void FirstGamePlayManager::OnCreated() {
     Instance = this;
-    _camera = Engine::Camera::main();
+    PieceGameManager::OnCreated();
 }
 
 void FirstGamePlayManager::OnDestroyed() {
@@ -39,19 +38,6 @@ Engine::Routine FirstGamePlayManager::StartLevel() {
     }
     co_await Engine::Wait::Seconds(1);
     if (_pieceParticle) _pieceParticle->startColor = GameData::LetterColor;
-}
-
-void FirstGamePlayManager::StartParticle() {
-    if (_pieceParticle) _pieceParticle->Play();
-}
-
-void FirstGamePlayManager::StopParticle() {
-    if (_pieceParticle) _pieceParticle->Stop();
-}
-
-void FirstGamePlayManager::DragParticle(Engine::Vector3 fingerWorldPoint) {
-    if (_pieceParticle)
-        _pieceParticle->transform()->SetPosition({fingerWorldPoint.x - offset.x, fingerWorldPoint.y - offset.y, 0});
 }
 
 void FirstGamePlayManager::LoadNextScene() {

@@ -12,6 +12,7 @@
 #include "game/assemble/FirstGamePlayManager.h"
 #include "game/assemble/LetterBuilderManager.h"
 #include "game/assemble/LetterGameTools.h"
+#include "game/assemble/PieceGameManager.h"
 #include "game/shared/GameSceneBuilder.h"
 
 namespace FirstGamePlay {
@@ -96,17 +97,7 @@ void BuildFirstGamePlayScene(Engine::Scene& scene) {
 
     Engine::GameObject* holder = scene.CreateGameObject("LevelHolder");
 
-    Engine::GameObject* particleObject = scene.CreateGameObject("PieceParticle");
-    auto* particle = particleObject->AddComponent<Engine::ParticleSystem>();
-    particle->playOnAwake = false;
-    particle->sprite = LumoGame::LoadSprite("Art/UI/Sparkle");
-    particle->sortingLayerName = FirstGamePlay::DragLetter::TOP_LAYER;
-    particle->sortingOrder = -1;
-    particle->startSize = 0.35f;
-    particle->startLifetime = 0.6f;
-    particle->startSpeed = 1.5f;
-    particle->emissionRate = 30;
-    particle->shapeRadius = 0.4f;
+    Engine::ParticleSystem* particle = LumoGame::CreatePieceParticle(scene, FirstGamePlay::DragLetter::TOP_LAYER);
 
     Engine::Button* next = nullptr;
     if (parts.canvas) {

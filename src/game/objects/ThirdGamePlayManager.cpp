@@ -1,7 +1,6 @@
 #include "game/objects/ThirdGamePlayManager.h"
 
 #include "engine/core/Core.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/util/Log.h"
 #include "game/GameData.h"
@@ -12,7 +11,7 @@ namespace ThirdGamePlay {
 
 void ThirdGamePlayManager::OnCreated() {
     Instance = this;
-    _camera = Engine::Camera::main();
+    PieceGameManager::OnCreated();
 }
 
 void ThirdGamePlayManager::OnDestroyed() {
@@ -39,19 +38,6 @@ void ThirdGamePlayManager::OnStarted() {
         Engine::Log::Error("ThirdGamePlay: no level " + path);
     }
     if (_pieceParticle) _pieceParticle->startColor = GameData::LetterColor;
-}
-
-void ThirdGamePlayManager::StartParticle() {
-    if (_pieceParticle) _pieceParticle->Play();
-}
-
-void ThirdGamePlayManager::StopParticle() {
-    if (_pieceParticle) _pieceParticle->Stop();
-}
-
-void ThirdGamePlayManager::DragParticle(Engine::Vector3 fingerWorldPoint) {
-    if (_pieceParticle)
-        _pieceParticle->transform()->SetPosition({fingerWorldPoint.x - offset.x, fingerWorldPoint.y - offset.y, 0});
 }
 
 void ThirdGamePlayManager::NextSceneLetter() { Engine::SceneManager::LoadScene(NEXT_SCENE); }

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 #include "game/assemble/LetterGameTools.h"
+#include "game/assemble/PieceGameManager.h"
 #include "game/objects/Answer.h"
 #include "game/objects/DragObject.h"
 #include "game/objects/ObjectBuildManager.h"
@@ -145,17 +146,7 @@ void BuildThirdGamePlayScene(Engine::Scene& scene) {
 
     Engine::GameObject* holder = scene.CreateGameObject("LevelHolder");
 
-    Engine::GameObject* particleObject = scene.CreateGameObject("PieceParticle");
-    auto* particle = particleObject->AddComponent<Engine::ParticleSystem>();
-    particle->playOnAwake = false;
-    particle->sprite = LumoGame::LoadSprite("Art/UI/Sparkle");
-    particle->sortingLayerName = ThirdGamePlay::DragObject::TOP_LAYER;
-    particle->sortingOrder = -1;
-    particle->startSize = 0.35f;
-    particle->startLifetime = 0.6f;
-    particle->startSpeed = 1.5f;
-    particle->emissionRate = 30;
-    particle->shapeRadius = 0.4f;
+    Engine::ParticleSystem* particle = LumoGame::CreatePieceParticle(scene, ThirdGamePlay::DragObject::TOP_LAYER);
 
     Engine::GameObject* managerObject = scene.CreateGameObject("ThirdGamePlayManager");
     auto* manager = managerObject->AddComponent<ThirdGamePlay::ThirdGamePlayManager>();
