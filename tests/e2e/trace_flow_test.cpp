@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "game/shared/ToolsManager.h"
 #include "game/shared/TweenManager.h"
 #include "game/trace/DrawLetter.h"
+#include "game/trace/DrawSliderPoints.h"
 #include "game/trace/LetterLevelManager.h"
 #include "game/trace/LetterLevelTemplates.h"
 #include "game/trace/SceneLayout.h"
@@ -106,6 +108,21 @@ protected:
         Engine::TestInput::Release(WorldToScreen(worldPoints.back()));
         Frames(2);
     }
+    // Points 0.2 apart from a to b, a left out.
+    static std::vector<Vector2> Between(Vector2 a, Vector2 b) {
+        std::vector<Vector2> out;
+        const int n = static_cast<int>((b - a).Magnitude() / 0.2f);
+        for (int i = 1; i <= n; ++i) out.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n + 1)));
+        return out;
+    }
+    // Screenshot pixel at a screen point.
+    static Engine::Color32 At(const Engine::Texture2D& png, Vector2 sp) {
+        int x = std::clamp(static_cast<int>(sp.x), 0, png.width() - 1), y = std::clamp(static_cast<int>(sp.y), 0, png.height() - 1);
+        return png.GetPixel32(x, png.height() - 1 - y);
+    }
+    // The letter's paint: strongly red (letter A), unlike the grey silhouette.
+    static bool Painted(Engine::Color32 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+    static Vector2 Middle(const LetterStroke& stroke) { return stroke.points[stroke.points.size() / 2]; }
     static void Tap(Vector2 screen) {
         Engine::TestInput::Press(screen);
         Frames(1);
@@ -138,6 +155,9 @@ protected:
         GameData::LetterChoosed = static_cast<char16_t>(letter);
         Engine::SceneManager::LoadScene(SCENE_NAME);
         Frames(2);
+        // The default 10 px threshold stands for a phone's dense screen; on this
+        // 320 x 180 one it would be half a world unit, past O's snap distance.
+        if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
         LetterTraceData data;
         if (!LoadLetterTraceData(std::string(1, letter), data)) return "no letter data";
         auto* level = LetterLevelManager::Instance;
@@ -145,6 +165,8 @@ protected:
         if (!level || !manager) return "no level";
 
         if (screenshots) {
+            strokeMiddles.clear();
+            for (const auto& stroke : data.strokes) strokeMiddles.push_back(WorldToScreen(Middle(stroke)));
             if (!RunUntil([&] { return level->_currentStage == 0 && level->_pointsObjects[0]->activeSelf(); }, 400))
                 return "demonstration did not start";
             Frames(150);
@@ -158,7 +180,14 @@ protected:
                        std::fabs(level->_stages[1]->transform()->position().x) < 1e-3f && level->_pieceNumber == ki;
             };
             if (!RunUntil(ready, 2400)) return "guided stroke " + std::to_string(k) + " never ready";
+            Engine::Ref<DrawSliderPoints> marker = level->_stage2PointsPieces[k - 1];
+            SnapToPath* knob = level->_slider[k - 1].Get();
             Drag(data.strokes[k - 1].points);
+            if (marker && !marker->isTouched) {
+                Vector2 at = knob->transform()->position().xy(), end = marker->transform()->position().xy();
+                return "guided stroke " + std::to_string(k) + " not finished: knob at " + std::to_string(at.x) + "," +
+                       std::to_string(at.y) + ", end at " + std::to_string(end.x) + "," + std::to_string(end.y);
+            }
             if (screenshots && k == 1) Screenshot("guided");
         }
         for (int writing = 1; writing <= 2; ++writing) {
@@ -171,11 +200,32 @@ protected:
             auto* brush = drawLetter->GetComponentInChildren<Engine::Transform>();
             for (Engine::Transform* child : drawLetter->transform()->children())
                 if (child->gameObject()->name == "FingerBrush") brush = child;
-            std::vector<Vector2> path{brush->position().xy()};
-            for (const auto& stroke : data.strokes)
-                for (Vector2 p : stroke.points) path.push_back(p);
-            Drag(path);
-            if (screenshots && writing == 1) Screenshot("free_writing");
+            // Stroke by stroke with the finger held; letter A is shot after its first stroke.
+            Engine::TestInput::Press(WorldToScreen(brush->position().xy()));
+            Frames(1);
+            Vector2 finger = brush->position().xy();
+            for (size_t st = 0; st < data.strokes.size(); ++st) {
+                // Over to the stroke's start without lifting, then along it.
+                std::vector<Vector2> way = Between(finger, data.strokes[st].points.front());
+                way.insert(way.end(), data.strokes[st].points.begin(), data.strokes[st].points.end());
+                for (Vector2 p : way) {
+                    Engine::TestInput::Move(WorldToScreen(p));
+                    Frames(1);
+                }
+                finger = way.back();
+                if (screenshots && writing == 1 && st == 0) {
+                    Frames(10);  // the brush catches up with the finger
+                    Screenshot("free_writing");
+                }
+            }
+            Frames(5);  // the finger rests at the end
+            const Vector2 brushAtLift = brush->position().xy(), fingerAtLift = data.strokes.back().points.back();
+            Engine::TestInput::Release(WorldToScreen(fingerAtLift));
+            Frames(2);
+            // The brush followed the finger to the end of the last stroke.
+            if ((brushAtLift - fingerAtLift).Magnitude() > 0.6f)
+                return "free writing " + std::to_string(writing) + ": brush left behind at " + std::to_string(brushAtLift.x) +
+                       "," + std::to_string(brushAtLift.y);
             if (!RunUntil([&] { return drawLetter->isFinished; }, 400))
                 return "free writing " + std::to_string(writing) + " not finished (" +
                        std::to_string(drawLetter->howMuchPointsTouched) + " of " +
@@ -183,8 +233,16 @@ protected:
         }
         Engine::GameObject* next = Engine::GameObject::Find(NEXT_BUTTON_OBJECT);
         if (!next) return "no next button";
-        if (!RunUntil([&] { return next->transform()->localScale().x > 0.99f; }, 900)) return "next button never shown";
-        if (screenshots) Screenshot("buttons");
+        // The first time on a device the write-again button stays greyed until the tutorial ends.
+        auto shown = [&] {
+            return next->transform()->localScale().x > 0.99f && manager->_paintButton &&
+                   manager->_paintButton->IsInteractable();
+        };
+        if (!RunUntil(shown, 900)) return "stage buttons never shown";
+        if (screenshots) {
+            Frames(15);  // the button's tint settles
+            Screenshot("buttons");
+        }
         Tap(UiToScreen(next));
         Frames(2);
         if (Engine::SceneManager::GetActiveScene().name() != "ThirdGamePlay") return "next did not open the object game";
@@ -194,6 +252,7 @@ protected:
     std::unique_ptr<Engine::ScopedLogCapture> capture;
     std::filesystem::path shots;
     std::map<std::string, std::shared_ptr<Engine::Texture2D>> images;
+    std::vector<Vector2> strokeMiddles;  // screen points of letter A's strokes
 };
 
 TEST_F(TraceFlowE2E, EveryLetterIsWrittenToTheNextButton) {
@@ -210,6 +269,13 @@ TEST_F(TraceFlowE2E, EveryLetterIsWrittenToTheNextButton) {
             // The end: write again and next are shown.
             EXPECT_GT(ColourPixels(*images["buttons"], nextGreen), 20);
             EXPECT_GT(ColourPixels(*images["buttons"], writePurple), 20);
+            // The knob and the finger brush paint the letter's pieces where they went, and only there.
+            ASSERT_EQ(strokeMiddles.size(), 3u);
+            for (const char* stage : {"guided", "free_writing"}) {
+                EXPECT_TRUE(Painted(At(*images[stage], strokeMiddles[0]))) << stage;
+                EXPECT_FALSE(Painted(At(*images[stage], strokeMiddles[1]))) << stage;
+                EXPECT_FALSE(Painted(At(*images[stage], strokeMiddles[2]))) << stage;
+            }
         }
     }
 }

@@ -15,6 +15,7 @@ void DrawLetter::OnCreated() { Instance = this; }
 
 void DrawLetter::OnStarted() {
     Instance = this;
+    Trace::PaintOnlyByProgram(gameObject());
     StartRoutine("Stage3Delay", Stage3Delay());
     StartRoutine("CheckPoints", CheckPoints());
 }

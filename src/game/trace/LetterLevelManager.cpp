@@ -33,6 +33,7 @@ void LetterLevelManager::OnDestroyed() {
 float LetterLevelManager::LocalX() const { return transform()->localPosition().x; }
 
 void LetterLevelManager::OnStarted() {
+    Trace::PaintOnlyByProgram(gameObject());
     for (auto& stage : _stages)
         if (stage) stage->transform()->SetPosition({OFFSCREEN_X, 0, 0});
     StartRoutine("LetsLearnHowToWriteLetterSound", LetsLearnHowToWriteLetterSound());

@@ -3,6 +3,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/shared/ToolsManager.h"
+#include "paint/PaintableTexture.h"
 #include "game/shared/TweenManager.h"
 #include "presentation/sound/SoundManager.h"
 
@@ -50,6 +51,11 @@ void ScaleTo(Engine::GameObject* object, float time, float x, float y, std::func
 void FadeIn(Engine::Component* host, Engine::SpriteRenderer* renderer, float rate) {
     if (!host || !renderer || !host->gameObject() || !host->gameObject()->activeInHierarchy()) return;
     host->StartRoutine(ToolsManager::FadeInColor(Engine::Ref<Engine::SpriteRenderer>(renderer), rate));
+}
+
+void PaintOnlyByProgram(Engine::GameObject* root) {
+    if (!root) return;
+    for (auto* canvas : root->GetComponentsInChildren<LumoPaint::PaintableTexture>(true)) canvas->SetEnabled(false);
 }
 
 }  // namespace SecondGamePlay::Trace

@@ -37,6 +37,10 @@ void ScaleTo(Engine::GameObject* object, float time, float x, float y, std::func
              Engine::Ease ease = Engine::Ease::Linear);
 // ToolsManager's FadeInColor, run on `host`.
 void FadeIn(Engine::Component* host, Engine::SpriteRenderer* renderer, float rate);
+// The tracing canvases are painted only by the demonstration, the stroke knobs
+// and the finger brush: their own pointer input is switched off, so a touch
+// elsewhere reveals nothing. Painting through the API still works.
+void PaintOnlyByProgram(Engine::GameObject* root);
 }  // namespace Trace
 
 }  // namespace SecondGamePlay
