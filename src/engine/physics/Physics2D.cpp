@@ -69,8 +69,14 @@ ColliderBody* DataOf(Collider2D& c) { return dynamic_cast<ColliderBody*>(c.physi
 float ZAngle(const Transform* t) { return t->eulerAngles().z * Mathf::Deg2Rad; }
 
 void ClearFixtures(ColliderBody& d) {
-    if (d.on)
+    if (d.on) {
         for (b2Fixture* f : d.fixtures) d.on->DestroyFixture(f);
+        // A dynamic body left without fixtures keeps a unit mass, so joints and forces still move it.
+        if (d.on->GetType() == b2_dynamicBody && d.on->GetMass() <= 0) {
+            b2MassData unit{1.0f, {0, 0}, 0};
+            d.on->SetMassData(&unit);
+        }
+    }
     d.fixtures.clear();
     d.on = nullptr;
     d.version = ~0u;
