@@ -1,8 +1,7 @@
 #include "game/objects/DragObject.h"
 
-#include <cmath>
+#include <string>
 
-#include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -10,118 +9,36 @@
 #include "game/assemble/LetterGameTools.h"
 #include "game/objects/ObjectBuildManager.h"
 #include "game/objects/ThirdGamePlayManager.h"
-#include "game/shared/TweenManager.h"
 
 namespace ThirdGamePlay {
 
-using LumoGame::LetterSound::Play;
-
-void DragObject::OnStarted() {
-    _camera = Engine::Camera::main();
-    _col2d = GetComponent<Engine::Collider2D>();
-    Engine::SortingGroup* group = GetComponent<Engine::SortingGroup>();
-    if (!group) group = gameObject()->AddComponent<Engine::SortingGroup>();
-    group->sortingOrder = _sortLayerOrder;
-    _sortingGroup = group;
-    _currentLayerName = group->sortingLayerName;
-    targetPosition = {0, 0, 0};
-    startDragPosition = transform()->localPosition();
-    transform()->SetLocalPosition({0, 0, 0});
-    _pieceSprite = GetComponent<Engine::SpriteRenderer>();
-}
-
-void DragObject::MoveTo(Engine::Vector3 position, float time, bool isLocal, std::function<void()> done) {
-    _moveTween.Stop();
-    if (auto* tweens = TweenManager::Instance)
-        _moveTween = tweens->MoveTo(gameObject(), position, time, Engine::Ease::Linear, isLocal, std::move(done));
-}
-
-void DragObject::ScaleTo(float scale, float time, std::function<void()> done) {
-    _scaleTween.Stop();
-    if (auto* tweens = TweenManager::Instance)
-        _scaleTween = tweens->ScaleTo(gameObject(), time, scale, scale, Engine::Ease::Linear, std::move(done));
-}
-
-void DragObject::PlaySeperateAnimation() {
-    if (_pieceSprite) _pieceSprite->SetEnabled(true);
-    MoveTo(startDragPosition, 0.25f, true);
-    ScaleTo(SEPARATED_SCALE, 0.25f);
-}
-
-void DragObject::OnPointerDown(Engine::PointerEventData&) { ScaleTo(1, 0.25f); }
-
-void DragObject::OnPointerUp(Engine::PointerEventData&) {
-    if (!_isDraging) ScaleTo(0.85f, 0.25f);
-}
+LumoGame::PieceGameManager* DragObject::sceneManager() const { return ThirdGamePlayManager::Instance; }
 
 void DragObject::OnBeginDrag(Engine::PointerEventData&) {
     ObjectBuildManager* level = ObjectBuildManager::Instance;
     if (!level || level->IsPuzzleCompleted || !level->IsPuzzleStart) return;
-    Play("Select Object Opt 2");
-    _isDraging = true;
-    if (ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance) scene->StartParticle();
+    StartDragFeedback();
     if (!level->ifCanBeDrag) return;  // another piece is on the move
-    // Caught in flight: the piece stays where the finger took it.
-    _moveTween.Stop();
-    if (_sortingGroup) _sortingGroup->sortingLayerName = _topLayerName;
     level->ifCanBeDrag = false;
-    const Engine::Vector3 finger = LumoGame::FingerWorldPoint(_camera.Get());
-    const Engine::Vector3 here = transform()->position();
-    offset = {finger.x - here.x, finger.y - here.y};
-    _checkDistance = StartRoutine(CheckDistance());
-}
-
-Engine::Routine DragObject::CheckDistance() {
-    while (!isInDestination) {
-        const Engine::Vector3 finger = LumoGame::FingerWorldPoint(_camera.Get());
-        transform()->SetPosition({finger.x - offset.x, finger.y - offset.y, 0});
-        if (ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance) scene->DragParticle(finger);
-        co_await Engine::Wait::Frame();
-    }
+    FollowFinger();
 }
 
 void DragObject::OnEndDrag(Engine::PointerEventData&) {
     ObjectBuildManager* level = ObjectBuildManager::Instance;
     if (!level || level->IsPuzzleCompleted || !level->IsPuzzleStart) return;
-    _isDraging = false;
-    if (ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance) scene->StopParticle();
-    if (_sortingGroup) _sortingGroup->sortingLayerName = _currentLayerName;
-    _checkDistance.Stop();
+    LetGo();
     level->ifCanBeDrag = true;
-    Judge();
+    JudgeDrop(level->distance);
 }
 
-void DragObject::Judge() {
-    ObjectBuildManager* level = ObjectBuildManager::Instance;
-    if (!level) return;
-    const Engine::Vector3 p = transform()->position();
-    const float dx = p.x - targetPosition.x, dy = p.y - targetPosition.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const float r = level->distance;
-    if (d < r) {
-        ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance;
-        if (scene && ++scene->puzzlePiecesInPlace == 4)
-            Play("positivefeedback" + std::to_string(LumoGame::GameRandom().Range(1, 3)));
-        if (_col2d) _col2d->SetEnabled(false);
-        level->distance = 1;
-        Engine::Ref<DragObject> self(this);
-        MoveTo(targetPosition, 0.25f, false, [self] {
-            if (!self) return;
-            self->ScaleTo(1.15f, 0.25f, [self] {
-                if (!self) return;
-                self->ScaleTo(1, 0.25f, [] {
-                    Play("Select Object Opt 1");
-                    if (ObjectBuildManager* l = ObjectBuildManager::Instance) l->CheckIfAllPiecesOnPosition();
-                });
-            });
-        });
-    } else if (d > r) {
-        Play("negativefeedback" + std::to_string(LumoGame::GameRandom().Range(1, 3)));
-        level->distance *= 2;
-        ScaleTo(SEPARATED_SCALE, 0.25f);
-        MoveTo(startDragPosition, 0.25f, true);
-    }
-    // Exactly on the radius: the piece stays where it was dropped.
+void DragObject::OnDroppedInPlace() {
+    ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance;
+    if (scene && ++scene->puzzlePiecesInPlace == 4)
+        LumoGame::LetterSound::Play("positivefeedback" + std::to_string(LumoGame::GameRandom().Range(1, 3)));
+}
+
+void DragObject::OnPlaced() {
+    if (ObjectBuildManager* level = ObjectBuildManager::Instance) level->CheckIfAllPiecesOnPosition();
 }
 
 }  // namespace ThirdGamePlay
