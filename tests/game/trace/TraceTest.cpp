@@ -18,6 +18,7 @@
 #include "game/trace/DrawSliderPoints.h"
 #include "game/trace/LetterLevelManager.h"
 #include "game/trace/LetterLevelTemplates.h"
+#include "game/trace/PaintFingerSlider.h"
 #include "game/trace/SceneLayout.h"
 #include "game/trace/SecondGamePlayManager.h"
 #include "game/trace/SecondGamePlayScene.h"
@@ -217,6 +218,69 @@ TEST_F(TraceTest, TouchDragAlongTheStrokeReachesItsEnd) {
     EXPECT_EQ(level->_pieceNumber, 2);
 }
 
+// Texels of a canvas that carry paint.
+int PaintedTexels(LumoPaint::PaintableTexture* canvas) {
+    auto texture = canvas ? canvas->GetTexture() : nullptr;
+    if (!texture) return 0;
+    int n = 0;
+    for (Engine::Color32 c : texture->GetPixels32()) n += c.a > 0;
+    return n;
+}
+
+TEST_F(TraceTest, FingerAwayFromTheKnobPaintsNoPiece) {
+    LoadScene('A');
+    ASSERT_TRUE(RunUntil([] { return InGuided(1); }));
+    auto* level = LetterLevelManager::Instance;
+    std::vector<int> before;
+    for (auto& knob : level->_slider) before.push_back(PaintedTexels(knob->_paintableTextures.Get()));
+    // A finger pressed and moved over the lower half of the second stroke, away from the first stroke's knob.
+    std::vector<Vector2> second;
+    auto children = level->_slider[1]->path->children();
+    for (size_t i = children.size() / 2; i < children.size(); ++i) second.push_back(children[i]->position().xy());
+    Drag(second);
+    for (size_t i = 0; i < level->_slider.size(); ++i)
+        EXPECT_EQ(PaintedTexels(level->_slider[i]->_paintableTextures.Get()), before[i]) << "stroke " << i + 1;
+    EXPECT_EQ(level->_pieceNumber, 1);
+}
+
+TEST_F(TraceTest, FingerBrushFollowsTheFingerAndPaintsWhereItGoes) {
+    LoadScene('I');
+    auto* level = LetterLevelManager::Instance;
+    ASSERT_NE(level, nullptr);
+    Engine::GameObject* letterObject = level->LoadStage3();
+    ASSERT_NE(letterObject, nullptr);
+    Seconds(2.2f);  // slides in
+    auto* brush = letterObject->GetComponentInChildren<PaintFingerSlider>();
+    ASSERT_NE(brush, nullptr);
+    LumoPaint::PaintableTexture* canvas = brush->_paintableTextures.Get();
+    ASSERT_NE(canvas, nullptr);
+    const Vector2 start = brush->transform()->position().xy();
+    const int before = PaintedTexels(canvas);
+    std::vector<Vector2> way;
+    for (int i = 0; i <= 20; ++i) way.push_back(start + Vector2{0, -0.2f} * static_cast<float>(i));
+    Engine::TestInput::Press(ToScreen(way.front()));
+    Frames(1);
+    for (Vector2 p : way) {
+        Engine::TestInput::Move(ToScreen(p));
+        Frames(1);
+    }
+    Frames(10);
+    // Right under the finger, not left where it was pressed.
+    EXPECT_LT((brush->transform()->position().xy() - way.back()).Magnitude(), 0.2f);
+    EXPECT_TRUE(brush->IsDragged());
+    const int during = PaintedTexels(canvas);
+    EXPECT_GT(during, before);
+    Engine::TestInput::Release(ToScreen(way.back()));
+    Frames(2);
+    EXPECT_FALSE(brush->IsDragged());
+    // A press away from the brush paints nothing.
+    Engine::TestInput::Press(ToScreen(start + Vector2{1.5f, 0}));
+    Frames(3);
+    Engine::TestInput::Release(ToScreen(start + Vector2{1.5f, 0}));
+    Frames(2);
+    EXPECT_EQ(PaintedTexels(canvas), during);
+}
+
 TEST_F(TraceTest, MarkerTouchedByOtherThingsFliesAwayUncounted) {
     LoadScene('I');
     ASSERT_TRUE(RunUntil([] { return InGuided(1); }));
@@ -251,6 +315,11 @@ protected:
     void TouchPoints(int n) {
         for (int i = 0; i < n; ++i) pointsOf[touched++]->Touch();
     }
+    int Finishes() const {
+        int n = 0;
+        for (auto& c : clips) n += c.first.rfind("positivefeedback", 0) == 0;
+        return n;
+    }
     std::vector<DrawPoint*> pointsOf;
     int touched = 0;
 };
@@ -267,13 +336,19 @@ TEST_F(CoverageTest, LiftCoverageTable) {
         pointsOf.clear();
         touched = 0;
         DrawLetter* letter = MakeLetter(20);
+        // A finished letter leaves and is destroyed: watch it through a weak handle.
+        Engine::Ref<DrawLetter> ref(letter);
+        const int before = Finishes();
         TouchPoints(c.touched);
         letter->CheckPointsInStage3();
         EXPECT_EQ(letter->isFinished, c.finishesAtOnce) << c.touched;
         EXPECT_EQ(letter->IsFallbackPending(), c.fallback) << c.touched;
         Seconds(5.1f);
-        EXPECT_EQ(letter->isFinished, c.finishesAtOnce || c.fallback) << c.touched;
-        Engine::Destroy(letter->gameObject());
+        EXPECT_EQ(Finishes() - before, c.finishesAtOnce || c.fallback ? 1 : 0) << c.touched;
+        if (ref) {
+            EXPECT_EQ(ref->isFinished, c.finishesAtOnce || c.fallback) << c.touched;
+            Engine::Destroy(ref->gameObject());
+        }
         Frames(1);
     }
 }
