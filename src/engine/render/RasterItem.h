@@ -98,9 +98,8 @@ struct PreparedItem {
     bool valid = false;
     SpanKernel kernel = nullptr;  // null: nothing shows
     uint32_t step[4] = {0, 0, 0, 0};  // per-pixel steps of s, t, s2, t2 (16.16)
-    struct Edge {
-        float ax, ay, by, ex, ey;  // start, end y, and b - a
-    } edges[8];
+    // Polygon edges a -> b, padded to a multiple of four: a.x, a.y, b.y, b.x - a.x, b.y - a.y.
+    alignas(16) float eax[8], eay[8], eby[8], eex[8], eey[8];
     int edgeCount = 0;
 };
 
@@ -120,8 +119,16 @@ inline int WrapTo(int v, int n) {
     return v < 0 ? v + n : v;
 }
 
-// Span of row y; false when the row misses the item.
-bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span);
+// Makes the per-batch setup of one item (p.valid false: nothing to draw).
+void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p);
+// Span [xl, xr) of the row through yc: from the vertices edge by edge, or
+// from the prepared edge table; false when the row misses the polygon.
+bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr);
+bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr);
+
+// Span of row y; false when the row misses the item. scalarEdges: walk the
+// polygon's vertices one edge at a time (the reference kernel's way).
+bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges = false);
 
 // The plain per-pixel kernel (also the fallback where no vector kernel exists).
 void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw);

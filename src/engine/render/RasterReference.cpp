@@ -5,7 +5,7 @@ namespace Engine::RasterDetail {
 
 void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw) {
     SpanStart span;
-    if (SetupSpan(p, y, tw, span)) DrawSpanReference(p, row, span);
+    if (SetupSpan(p, y, tw, span, true)) DrawSpanReference(p, row, span);
 }
 
 void DrawSpanReference(const PreparedItem& p, uint32_t* row, const SpanStart& span) {

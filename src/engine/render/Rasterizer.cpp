@@ -9,6 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/RasterItem.h"
 #include "engine/render/SoftwareTexture.h"
 #include "engine/render/Texture2D.h"
@@ -41,6 +45,8 @@ inline int32_t ToFixed(float v) {
     double d = static_cast<double>(v * 65536.0f);
     return d >= 0 ? static_cast<int32_t>(d + 0.5) : -static_cast<int32_t>(-d + 0.5);
 }
+
+}  // namespace
 
 void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     p.item = &it;
@@ -101,25 +107,38 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     p.step[1] = static_cast<uint32_t>(ToFixed(p.gt.dx));
     p.step[2] = static_cast<uint32_t>(ToFixed(p.gs2.dx));
     p.step[3] = static_cast<uint32_t>(ToFixed(p.gt2.dx));
-    p.edgeCount = it.count;
-    for (int i = 0; i < it.count; ++i) {
-        const DrawVertex& a = it.verts[i];
-        const DrawVertex& b = it.verts[(i + 1) % it.count];
-        p.edges[i] = {a.x, a.y, b.y, b.x - a.x, b.y - a.y};
+    // Edges a -> b as start x, start y, end y, b.x - a.x, b.y - a.y; the
+    // padding edges are flat, so no row crosses them.
+    p.edgeCount = it.count <= 4 ? 4 : 8;
+    for (int i = 0; i < p.edgeCount; ++i) {
+        if (i < it.count) {
+            const DrawVertex& a = it.verts[i];
+            const DrawVertex& b = it.verts[(i + 1) % it.count];
+            p.eax[i] = a.x;
+            p.eay[i] = a.y;
+            p.eby[i] = b.y;
+            p.eex[i] = b.x - a.x;
+            p.eey[i] = b.y - a.y;
+        } else {
+            p.eax[i] = p.eay[i] = p.eby[i] = p.eex[i] = 0;
+            p.eey[i] = 1;
+        }
     }
     p.valid = true;
     p.kernel = ChooseKernel(p);
 }
 
-// Span of row centre yc inside the convex polygon: [xl, xr).
-bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
+// Span of row centre yc inside the convex polygon: [xl, xr). Edge by edge
+// from the vertices, as the reference kernel reads it.
+bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr) {
     xl = 1e30f;
     xr = -1e30f;
     bool any = false;
-    for (int i = 0; i < p.edgeCount; ++i) {
-        const PreparedItem::Edge& e = p.edges[i];
-        if ((e.ay <= yc && yc < e.by) || (e.by <= yc && yc < e.ay)) {
-            float x = e.ax + (yc - e.ay) * e.ex / e.ey;
+    for (int i = 0; i < it.count; ++i) {
+        const DrawVertex& a = it.verts[i];
+        const DrawVertex& b = it.verts[(i + 1) % it.count];
+        if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
+            float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
             xl = std::min(xl, x);
             xr = std::max(xr, x);
             any = true;
@@ -128,13 +147,53 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
     return any && xr > xl;
 }
 
-}  // namespace
+// The same span from the prepared edge table.
+bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
+    xl = 1e30f;
+    xr = -1e30f;
+#if defined(__SSE2__)
+    // Four edges at a time, without branches; lanes follow the scalar
+    // formula exactly and edges the row misses (or NaN crossings) are left out.
+    const __m128 y = _mm_set1_ps(yc);
+    __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
+    int any = 0;
+    for (int g = 0; g < p.edgeCount; g += 4) {
+        const __m128 ay = _mm_load_ps(p.eay + g), by = _mm_load_ps(p.eby + g);
+        __m128 in = _mm_or_ps(_mm_and_ps(_mm_cmple_ps(ay, y), _mm_cmplt_ps(y, by)),
+                              _mm_and_ps(_mm_cmple_ps(by, y), _mm_cmplt_ps(y, ay)));
+        __m128 x = _mm_add_ps(_mm_load_ps(p.eax + g),
+                              _mm_div_ps(_mm_mul_ps(_mm_sub_ps(y, ay), _mm_load_ps(p.eex + g)), _mm_load_ps(p.eey + g)));
+        in = _mm_and_ps(in, _mm_cmpeq_ps(x, x));
+        any |= _mm_movemask_ps(in);
+        lo = _mm_min_ps(lo, _mm_or_ps(_mm_and_ps(in, x), _mm_andnot_ps(in, _mm_set1_ps(1e30f))));
+        hi = _mm_max_ps(hi, _mm_or_ps(_mm_and_ps(in, x), _mm_andnot_ps(in, _mm_set1_ps(-1e30f))));
+    }
+    lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    xl = _mm_cvtss_f32(lo);
+    xr = _mm_cvtss_f32(hi);
+    return any && xr > xl;
+#else
+    bool any = false;
+    for (int i = 0; i < p.edgeCount; ++i) {
+        if ((p.eay[i] <= yc && yc < p.eby[i]) || (p.eby[i] <= yc && yc < p.eay[i])) {
+            float x = p.eax[i] + (yc - p.eay[i]) * p.eex[i] / p.eey[i];
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+            any = true;
+        }
+    }
+    return any && xr > xl;
+#endif
+}
 
-bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span) {
+bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
     const DrawItem& it = *p.item;
     float yc = y + 0.5f;
     float xl, xr;
-    if (!RowSpan(p, yc, xl, xr)) return false;
+    if (!(scalarEdges ? RowSpanScalar(it, yc, xl, xr) : RowSpan(p, yc, xl, xr))) return false;
     int x0 = std::max({static_cast<int>(std::ceil(xl - 0.5f)), 0, it.clip[0]});
     int x1 = std::min({static_cast<int>(std::ceil(xr - 0.5f)), tw, it.clip[2]});
     if (x1 <= x0) return false;
@@ -291,14 +350,15 @@ void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& it
             }
         }
     };
-    if (th < 64 || _pool->size() == 1) {
+    if (th < 64) {
         for (const PreparedItem& p : prepared)
             if (p.valid) drawRows(p, p.y0, p.y1);
         return;
     }
 
     // Bin the items by blocks of rows (counting sort, items stay in order);
-    // threads then claim blocks one at a time.
+    // threads then claim blocks one at a time. A block's rows stay in cache
+    // while all its items are drawn.
     Pool& pool = *_pool;
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     pool.binStart.assign(static_cast<size_t>(blocks) + 1, 0);

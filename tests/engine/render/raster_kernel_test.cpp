@@ -183,6 +183,66 @@ TEST_F(RasterKernelTest, ExtremeCoordinatesStayInsideTheTexture) {
     }
 }
 
+TEST_F(RasterKernelTest, PolygonsCoverTheSameRowsAndColumns) {
+    // Triangles to octagons, vertices on pixel centres and edges, flat and
+    // zero-area polygons: the edge table must cover exactly what the vertex walk does.
+    auto tex = Noise(16, 16, 11);
+    std::vector<DrawItem> items;
+    auto add = [&](std::vector<std::pair<float, float>> pts, bool textured) {
+        DrawItem it;
+        it.count = static_cast<uint8_t>(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            it.verts[i] = {pts[i].first, pts[i].second, pts[i].first / W, 1 - pts[i].second / H, 0, 0};
+        }
+        it.texture = textured ? tex.get() : nullptr;
+        it.tint = {0.8f, 0.6f, 1.0f, 0.7f};
+        items.push_back(it);
+    };
+    add({{10.5f, 10.5f}, {40.5f, 10.5f}, {25.5f, 30.5f}}, true);   // centres exactly on the vertices
+    add({{5, 40}, {50, 40}, {50, 60}, {5, 60}}, false);             // edges on pixel boundaries
+    add({{60.5f, 40.5f}, {90.5f, 40.5f}, {90.5f, 60.5f}, {60.5f, 60.5f}}, true);  // edges through pixel centres
+    add({{60, 5}, {70, 5}, {70, 5}, {75, 20}, {60, 25}}, true);     // a repeated vertex
+    add({{80, 10}, {90, 20}, {100, 30}}, true);                     // collinear: no area
+    add({{10, 70}, {30, 70}, {50, 70}}, false);                     // flat
+    Lcg r{5};
+    for (int n = 3; n <= 8; ++n) {
+        std::vector<std::pair<float, float>> pts;
+        float cx = r.Range(0, W), cy = r.Range(0, H), rad = 3 + r.Unit() * 40, phase = r.Unit();
+        for (int i = 0; i < n; ++i) {
+            float a = phase + 6.2831853f * i / n;
+            pts.push_back({cx + rad * std::cos(a), cy + rad * std::sin(a)});
+        }
+        add(pts, n % 2 == 0);
+    }
+    for (int threads : {1, 4}) EXPECT_EQ(MaxDifference(items, threads), 0) << threads;
+}
+
+TEST_F(RasterKernelTest, EdgeTableGivesTheVertexWalksSpansBitForBit) {
+    Lcg r{77};
+    for (int k = 0; k < 300; ++k) {
+        DrawItem it;
+        it.count = static_cast<uint8_t>(3 + k % 6);
+        float cx = r.Range(-50, 200), cy = r.Range(3100, 3300), rad = 0.3f + r.Unit() * (k % 3 ? 30 : 3000);
+        for (int i = 0; i < it.count; ++i) {
+            float a = r.Unit() * 0.3f + 6.2831853f * i / it.count;
+            it.verts[i] = {cx + rad * std::cos(a), cy + rad * std::sin(a), 0, 0, 0, 0};
+            if (k % 5 == 0) it.verts[i].y = std::round(it.verts[i].y * 2) / 2;  // rows through vertices
+        }
+        RasterDetail::PreparedItem p;
+        RasterDetail::PrepareItem(it, 4096, 4096, p);
+        if (!p.valid) continue;  // wholly above the target: never rasterized
+        for (float yc = cy - rad - 2; yc < cy + rad + 2; yc += (rad > 100 ? 7.0f : 0.25f)) {
+            float al, ar, bl, br;
+            bool a = RasterDetail::RowSpanScalar(it, yc, al, ar), b = RasterDetail::RowSpan(p, yc, bl, br);
+            ASSERT_EQ(a, b) << k << " at " << yc;
+            if (a) {
+                ASSERT_EQ(al, bl) << k << " at " << yc;
+                ASSERT_EQ(ar, br) << k << " at " << yc;
+            }
+        }
+    }
+}
+
 TEST_F(RasterKernelTest, OpaqueTexelsReplaceAndTransparentOnesLeaveTheTarget) {
     auto tex = std::make_shared<Texture2D>(2, 1);
     tex->SetPixel32(0, 0, {10, 200, 30, 255});
