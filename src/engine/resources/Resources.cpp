@@ -78,19 +78,30 @@ void EnsureTextLoader(State& s) {
          }});
 }
 
-std::string FindFileLocked(State& s, std::type_index type, const std::string& path) {
+// Offers `visit(loader, file)` every existing file of `path` under a file loader's
+// extensions, in registration order, until it answers true.
+template <class Visit>
+void VisitFilesLocked(State& s, std::type_index type, const std::string& path, Visit visit) {
     EnsureTextLoader(s);
     auto it = s.fileLoaders.find(type);
-    if (it == s.fileLoaders.end()) return "";
+    if (it == s.fileLoaders.end()) return;
     fs::path base = fs::path(RootLocked(s)) / path;
     std::error_code ec;
     for (auto& loader : it->second)
         for (auto& ext : loader.extensions) {
             fs::path candidate = base;
             candidate += ext;
-            if (fs::is_regular_file(candidate, ec)) return candidate.string();
+            if (fs::is_regular_file(candidate, ec) && visit(loader, candidate.string())) return;
         }
-    return "";
+}
+
+std::string FindFileLocked(State& s, std::type_index type, const std::string& path) {
+    std::string found;
+    VisitFilesLocked(s, type, path, [&found](auto&, const std::string& file) {
+        found = file;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace
@@ -135,19 +146,13 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string
     if (auto it = s.codeLoaders.find(type); it != s.codeLoaders.end())
         for (auto& loader : it->second)
             if (auto obj = loader(path)) return s.cache[key] = obj;
-    EnsureTextLoader(s);
-    auto it = s.fileLoaders.find(type);
-    if (it == s.fileLoaders.end()) return nullptr;
-    fs::path base = fs::path(RootLocked(s)) / path;
-    std::error_code ec;
-    for (auto& loader : it->second)
-        for (auto& ext : loader.extensions) {
-            fs::path candidate = base;
-            candidate += ext;
-            if (!fs::is_regular_file(candidate, ec)) continue;
-            if (auto obj = loader.load(candidate.string())) return s.cache[key] = obj;
-        }
-    return nullptr;
+    std::shared_ptr<void> obj;
+    VisitFilesLocked(s, type, path, [&obj](auto& loader, const std::string& file) {
+        obj = loader.load(file);
+        return obj != nullptr;
+    });
+    if (obj) s.cache[key] = obj;
+    return obj;
 }
 
 std::string Resources::FindFileAny(std::type_index type, const std::string& rawPath) {
