@@ -1,5 +1,6 @@
 #include "core/AppLifecycleListener.h"
 
+#include "core/PersistentInstance.h"
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
@@ -13,12 +14,7 @@ void Call(const std::function<void()>& f) {
 }  // namespace
 
 void AppLifecycleListener::OnCreated() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    Engine::DontDestroyOnLoad(gameObject());
+    if (!LumoCore::KeepFirstInstance(Instance, this)) return;
 }
 
 void AppLifecycleListener::OnDestroyed() {

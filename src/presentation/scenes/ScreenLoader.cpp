@@ -1,5 +1,6 @@
 #include "presentation/scenes/ScreenLoader.h"
 
+#include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -20,12 +21,7 @@ float RectWidth(Engine::RectTransform* rect) { return rect ? rect->rect().width 
 }  // namespace
 
 void ScreenLoader::OnCreated() {
-    if (instance && instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::DontDestroyOnLoad(gameObject());
+    if (!LumoCore::KeepFirstInstance(instance, this)) return;
 }
 
 void ScreenLoader::OnDestroyed() {

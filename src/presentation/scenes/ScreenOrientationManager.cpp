@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
@@ -28,12 +29,7 @@ void SetDeviceOrientation(int orientation) {
 }  // namespace
 
 void ScreenOrientationManager::OnCreated() {
-    if (_instance && _instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    _instance = this;
-    Engine::DontDestroyOnLoad(gameObject());
+    if (!LumoCore::KeepFirstInstance(_instance, this)) return;
     _gameScreenOrientation = DeviceOrientation();
     _gameScreenType = Utils::GetScreenType();
     Engine::Vector2 size = Utils::ScreenSize();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -37,12 +38,7 @@ Engine::Component* MainComponentOf(Engine::GameObject* object) {
 }  // namespace
 
 void WindowManager::OnCreated() {
-    if (instance && instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::DontDestroyOnLoad(gameObject());
+    if (!LumoCore::KeepFirstInstance(instance, this)) return;
     _screenType = Utils::GetScreenType();
     FitCanvasScalerToScreen();
     GetParentalGateDate();
