@@ -39,11 +39,18 @@ bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gr
     return false;
 }
 
-// Rounds half away from zero, as lround does; the sum is exact in double.
+// Rounds half away from zero, as lround does (the sum is exact in double),
+// without branches.
 inline int32_t ToFixed(float v) {
-    v = std::clamp(v, -30000.0f, 30000.0f);
+    v = std::min(std::max(v, -30000.0f), 30000.0f);
     double d = static_cast<double>(v * 65536.0f);
-    return d >= 0 ? static_cast<int32_t>(d + 0.5) : -static_cast<int32_t>(-d + 0.5);
+    return static_cast<int32_t>(d + std::copysign(0.5, d));
+}
+
+// ceil for values in int range, without a library call.
+inline int CeilToInt(float x) {
+    int i = static_cast<int>(x);
+    return i + (static_cast<float>(i) < x);
 }
 
 }  // namespace
@@ -194,8 +201,8 @@ bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scala
     float yc = y + 0.5f;
     float xl, xr;
     if (!(scalarEdges ? RowSpanScalar(it, yc, xl, xr) : RowSpan(p, yc, xl, xr))) return false;
-    int x0 = std::max({static_cast<int>(std::ceil(xl - 0.5f)), 0, it.clip[0]});
-    int x1 = std::min({static_cast<int>(std::ceil(xr - 0.5f)), tw, it.clip[2]});
+    int x0 = std::max({CeilToInt(xl - 0.5f), 0, it.clip[0]});
+    int x1 = std::min({CeilToInt(xr - 0.5f), tw, it.clip[2]});
     if (x1 <= x0) return false;
     float xc = x0 + 0.5f;
     span.x0 = x0;
