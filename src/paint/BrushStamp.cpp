@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/util/Log.h"
@@ -249,18 +250,27 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     bool changed = false;
     // Bands of a few rows: staged, painted and written back while they are
     // still in the first-level cache.
+    // Every band reuses the front of _currentColors, so the staging stays
+    // cache-resident across the whole block.
     constexpr int BAND = 8;
+    // The kernels read the canvas in place and write the staging; only the
+    // texels outside a row's brush run are copied over as they are.
+    Color32* const staged = _currentColors.data();
+    const Color32* const canvasRows = _texture->Data() + canvasAt;
+    const size_t rowBytes = static_cast<size_t>(cw) * sizeof(Color32);
     for (int band = 0; band < ch; band += BAND) {
         const int rows = std::min(BAND, ch - band);
-        Color32* staged = _currentColors.data() + static_cast<size_t>(band) * cw;
         const size_t stagedLength = static_cast<size_t>(rows) * cw;
-        _texture->GetPixels(x0, y0 + band, cw, rows, staged, stagedLength);
         for (int j = band; j < band + rows; ++j) {
-            Color32* current = _currentColors.data() + static_cast<size_t>(j) * cw;
+            Color32* current = staged + static_cast<size_t>(j - band) * cw;
+            const Color32* source = canvasRows + static_cast<size_t>(j) * W;
             const auto span = _brushSpans[static_cast<size_t>(sy + j)];
             int lo = std::max(span.first - sx, 0);
             int hi = std::min(span.end - sx, cw);
-            if (hi <= lo) continue;
+            if (hi <= lo) {
+                std::memcpy(current, source, rowBytes);
+                continue;
+            }
             if (vector) {
                 // Widen the run to whole groups of eight: the added texels are
                 // transparent in the brush and stay as they are.
@@ -270,8 +280,11 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
                     hi = lo + wide;
                 }
             }
+            if (lo > 0) std::memcpy(current, source, static_cast<size_t>(lo) * sizeof(Color32));
+            if (hi < cw) std::memcpy(current + hi, source + hi, static_cast<size_t>(cw - hi) * sizeof(Color32));
             const size_t row = static_cast<size_t>(j) * W + lo;
             Detail::StampRow run{brushRows + static_cast<size_t>(j) * bw + lo,
+                                 source + lo,
                                  current + lo,
                                  maskRows ? maskRows + row : nullptr,
                                  pictureRows ? pictureRows + row : nullptr,

@@ -35,6 +35,9 @@ struct StampParams {
 // does not use may be null.
 struct StampRow {
     const Color32* brush;
+    // The canvas texels are read from source when it is set (every one of the
+    // n texels of current is then written), else from current itself.
+    const Color32* source;
     Color32* current;
     const uint8_t* mask;
     const Color32* from;      // the picture

@@ -27,13 +27,21 @@ struct Channels {
     __m256 r, g, b, a;
 };
 
-inline __m256i Lo8(__m256i v, int shift) {
-    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF));
+// Byte k of every texel into the low byte of its lane, the rest zero.
+inline __m256i Byte1(__m256i px) {
+    const __m256i pick = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1, -1, 5,
+                                          -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+    return _mm256_shuffle_epi8(px, pick);
+}
+inline __m256i Byte2(__m256i px) {
+    const __m256i pick = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1, -1,
+                                          6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    return _mm256_shuffle_epi8(px, pick);
 }
 
 inline Channels Split(__m256i px) {
-    return {_mm256_cvtepi32_ps(_mm256_and_si256(px, _mm256_set1_epi32(0xFF))), _mm256_cvtepi32_ps(Lo8(px, 8)),
-            _mm256_cvtepi32_ps(Lo8(px, 16)), _mm256_cvtepi32_ps(_mm256_srli_epi32(px, 24))};
+    return {_mm256_cvtepi32_ps(_mm256_and_si256(px, _mm256_set1_epi32(0xFF))), _mm256_cvtepi32_ps(Byte1(px)),
+            _mm256_cvtepi32_ps(Byte2(px)), _mm256_cvtepi32_ps(_mm256_srli_epi32(px, 24))};
 }
 
 inline Channels Broadcast(Color32 c) {
@@ -45,9 +53,13 @@ inline __m256i LerpLane(__m256 from, __m256 to, __m256 t) {
     return _mm256_cvttps_epi32(_mm256_add_ps(from, _mm256_mul_ps(t, _mm256_sub_ps(to, from))));
 }
 
+// Channels in 0..255 back into texels: packed to bytes (r0-3 g0-3 b0-3 a0-3
+// per half), then interleaved.
 inline __m256i Join(__m256i r, __m256i g, __m256i b, __m256i a) {
-    return _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi32(g, 8)),
-                           _mm256_or_si256(_mm256_slli_epi32(b, 16), _mm256_slli_epi32(a, 24)));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(r, g), _mm256_packus_epi32(b, a));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(bytes, order);
 }
 
 inline __m256 Select(__m256 ifFalse, __m256 ifTrue, __m256i mask) {
@@ -83,6 +95,9 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     __m256i anyPass = _mm256_setzero_si256();
     // Locals, so that stores through one row pointer do not force reloads of the others.
     const Color32* __restrict brush = row.brush;
+    // Not restrict: it is current itself when the row is painted in place.
+    const Color32* source = row.source ? row.source : row.current;
+    const bool separate = row.source != nullptr;
     Color32* __restrict current = row.current;
     const uint8_t* __restrict mask = row.mask;
     const Color32* __restrict from = row.from;
@@ -93,7 +108,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
 
     for (int i = 0; i < n8; i += 8) {
         const __m256i bpx = Load(brush + i);
-        const __m256i cpx = Load(current + i);
+        const __m256i cpx = Load(source + i);
         const __m256i bA = _mm256_srli_epi32(bpx, 24);
         const __m256i cA = _mm256_srli_epi32(cpx, 24);
         __m256i pass = Positive(bA);
@@ -103,15 +118,24 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             m = LoadBytes(mask + i);
             pass = _mm256_and_si256(pass, Positive(m));
         }
+        __m256i cov;
+        if constexpr (K == StampKind::PaintCover) {
+            // Final texels (coverage 255) fail like transparent brush texels.
+            cov = LoadBytes(coverage + i);
+            pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, _mm256_set1_epi32(255)), pass);
+        }
+        // No lane passes: every texel of the group stays as it is, so neither
+        // the other grids nor the store are needed.
+        if (_mm256_testz_si256(pass, pass)) {
+            if (separate) Store(current + i, cpx);
+            continue;
+        }
         const Channels cur = Split(cpx);
         __m256i outR, outG, outB, outA;
         __m256 alpha;
 
         if constexpr (K == StampKind::PaintCover) {
-            const __m256i cov = LoadBytes(coverage + i);
-            pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, _mm256_set1_epi32(255)), pass);
             const __m256i fpx = Load(from + i);
-            const __m256i ppx = Load(previous + i);
             const __m256i fA = _mm256_srli_epi32(fpx, 24);
             // s * bA directly: the same single multiply as the table entry.
             const __m256 add = _mm256_mul_ps(strength, _mm256_cvtepi32_ps(bA));
@@ -129,7 +153,9 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
 
             const __m256i moves = _mm256_castps_si256(_mm256_cmp_ps(t, zero, _CMP_GT_OQ));
             const __m256i fromSnapshot = _mm256_and_si256(complete, moves);
-            const __m256i basePx = _mm256_blendv_epi8(cpx, ppx, fromSnapshot);
+            // The snapshot is read only where a texel completes.
+            const __m256i basePx =
+                _mm256_testz_si256(fromSnapshot, fromSnapshot) ? cpx : _mm256_blendv_epi8(cpx, Load(previous + i), fromSnapshot);
             const Channels base = Split(basePx);
             const Channels pic = Split(fpx);
             const __m256i keepAlpha = _mm256_cmpgt_epi32(cA, fA);
@@ -176,6 +202,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     if (n8 < row.n) {
         StampRow tail = row;
         tail.brush += n8;
+        if (tail.source) tail.source += n8;
         tail.current += n8;
         if (tail.mask) tail.mask += n8;
         if (tail.from) tail.from += n8;

@@ -1,5 +1,7 @@
 #include "paint/StampKernels.h"
 
+#include <cstring>
+
 #include "paint/StampLerp.h"
 
 namespace LumoPaint::Detail {
@@ -107,6 +109,7 @@ static bool DispatchFlags(const StampParams& p, const StampRow& row) {
 }
 
 bool StampRowScalar(const StampParams& p, const StampRow& row) {
+    if (row.source && row.n > 0) std::memcpy(row.current, row.source, static_cast<size_t>(row.n) * sizeof(Color32));
     switch (p.kind) {
         case StampKind::PaintTexture: return DispatchFlags<StampKind::PaintTexture>(p, row);
         case StampKind::PaintColor: return DispatchFlags<StampKind::PaintColor>(p, row);
