@@ -2,6 +2,7 @@
 // canvases, brushes, masks, strengths, modes and positions at and past every edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -219,6 +220,45 @@ TEST(StampRandom, LargeBrushesMatchTheLiteralStamp) {
             const Engine::Vector2 uv{rng.Float(-bw * 0.5f, W + bw * 0.5f), rng.Float(-bh * 0.5f, H + bh * 0.5f)};
             ASSERT_EQ(pair.fast.Paint(uv), pair.literal.PaintLiteral(uv));
             ExpectSame(pair, "large trial " + std::to_string(trial) + " stamp " + std::to_string(k));
+        }
+    }
+}
+
+// Long strokes of overlapping stamps: cover mode finalises whole groups of
+// texels and later stamps meet them, other modes paint over their own paint.
+TEST(StampRandom, OverlappingStrokesMatchTheLiteralStamp) {
+    Rng rng(777u);
+    for (int trial = 0; trial < 10; ++trial) {
+        Pair pair;
+        const int W = rng.Int(96, 160), H = rng.Int(96, 160), size = rng.Int(24, 72);
+        const auto canvasPixels = RandomPixels(rng, W, H);
+        const auto brush = GridOf(RandomBrush(rng, size, size), size, size);
+        const auto picture = GridOf(RandomPixels(rng, W, H), W, H);
+        const Mode mode = trial < 5 ? Mode::PaintCover : static_cast<Mode>(trial % 5);
+        const float strength = trial % 2 == 0 ? 0.5f : rng.Float(0.05f, 1.0f);
+        for (StampUnderTest* s : {&pair.fast, &pair.literal}) {
+            auto tex = std::make_shared<Texture2D>(W, H);
+            tex->SetPixels32(canvasPixels);
+            s->SetStampCanvas(LTexture::Create(tex));
+            s->SetStampBrush(brush);
+            s->SetStampMode(mode);
+            s->SetStampPaintFromTexture(picture);
+            s->SetStampStrength(strength);
+            s->SetStampColor({40, 200, 90, 230});
+            s->CreateCoverModeData();
+        }
+        Engine::Vector2 at{rng.Float(0, W), rng.Float(0, H)};
+        for (int k = 0; k < 60; ++k) {
+            at.x = std::clamp(at.x + rng.Float(-6, 6), -size * 0.5f, W + size * 0.5f);
+            at.y = std::clamp(at.y + rng.Float(-6, 6), -size * 0.5f, H + size * 0.5f);
+            pair.fast.ResetDidLastPaintChangedPixelsColor();
+            pair.literal.ResetDidLastPaintChangedPixelsColor();
+            ASSERT_EQ(pair.fast.Paint(at), pair.literal.PaintLiteral(at));
+            ExpectSame(pair, "stroke trial " + std::to_string(trial) + " stamp " + std::to_string(k));
+        }
+        if (mode == Mode::PaintCover) {
+            const auto& coverage = pair.fast.Coverage();
+            EXPECT_GT(std::count(coverage.begin(), coverage.end(), uint8_t{255}), 64) << "trial " << trial;
         }
     }
 }
