@@ -258,12 +258,28 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     Color32* const staged = _currentColors.data();
     const Color32* const canvasRows = _texture->Data() + canvasAt;
     const size_t rowBytes = static_cast<size_t>(cw) * sizeof(Color32);
+    const auto& bound = _texture->MyTexture();
+    const Color32* const boundRows =
+        bound && bound->width() == W && bound->height() == H ? bound->GetPixels32().data() + canvasAt : nullptr;
     for (int band = 0; band < ch; band += BAND) {
         const int rows = std::min(BAND, ch - band);
         const size_t stagedLength = static_cast<size_t>(rows) * cw;
         for (int j = band; j < band + rows; ++j) {
             Color32* current = staged + static_cast<size_t>(j - band) * cw;
             const Color32* source = canvasRows + static_cast<size_t>(j) * W;
+            // Rows sit a canvas width apart, too far for the hardware to guess:
+            // ask for the row a band ahead of this one.
+            if (j + BAND < ch) {
+                const size_t ahead = static_cast<size_t>(j + BAND) * W;
+                const char* lines[] = {reinterpret_cast<const char*>(canvasRows + ahead),
+                                       pictureRows ? reinterpret_cast<const char*>(pictureRows + ahead) : nullptr,
+                                       boundRows ? reinterpret_cast<const char*>(boundRows + ahead) : nullptr};
+                for (const char* line : lines)
+                    if (line)
+                        for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(line + at);
+                if (coverageRows)
+                    for (size_t at = 0; at < static_cast<size_t>(cw); at += 64) __builtin_prefetch(coverageRows + ahead + at);
+            }
             const auto span = _brushSpans[static_cast<size_t>(sy + j)];
             int lo = std::max(span.first - sx, 0);
             int hi = std::min(span.end - sx, cw);
