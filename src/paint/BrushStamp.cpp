@@ -271,12 +271,16 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
             // ask for the row a band ahead of this one.
             if (j + BAND < ch) {
                 const size_t ahead = static_cast<size_t>(j + BAND) * W;
-                const char* lines[] = {reinterpret_cast<const char*>(canvasRows + ahead),
-                                       pictureRows ? reinterpret_cast<const char*>(pictureRows + ahead) : nullptr,
-                                       boundRows ? reinterpret_cast<const char*>(boundRows + ahead) : nullptr};
-                for (const char* line : lines)
-                    if (line)
-                        for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(line + at);
+                const char* canvasLine = reinterpret_cast<const char*>(canvasRows + ahead);
+                const char* boundLine = reinterpret_cast<const char*>((boundRows ? boundRows : canvasRows) + ahead);
+                for (size_t at = 0; at < rowBytes; at += 64) {
+                    __builtin_prefetch(canvasLine + at);
+                    __builtin_prefetch(boundLine + at);
+                }
+                if (pictureRows) {
+                    const char* pictureLine = reinterpret_cast<const char*>(pictureRows + ahead);
+                    for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(pictureLine + at);
+                }
                 if (coverageRows)
                     for (size_t at = 0; at < static_cast<size_t>(cw); at += 64) __builtin_prefetch(coverageRows + ahead + at);
             }
