@@ -38,7 +38,7 @@ void RegisterTickTemplate() {
         root.name = "Tick";
         auto* rect = root.ReplaceTransform<Engine::RectTransform>();
         rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect->SetSizeDelta({220, 220});
+        rect->SetSizeDelta({TICK_SIZE, TICK_SIZE});
         auto* image = root.AddComponent<Engine::Image>();
         image->raycastTarget = false;
         image->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/Tick");
@@ -61,15 +61,17 @@ void BuildGameOverScene(Engine::Scene& scene) {
     Stretch(blocker);
     blocker->AddComponent<Engine::Image>()->color = {1, 1, 1, 0};
 
+    // Centred pair, held apart so the tick shown in the middle after a save covers neither.
     const Engine::Vector2 size{LumoGame::CORNER_BUTTON_SIZE * 1.6f, LumoGame::CORNER_BUTTON_SIZE * 1.6f};
+    const float offset = TICK_SIZE / 2 + BUTTON_GAP + size.x / 2;
     Engine::GameObject* save = LumoGame::CreateCanvasButton(
         screen, SAVE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "SaveToGallery", {0.5f, 0.5f},
-        {-size.x - 60, -size.y / 2}, size);
+        {-offset, 0}, size);
     save->AddComponent<SaveToGalleryButton>();
 
     Engine::GameObject* again = LumoGame::CreateCanvasButton(
         screen, PLAY_AGAIN_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "PlayAgain", {0.5f, 0.5f},
-        {60, -size.y / 2}, size);
+        {offset, 0}, size);
     again->AddComponent<GameOverSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
 
     Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);

@@ -11,6 +11,8 @@ constexpr const char* WHITE_COVER_OBJECT = "WhiteCover";
 constexpr const char* TICK_TEMPLATE = "Templates/GameOver/Tick";
 constexpr const char* PLAY_AGAIN_SCENE = "SceneSelection";
 constexpr int CANVAS_SORTING_ORDER = 40;
+constexpr float TICK_SIZE = 220;   // canvas units
+constexpr float BUTTON_GAP = 20;   // between the tick and each button
 }  // namespace GameOver
 
 // The end-of-play screen, loaded additively over a finished game.

@@ -7,6 +7,7 @@
 #include "core/GlobalEvents.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/util/Clock.h"
 #include "game/gameover/GameOverManager.h"
 #include "game/gameover/GameOverScene.h"
@@ -154,6 +155,37 @@ TEST_F(GameOverTest, OverlayTurnsTheScreenCardsAndGameOffAndOn) {
     EXPECT_TRUE(own->enabled());
     EXPECT_TRUE(game->enabled());
     EXPECT_TRUE(layout->shown());
+}
+
+struct ScreenRect {
+    float left, bottom, right, top;
+    float CentreX() const { return (left + right) / 2; }
+    float CentreY() const { return (bottom + top) / 2; }
+};
+
+ScreenRect RectOf(Engine::GameObject* go) {
+    Engine::Vector3 c[4];
+    dynamic_cast<Engine::RectTransform*>(go->transform())->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(GameOverTest, ButtonsAreCentredAndTheTickCoversNeither) {
+    OpenGameOver();
+    const ScreenRect screen = RectOf(Find(GameOver::CANVAS_OBJECT));
+    const ScreenRect save = RectOf(Find(GameOver::SAVE_BUTTON_OBJECT));
+    const ScreenRect again = RectOf(Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT));
+    EXPECT_NEAR((save.CentreX() + again.CentreX()) / 2, screen.CentreX(), 0.5f);
+    EXPECT_NEAR(save.CentreY(), screen.CentreY(), 0.5f);
+    EXPECT_NEAR(again.CentreY(), screen.CentreY(), 0.5f);
+    manager->SaveScreenToGallery();
+    Frames(2);
+    Engine::GameObject* tick = nullptr;
+    for (auto* t : Find(GameOver::CANVAS_OBJECT)->GetComponentsInChildren<Engine::Transform>(false))
+        if (t->gameObject()->name.rfind("Tick", 0) == 0) tick = t->gameObject();
+    ASSERT_NE(tick, nullptr);
+    const ScreenRect mark = RectOf(tick);
+    EXPECT_GT(mark.left, save.right);
+    EXPECT_LT(mark.right, again.left);
 }
 
 TEST_F(GameOverTest, SuccessfulSaveHidesTheButtonShowsTheTickAndFlashes) {
