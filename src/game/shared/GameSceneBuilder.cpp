@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/util/Log.h"
+#include "game/shared/DesignWidthCamera.h"
 #include "game/shared/EndSceneButton.h"
 #include "game/shared/OpenSceneButton.h"
 #include "game/shared/ToolsManager.h"
@@ -59,6 +60,7 @@ Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& nam
     scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {CANVAS_REFERENCE_WIDTH, CANVAS_REFERENCE_HEIGHT};
     scaler->matchWidthOrHeight = 1;
+    go->AddComponent<DesignWidthCanvas>()->referenceResolution = scaler->referenceResolution;
     return canvas;
 }
 
@@ -108,7 +110,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
         go->tag = "MainCamera";
         go->transform()->SetPosition({0, 0, -10});
         parts.camera = go->AddComponent<Engine::Camera>();
-        parts.camera->orthographicSize = options.orthographicSize;
+        parts.camera->orthographicSize =
+            FitOrthographicSize(options.orthographicSize, Engine::Screen::width(), Engine::Screen::height());
+        go->AddComponent<DesignWidthCamera>()->baseSize = options.orthographicSize;
         parts.camera->backgroundColor = options.cameraColor;
     }
     if (options.eventSystem) scene.CreateGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -117,7 +121,10 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
         parts.tweenManager = parts.managers->AddComponent<TweenManager>();
         parts.toolsManager = parts.managers->AddComponent<ToolsManager>();
     }
-    if (!options.background.empty()) parts.background = CreateBackground(scene, options.background, options.orthographicSize);
+    if (!options.background.empty())
+        parts.background = CreateBackground(
+            scene, options.background,
+            FitOrthographicSize(options.orthographicSize, Engine::Screen::width(), Engine::Screen::height()));
 
     if (options.homeButton || options.finishButton) {
         Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder);
