@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -230,6 +232,35 @@ TEST(GeneratedContent, AssetsStayUnderSixtyMegabytes)
     EXPECT_LT(total, 60u * 1000u * 1000u);
 }
 
+// Clear space between two boxes (x0, y0, x1, y1): negative when they overlap.
+double BoxGap(const std::array<double, 4>& a, const std::array<double, 4>& b)
+{
+    const double gx = std::max(b[0] - a[2], a[0] - b[2]);
+    const double gy = std::max(b[1] - a[3], a[1] - b[3]);
+    return std::max(gx, gy);
+}
+
+// Least clear space between two separated assembly pieces, in world units.
+constexpr double kSeparatedGap = 0.4;
+
+TEST(LetterData, BoxGapMeasuresTheClearSpaceBetweenBoxes)
+{
+    struct Case {
+        std::array<double, 4> a, b;
+        double gap;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, {1.5, 0, 2, 1}, 0.5},      // side by side
+        {{0, 2, 1, 3}, {0, 0, 1, 1.6}, 0.4},      // stacked
+        {{0, 0, 1, 1}, {2, 3, 3, 4}, 2.0},        // diagonal: the wider of the two clearances
+        {{0, 0, 2, 2}, {1, 1, 3, 3}, -1.0},       // overlapping
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(BoxGap(c.a, c.b), c.gap, 1e-9);
+        EXPECT_NEAR(BoxGap(c.b, c.a), c.gap, 1e-9);
+    }
+}
+
 // The art is drawn from the data: every stroke point and hidden point lies on the coloured letter.
 TEST(LetterData, StrokesAndPointsLieOnTheColouredLetter)
 {
@@ -267,14 +298,28 @@ TEST(LetterData, StrokesAndPointsLieOnTheColouredLetter)
         for (const auto& p : d["freeWriting"]["points"])
             EXPECT_GT(alphaAt(p[0], p[1]), 200) << "hidden point " << p.dump();
         // separated pieces stay on screen and clear of the letter
+        std::vector<std::array<double, 4>> separated;
         for (const auto& p : d["assembly"]["pieces"]) {
             const double s = d["assembly"]["separatedScale"];
-            const double x0 = p["separatedPosition"][0].get<double>() + s * p["bounds"][0].get<double>();
-            const double x1 = p["separatedPosition"][0].get<double>() + s * p["bounds"][2].get<double>();
+            const double px = p["separatedPosition"][0].get<double>();
+            const double py = p["separatedPosition"][1].get<double>();
+            const double x0 = px + s * p["bounds"][0].get<double>();
+            const double x1 = px + s * p["bounds"][2].get<double>();
+            const double y0 = py + s * p["bounds"][1].get<double>();
+            const double y1 = py + s * p["bounds"][3].get<double>();
             EXPECT_TRUE(x1 <= -2.7 || x0 >= 2.7) << "piece " << p["index"] << " overlaps the letter";
             EXPECT_GT(x0, -8.9);
             EXPECT_LT(x1, 8.9);
+            EXPECT_GT(y0, -5.0) << "piece " << p["index"] << " below the screen";
+            EXPECT_LT(y1, 5.0) << "piece " << p["index"] << " above the screen";
+            separated.push_back({x0, y0, x1, y1});
         }
+        // and apart from each other, so a finger on one does not grab its neighbour
+        for (size_t i = 0; i < separated.size(); ++i)
+            for (size_t k = i + 1; k < separated.size(); ++k) {
+                EXPECT_GE(BoxGap(separated[i], separated[k]), kSeparatedGap)
+                    << "pieces " << i + 1 << " and " << k + 1 << " lie too close";
+            }
     }
 }
 

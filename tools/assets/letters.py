@@ -185,10 +185,12 @@ def bbox_units(img):
     return x0, y0, x1, y1
 
 
-def layout_sides(boxes, scale, col_x=5.2, inner=2.8, outer=8.2, top=4.2, gap=0.35):
+def layout_sides(boxes, scale, col_x=5.2, inner=2.8, outer=8.2, top=4.2, gap=0.8):
     """Separated positions for pieces placed in a left and a right column beside the centre.
     boxes are the pieces' bounding boxes (x0, y0, x1, y1) in units around their pivot; the answer is the
-    local position that puts each scaled piece there."""
+    local position that puts each scaled piece there. Pieces sharing a column are stacked `gap` apart
+    (a child's finger must not grab the neighbour); when they are too tall to stack on screen they
+    stand side by side instead."""
     order = sorted(range(len(boxes)), key=lambda k: ((boxes[k][0] + boxes[k][2]) / 2, k))
     cols = {-1: [], 1: []}
     cols[-1].append(order[0])
@@ -200,27 +202,40 @@ def layout_sides(boxes, scale, col_x=5.2, inner=2.8, outer=8.2, top=4.2, gap=0.3
         side = -1 if (hl < hr or (hl == hr and cx <= 0)) else 1
         cols[side].append(k)
     pos = [None] * len(boxes)
+
+    def clamp_x(side, cx, w):
+        # keep clear of the letter in the middle and of the screen's edge
+        if side < 0:
+            return max(min(cx, -inner - w / 2), -outer + w / 2)
+        return min(max(cx, inner + w / 2), outer - w / 2)
+
+    def place(m, cx, cy):
+        bx = (boxes[m][0] + boxes[m][2]) / 2 * scale
+        by = (boxes[m][1] + boxes[m][3]) / 2 * scale
+        pos[m] = (r3(cx - bx), r3(cy - by))
+
     for side, items in cols.items():
         items.sort(key=lambda m: -(boxes[m][1] + boxes[m][3]))
         hs = [(boxes[m][3] - boxes[m][1]) * scale for m in items]
+        ws = [(boxes[m][2] - boxes[m][0]) * scale for m in items]
         total = sum(hs) + gap * (len(items) - 1)
-        y_top = total / 2
-        for m, h in zip(items, hs):
+        if total <= 2 * top:
+            y_top = total / 2
+            for m, h, w in zip(items, hs, ws):
+                place(m, clamp_x(side, side * col_x, w), y_top - h / 2)
+                y_top -= h + gap
+            continue
+        # Side by side, in the order they have in the letter.
+        row = sum(ws) + gap * (len(items) - 1)
+        if row > outer - inner or max(hs) > 2 * top:
+            raise ValueError("separated pieces do not fit beside the letter")
+        x = max(inner, min(col_x - row / 2, outer - row))
+        if side < 0:
+            x = -x - row
+        for m in sorted(items, key=lambda m: ((boxes[m][0] + boxes[m][2]) / 2, m)):
             w = (boxes[m][2] - boxes[m][0]) * scale
-            cx = side * col_x
-            # keep clear of the letter in the middle and of the screen's edge
-            if side < 0:
-                cx = min(cx, -inner - w / 2)
-                cx = max(cx, -outer + w / 2)
-            else:
-                cx = max(cx, inner + w / 2)
-                cx = min(cx, outer - w / 2)
-            cy = y_top - h / 2
-            cy = max(min(cy, top - h / 2), -top + h / 2)
-            y_top -= h + gap
-            bx = (boxes[m][0] + boxes[m][2]) / 2 * scale
-            by = (boxes[m][1] + boxes[m][3]) / 2 * scale
-            pos[m] = (r3(cx - bx), r3(cy - by))
+            place(m, x + w / 2, 0.0)
+            x += w + gap
     return pos
 
 
