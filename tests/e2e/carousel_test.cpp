@@ -1,13 +1,12 @@
 // The carousel driven by a finger on a fresh device: the introduction plays,
 // a swipe brings "A" to the centre, a tap on it opens the assembly game.
 #include <gtest/gtest.h>
+
+#include "support/GameClips.h"
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
@@ -60,14 +59,7 @@ protected:
         ASSERT_NE(go, nullptr);
         Engine::DontDestroyOnLoad(go);
         auto* sound = go->GetComponent<LumoCore::SoundManager>();
-        std::ifstream in(std::string(LUMO_ASSETS_DIR) + "/Config/AudioClipPaths.generated.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto json = nlohmann::json::parse(text.str());
-        LumoCore::AudioClipPaths paths;
-        for (const auto& p : json.at("audiolClipPaths").at("paths"))
-            paths.paths.push_back({p.at("name").get<std::string>(), p.at("path").get<std::string>()});
-        sound->AddAudioClipPaths(paths);
+        ASSERT_TRUE(TestGameClips::AddTo(*sound));
     }
     void TearDown() override {
         Engine::Application::ResetForTests();

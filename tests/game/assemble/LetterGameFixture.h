@@ -4,12 +4,11 @@
 // real), the narration recorded and the games' draws seeded.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "support/GameClips.h"
+
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
@@ -70,15 +69,7 @@ protected:
         ASSERT_NE(go, nullptr);
         sound = go->GetComponent<LumoCore::SoundManager>();
         ASSERT_NE(sound, nullptr);
-        std::ifstream in(std::string(LUMO_ASSETS_DIR) + "/Config/AudioClipPaths.generated.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto json = nlohmann::json::parse(text.str(), nullptr, false);
-        ASSERT_FALSE(json.is_discarded());
-        LumoCore::AudioClipPaths paths;
-        for (const auto& p : json.at("audiolClipPaths").at("paths"))
-            paths.paths.push_back({p.at("name").get<std::string>(), p.at("path").get<std::string>()});
-        sound->AddAudioClipPaths(paths);
+        ASSERT_TRUE(TestGameClips::AddTo(*sound));
     }
 
     void Open(const std::string& scene, char16_t letter) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+
+#include "support/GameClips.h"
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "core/GlobalEvents.h"
 #include "engine/audio/Audio.h"
@@ -68,14 +67,7 @@ protected:
         ASSERT_NE(go, nullptr);
         Engine::DontDestroyOnLoad(go);
         sound = go->GetComponent<LumoCore::SoundManager>();
-        std::ifstream in(std::string(LUMO_ASSETS_DIR) + "/Config/AudioClipPaths.generated.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto json = nlohmann::json::parse(text.str());
-        LumoCore::AudioClipPaths paths;
-        for (const auto& p : json.at("audiolClipPaths").at("paths"))
-            paths.paths.push_back({p.at("name").get<std::string>(), p.at("path").get<std::string>()});
-        sound->AddAudioClipPaths(paths);
+        ASSERT_TRUE(TestGameClips::AddTo(*sound));
     }
     // Opens the carousel and runs its first frames (start sequence begun).
     void OpenCarousel() {
