@@ -2,6 +2,8 @@
 // a swipe brings "A" to the centre, a tap on it opens the assembly game.
 #include <gtest/gtest.h>
 
+#include "support/RenderFixtures.h"
+
 #include "support/GameClips.h"
 #include <unistd.h>
 
@@ -33,13 +35,7 @@ namespace {
 class CarouselE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
-        Engine::SceneList::Clear();
-        Engine::Input::ResetForTests();
-        Engine::Screen::ResetForTests();
-        Engine::Graphics::ResetForTests();
-        Engine::Graphics::renderingEnabled = false;
-        Engine::Screen::SetPhysicalSize(640, 360);
+        RenderTest::ResetWorld(640, 360, false);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         GameData::ResetForTests();
         TweenManager::ResetForTests();

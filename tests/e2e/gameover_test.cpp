@@ -1,6 +1,8 @@
 // Finish pressed in the tracing game: the end-of-play screen opens over it and
 // its save button puts a picture of the game, without any buttons, into the gallery.
 #include <gtest/gtest.h>
+
+#include "support/RenderFixtures.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,13 +54,7 @@ int PixelsOf(const Engine::Texture2D& image, Engine::Color32 c) {
 class GameOverE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
-        Engine::SceneList::Clear();
-        Engine::Input::ResetForTests();
-        Engine::Screen::ResetForTests();
-        Engine::Graphics::ResetForTests();
-        Engine::Graphics::renderingEnabled = true;
-        Engine::Screen::SetPhysicalSize(320, 240);
+        RenderTest::ResetWorld(320, 240, true);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         GameData::ResetForTests();
         TweenManager::ResetForTests();

@@ -3,6 +3,8 @@
 // the letter twice and taps the next button. Frames are drawn only for the
 // screenshots of letter A.
 #include <gtest/gtest.h>
+
+#include "support/RenderFixtures.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,14 +53,7 @@ constexpr int SCREEN_W = 320, SCREEN_H = 180;
 class TraceFlowE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
-        Engine::SceneList::Clear();
-        Engine::Input::ResetForTests();
-        Engine::Screen::ResetForTests();
-        Engine::Graphics::ResetForTests();
-        Engine::Graphics::Install();
-        Engine::Graphics::renderingEnabled = false;
-        Engine::Screen::SetPhysicalSize(SCREEN_W, SCREEN_H);
+        RenderTest::ResetWorld(SCREEN_W, SCREEN_H, false);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         LumoCore::WindowManager::OnBackButtonAction.Clear();
         TweenManager::ResetForTests();

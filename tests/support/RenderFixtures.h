@@ -29,18 +29,25 @@ inline std::shared_ptr<Engine::Texture2D> SolidTexture(int w, int h, Engine::Col
     return t;
 }
 
+// A clean engine: no objects, scenes, input, sorting layers or systems left
+// from an earlier test; the renderer's systems registered afresh on a screen
+// of the given size. Frames are drawn only when `rendering` is set.
+inline void ResetWorld(int screenW, int screenH, bool rendering = true) {
+    Engine::Application::ResetForTests();
+    Engine::SceneList::Clear();
+    Engine::Input::ResetForTests();
+    Engine::Screen::ResetForTests();
+    Engine::SortingLayer::ResetForTests();
+    Engine::Graphics::ResetForTests();
+    Engine::Graphics::renderingEnabled = rendering;
+    Engine::Screen::SetPhysicalSize(screenW, screenH);
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    void Reset() {
-        Engine::Application::ResetForTests();
-        Engine::Input::ResetForTests();
-        Engine::Screen::ResetForTests();
-        Engine::SortingLayer::ResetForTests();
-        Engine::Graphics::ResetForTests();
-        Engine::Screen::SetPhysicalSize(screenW, screenH);
-    }
+    void Reset() { ResetWorld(screenW, screenH); }
 
     Engine::Camera* MakeCamera(float orthoSize = 5.0f) {
         auto* go = Engine::GameObject::Create("Main Camera");

@@ -3,6 +3,8 @@
 // event system, test scenes to load, and the per-scene singletons cleared.
 #include <gtest/gtest.h>
 
+#include "support/RenderFixtures.h"
+
 #include <memory>
 #include <string>
 
@@ -43,13 +45,7 @@ protected:
         Reset();
     }
     void Reset() {
-        Engine::Application::ResetForTests();
-        Engine::SceneList::Clear();
-        Engine::Input::ResetForTests();
-        Engine::Screen::ResetForTests();
-        Engine::Graphics::ResetForTests();
-        Engine::Graphics::renderingEnabled = false;
-        Engine::Screen::SetPhysicalSize(screenW, screenH);
+        RenderTest::ResetWorld(screenW, screenH, false);
         LumoCore::WindowManager::OnBackButtonAction.Clear();
         EndSceneButton::OnEndSceneAction.Clear();
         TweenManager::ResetForTests();
