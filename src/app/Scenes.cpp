@@ -7,6 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "game/LetterGameScenes.h"
+#include "presentation/localization/LocalizationInfo.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -46,6 +47,7 @@ void RegisterTemplates() {
     // Managers of later parts add their templates here (and register with Loader::RegisterManager).
     LumoCore::RegisterSoundAndMusic();
     LumoCore::RegisterScenesWindowsAndButtons();
+    LumoCore::LocalizationInfo::Register();
 }
 
 void RegisterScenes() {
