@@ -1,5 +1,6 @@
 #include "android/Device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@ struct State {
     bool open = false;
     std::string root;
     DeviceProfile profile;
+    std::string storedAppPackageId;  // the profile's own, kept on save when this run is another app
 };
 State& S() {
     static State s;
@@ -54,9 +56,19 @@ std::string Device::DefaultRoot() {
     return (base / "lumo-letters" / "device").string();
 }
 
-bool Device::Open(const std::string& root, const std::string& packageId) {
+namespace {
+// What this app's manifest declares: the maker's receiver and file provider.
+void DeclareManifest(InstalledPackage& self) {
+    if (std::find(self.receivers.begin(), self.receivers.end(), Device::MAKER_DATA_RECEIVER) == self.receivers.end())
+        self.receivers.push_back(Device::MAKER_DATA_RECEIVER);
+    self.hasFileProvider = true;
+}
+}  // namespace
+
+bool Device::Open(const std::string& root, const std::string& requestedPackageId) {
     State& s = S();
     s = State{};
+    const std::string packageId = requestedPackageId.empty() ? DEFAULT_PACKAGE_ID : requestedPackageId;
     if (!IsValidPackageId(packageId)) {
         Engine::Log::Error("Device: invalid package id[" + packageId + "]");
         return false;
@@ -86,11 +98,25 @@ bool Device::Open(const std::string& root, const std::string& packageId) {
         s.profile.appPackageId = packageId;
         save = true;
     }
+    s.storedAppPackageId = s.profile.appPackageId;
+    if (!requestedPackageId.empty()) s.profile.appPackageId = requestedPackageId;
     if (!s.profile.FindPackage(s.profile.appPackageId)) {
         InstalledPackage self;
         self.packageId = s.profile.appPackageId;
-        s.profile.installedPackages.insert(s.profile.installedPackages.begin(), self);
+        DeclareManifest(self);
+        if (s.profile.appPackageId == s.storedAppPackageId)
+            s.profile.installedPackages.insert(s.profile.installedPackages.begin(), self);
+        else
+            s.profile.installedPackages.push_back(self);  // installed after the apps already there
+        save = true;
     }
+    for (auto& p : s.profile.installedPackages)
+        if (p.packageId == s.profile.appPackageId) {
+            if (p.hasFileProvider && std::find(p.receivers.begin(), p.receivers.end(), MAKER_DATA_RECEIVER) != p.receivers.end())
+                break;
+            DeclareManifest(p);
+            save = true;
+        }
     s.open = true;
     Engine::Files::EnsureDirectory(PersistentDataPath());
     if (save && !unreadable) SaveProfile();
@@ -107,11 +133,31 @@ bool Device::SaveProfile() {
     State& s = S();
     if (!s.open) return false;
     std::string error;
-    if (!Engine::Files::WriteAtomic((fs::path(s.root) / PROFILE_FILE).string(), Engine::Json::Serialize(s.profile, 2) + "\n", &error)) {
+    DeviceProfile stored = s.profile;
+    stored.appPackageId = s.storedAppPackageId.empty() ? s.profile.appPackageId : s.storedAppPackageId;
+    if (!Engine::Files::WriteAtomic((fs::path(s.root) / PROFILE_FILE).string(), Engine::Json::Serialize(stored, 2) + "\n", &error)) {
         Engine::Log::Error("Device: cannot save profile " + error);
         return false;
     }
     return true;
+}
+
+void Device::ReloadInstalledPackages() {
+    State& s = S();
+    if (!s.open) return;
+    const std::string path = (fs::path(s.root) / PROFILE_FILE).string();
+    std::string error;
+    DeviceProfile fresh;
+    auto text = Engine::Files::ReadAll(path, &error);
+    if (!text || !Engine::Json::TryParse(*text, fresh, &error)) {
+        Engine::Log::Error("Device: unreadable profile[" + path + "] " + error + "; keeping the installed packages known");
+        return;
+    }
+    // This app is installed while it runs, whatever the file says.
+    InstalledPackage self;
+    if (auto* own = s.profile.FindPackage(s.profile.appPackageId)) self = *own;
+    s.profile.installedPackages = std::move(fresh.installedPackages);
+    if (!s.profile.FindPackage(s.profile.appPackageId)) s.profile.installedPackages.push_back(self);
 }
 
 std::string Device::PackageDataPath(const std::string& packageId) {

@@ -16,7 +16,15 @@ struct InstalledPackage {
     bool signatureValid = true;             // the maker's signature check passes
     bool hasLaunchIntent = true;
     bool hasFileProvider = false;           // carries the maker's file provider
-    LUMO_RECORD_FIELDS(packageId, receivers, signatureValid, hasLaunchIntent, hasFileProvider)
+    // How the maker's library of this package behaves (scripted devices):
+    bool signatureThrows = false;           // the signature check fails with an exception
+    // Answer to another app's keychain import: "" copies the keychain for real
+    // ("true" when it held data, else "false"); "true", "false" and "lend"
+    // answer so without copying; "silent" never answers; "throw" fails the call.
+    std::string keychainImport;
+    int keychainAnswerFrames = 1;           // frames until that answer arrives
+    LUMO_RECORD_FIELDS(packageId, receivers, signatureValid, hasLaunchIntent, hasFileProvider, signatureThrows, keychainImport,
+                       keychainAnswerFrames)
 };
 
 struct DeviceProfile {
@@ -37,11 +45,15 @@ class Device {
 public:
     static constexpr const char* DEFAULT_PACKAGE_ID = "com.lumo.letters";
     static constexpr const char* PROFILE_FILE = "device.json";
+    // Receiver class of the maker's library; every app of the maker declares it.
+    static constexpr const char* MAKER_DATA_RECEIVER = "doz.oredozeru.lumoapi.DataReceiver";
 
     // Opens the device at `root` (created on first use). A fresh profile takes its
     // locale from LANG and lists this app as installed. A profile that cannot be
     // read is logged and left on disk; the device then runs on defaults.
-    static bool Open(const std::string& root, const std::string& packageId = DEFAULT_PACKAGE_ID);
+    // `packageId` is the app this process runs (another copy of the app with its
+    // own package is another app on the same device); empty: the profile's own.
+    static bool Open(const std::string& root, const std::string& packageId = "");
     static void Close();
     static bool IsOpen();
 
@@ -51,6 +63,10 @@ public:
     static const DeviceProfile& Profile();
     static DeviceProfile& MutableProfile();
     static bool SaveProfile();
+    // Re-reads the installed packages from device.json (another app may have
+    // been installed or removed meanwhile); the profile in memory stays when
+    // the file cannot be read.
+    static void ReloadInstalledPackages();
 
     static bool IsValidPackageId(const std::string& packageId);
     // data/<package>/ of any package, and its files/ folder.

@@ -64,7 +64,7 @@ bool StartUp(const AppOptions& options) {
     if (auto level = Engine::ParseLogLevel(options.logLevel)) Engine::Log::SetLevel(*level);
 
     std::string root = options.deviceRoot.empty() ? Android::Device::DefaultRoot() : options.deviceRoot;
-    if (!Android::Device::Open(root)) {
+    if (!Android::Device::Open(root, options.packageId)) {
         Engine::Log::Error("Cannot open the device at [" + root + "]");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "android/Device.h"
+
 #include "engine/util/Log.h"
 #include "engine/util/NumberText.h"
 
@@ -18,7 +20,7 @@ void AppOptions::SetCurrent(const AppOptions& options) { CurrentRef() = options;
 std::string Usage() {
     return "usage: lumo-letters [--headless] [--frames N] [--device DIR] [--assets DIR]\n"
            "                    [--log-level info|warning|error|exception|off] [--size WxH]\n"
-           "                    [--screenshot FILE] [--script FILE] [--cloud-env NAME]\n";
+           "                    [--screenshot FILE] [--script FILE] [--cloud-env NAME] [--package ID]\n";
 }
 
 ParseResult ParseArguments(const std::vector<std::string>& args) {
@@ -75,6 +77,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         } else if (name == "--script") {
             if (!takeValue() || value.empty()) return fail("--script needs a file");
             r.options.scriptFile = value;
+        } else if (name == "--package") {
+            if (!takeValue() || !Android::Device::IsValidPackageId(value)) return fail("--package needs a package id, got [" + value + "]");
+            r.options.packageId = value;
         } else if (name == "--cloud-env") {
             if (!takeValue() || value.empty()) return fail("--cloud-env needs a name");
             r.options.cloudEnv = value;

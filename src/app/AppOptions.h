@@ -19,6 +19,7 @@ struct AppOptions {
     std::string screenshotFile;   // --screenshot FILE
     std::string scriptFile;       // --script FILE
     std::string cloudEnv;         // --cloud-env NAME
+    std::string packageId;        // --package ID: this copy of the app is that app ("" = the device's own)
 
     static const AppOptions& Current();
     static void SetCurrent(const AppOptions& options);

@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "core/AppLifecycleListener.h"
+#include "core/DeviceManagers.h"
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
@@ -46,6 +47,7 @@ void RegisterTemplates() {
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::AppLifecycleListener>(); });
     // Managers of later parts add their templates here (and register with Loader::RegisterManager).
     LumoCore::RegisterSoundAndMusic();
+    LumoCore::RegisterDeviceManagers();
     LumoCore::RegisterScenesWindowsAndButtons();
     LumoCore::LocalizationInfo::Register();
 }
@@ -59,6 +61,7 @@ void RegisterScenes() {
         loader->backgroundMusic = LumoCore::BackgroundMusic::TEMPLATE_PATH;
         loader->soundManager = LumoCore::SoundManager::TEMPLATE_PATH;
         LumoCore::SetPresentationManagerTemplates(*loader);
+        LumoCore::SetDeviceManagerTemplates(*loader);
     });
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
         scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();

@@ -81,11 +81,11 @@ std::shared_ptr<Texture2D> Texture2D::LoadImageFile(const std::string& path) {
     return tex;
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+std::vector<uint8_t> Texture2D::Encode(bool jpeg, int quality) const {
     std::vector<uint8_t> out;
     if (_width <= 0 || _height <= 0) return out;
     EnsureImageInit();
-    const bool rgb = _format == TextureFormat::RGB24;
+    const bool rgb = _format == TextureFormat::RGB24 || jpeg;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, rgb ? 24 : 32,
                                                     rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ABGR8888);
     if (!s) return out;
@@ -111,12 +111,19 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     rw->write = VecWrite;
     rw->close = VecClose;
     rw->hidden.unknown.data1 = &out;
-    if (IMG_SavePNG_RW(s, rw, 1) != 0) {
-        Log::Error(std::string("Texture2D.EncodeToPNG: ") + IMG_GetError());
+    const int failed = jpeg ? IMG_SaveJPG_RW(s, rw, 1, quality) : IMG_SavePNG_RW(s, rw, 1);
+    if (failed != 0) {
+        Log::Error(std::string(jpeg ? "Texture2D.EncodeToJPG: " : "Texture2D.EncodeToPNG: ") + IMG_GetError());
         out.clear();
     }
     SDL_FreeSurface(s);
     return out;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const { return Encode(false, 0); }
+
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    return Encode(true, quality < 1 ? 1 : (quality > 100 ? 100 : quality));
 }
 
 bool Texture2D::SavePNG(const std::string& path) const {

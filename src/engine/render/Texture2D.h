@@ -77,9 +77,12 @@ public:
     static std::shared_ptr<Texture2D> LoadImageFile(const std::string& path);
     // Empty on failure. RGB24 textures are written without alpha.
     std::vector<uint8_t> EncodeToPNG() const;
+    // Baseline JPEG without alpha, quality 1..100; empty on failure.
+    std::vector<uint8_t> EncodeToJPG(int quality) const;
     bool SavePNG(const std::string& path) const;
 
 private:
+    std::vector<uint8_t> Encode(bool jpeg, int quality) const;
     int _width, _height;
     TextureFormat _format;
     std::vector<Color32> _pixels;

@@ -1,0 +1,35 @@
+#include "android/Activity.h"
+
+#include "android/Device.h"
+#include "android/JavaException.h"
+
+namespace Android {
+
+std::vector<PackageInfo> PackageManager::getInstalledPackages(int flags) const {
+    if (!Device::IsOpen()) throw JavaException("java.lang.IllegalStateException: no device");
+    Device::ReloadInstalledPackages();
+    std::vector<PackageInfo> out;
+    for (const InstalledPackage& p : Device::Profile().installedPackages) {
+        PackageInfo info;
+        info.packageName = p.packageId;
+        if ((flags & GET_RECEIVERS) && !p.receivers.empty()) {
+            info.receivers.emplace();
+            for (const std::string& r : p.receivers) info.receivers->push_back({r});
+        }
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::string Activity::getPackageName() { return Device::Profile().appPackageId; }
+
+PackageManager Activity::getPackageManager() { return {}; }
+
+std::string Activity::getFilesDir() {
+    if (!Device::IsOpen()) throw JavaException("java.lang.IllegalStateException: no device");
+    return Device::PersistentDataPath();
+}
+
+ContentResolver Activity::getContentResolver() { return ContentResolver(getPackageName()); }
+
+}  // namespace Android

@@ -1,0 +1,41 @@
+#pragma once
+// The current activity of this app on the simulated device, and the platform
+// services the app reaches through it: the package manager and the content
+// resolver. Java failures surface as JavaException.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "android/ContentResolver.h"
+
+namespace Android {
+
+struct ActivityInfo {
+    std::string name;
+};
+
+struct PackageInfo {
+    std::string packageName;
+    // Absent unless asked for with GET_RECEIVERS, and for packages that declare none.
+    std::optional<std::vector<ActivityInfo>> receivers;
+};
+
+class PackageManager {
+public:
+    static constexpr int GET_RECEIVERS = 0x2;
+    // Installed packages in the device's order, read fresh from the device.
+    std::vector<PackageInfo> getInstalledPackages(int flags) const;
+};
+
+class Activity {
+public:
+    // This app's package id.
+    static std::string getPackageName();
+    static PackageManager getPackageManager();
+    // This app's files folder (absolute).
+    static std::string getFilesDir();
+    static ContentResolver getContentResolver();
+};
+
+}  // namespace Android

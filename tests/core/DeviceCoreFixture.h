@@ -1,0 +1,63 @@
+#pragma once
+// A simulated device in a temporary root, with the device managers of the
+// app created in a game scene the way the loader creates them.
+#include "../support/DeviceFixtures.h"
+#include "CoreFixture.h"
+#include "android/Messenger.h"
+#include "core/AndroidKeycainManager.h"
+#include "core/AndroidZoveZivirOnDeviceGetter.h"
+#include "core/DeviceManagers.h"
+#include "core/IOSLumoAPI.h"
+#include "core/KeychainManager.h"
+#include "core/NativeEventsReceiver.h"
+
+class DeviceCoreTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ResetDeviceManagers();
+        root = DeviceTest::TempRoot("core");
+        ASSERT_TRUE(Android::Device::Open(root.string()));
+        Engine::Prefs::DeleteAll();
+        LumoCore::RegisterDeviceManagers();
+        Engine::SceneList::Register(0, "Game", [](Engine::Scene& scene) {
+            scene.CreateGameObject("Host")->AddComponent<HostComponent>();
+            scene.CreateGameObject("AppLifecycleListener")->AddComponent<LumoCore::AppLifecycleListener>();
+        });
+        Engine::SceneManager::LoadScene(0);
+        Engine::Application::Step(1);
+    }
+    void TearDown() override {
+        CoreTest::TearDown();
+        ResetDeviceManagers();
+        Android::Device::Close();
+        std::filesystem::remove_all(root);
+    }
+    static void ResetDeviceManagers() {
+        Android::Messenger::ResetForTests();
+        LumoCore::KeychainManager::ResetForTests();
+        LumoCore::AndroidKeycainManager::ResetForTests();
+        LumoCore::AndroidZoveZivirOnDeviceGetter::ResetForTests();
+        LumoCore::NativeEventsReceiver::ResetForTests();
+        LumoCore::IOSLumoAPI::ResetForTests();
+    }
+    // Creates a manager from its template, named as the loader names it.
+    static Engine::GameObject* Create(const char* templatePath, const char* objectName = nullptr) {
+        Engine::GameObject* go = Engine::Instantiate(templatePath);
+        if (go && objectName) go->name = objectName;
+        return go;
+    }
+    // The scan, then the keychain; its import starts with the next frame.
+    void CreateKeychain() {
+        Create(LumoCore::ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE);
+        Create(LumoCore::ANDROID_KEYCAIN_MANAGER_TEMPLATE, LumoCore::AndroidKeycainManager::OBJECT_NAME);
+    }
+    void Resume() {
+        Engine::Application::NotifyPause(true);
+        Engine::Application::Step(1);
+        Engine::Application::NotifyPause(false);
+        Engine::Application::Step(1);
+    }
+    std::string Self() const { return Android::Device::Profile().appPackageId; }
+    std::filesystem::path root;
+};
