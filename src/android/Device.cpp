@@ -80,11 +80,13 @@ bool Device::Open(const std::string& root, const std::string& requestedPackageId
     }
     s.root = fs::absolute(root).lexically_normal().string();
     std::string profilePath = (fs::path(s.root) / PROFILE_FILE).string();
+    // Temporaries of profile saves that a kill stopped before their rename.
+    Engine::Files::RemoveStaleTemporaries(s.root);
     bool fresh = !Engine::Files::Exists(profilePath);
     bool save = fresh;
     bool unreadable = false;
     if (!fresh) {
-        auto text = Engine::Files::ReadAll(profilePath, &error);
+        auto text = Engine::Files::ReadRegularFile(profilePath, Engine::Files::MAX_PROFILE_BYTES, &error);
         if (!text || !Engine::Json::TryParse(*text, s.profile, &error)) {
             Engine::Log::Error("Device: unreadable profile[" + profilePath + "] " + error + "; running on defaults");
             s.profile = DeviceProfile{};

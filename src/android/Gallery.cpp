@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "android/Device.h"
 #include "android/JavaException.h"
 #include "engine/render/Texture2D.h"
+#include "engine/util/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +23,16 @@ bool IsPlainName(const std::string& name) {
 }
 
 }  // namespace
+
+int Gallery::RemoveStaleTemporaries() {
+    if (!Device::IsOpen()) return 0;
+    std::error_code ec;
+    int removed = 0;
+    const fs::path pictures = fs::path(Device::Root()) / PICTURES_FOLDER;
+    for (fs::directory_iterator it(pictures, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) removed += Engine::Files::RemoveStaleTemporaries(it->path().string());
+    return removed;
+}
 
 std::string Gallery::AlbumPath(const std::string& album) {
     if (!Device::IsOpen()) throw JavaException("no device");
@@ -44,22 +54,11 @@ GallerySaveResult Gallery::SaveImageToGallery(const Engine::Texture2D& image, co
     fs::create_directories(folder, ec);
     if (ec) throw JavaException("could not create " + folder + ": " + ec.message());
     const fs::path target = fs::path(folder) / (fileName + ".png");
-    const fs::path temp = fs::path(folder) / ("." + fileName + ".png.tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            throw JavaException("could not write " + target.string());
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw JavaException("could not write " + target.string());
-    }
+    // Through a temporary flushed to disk before its rename: a kill leaves the old picture or the new one.
+    std::string error;
+    if (!Engine::Files::WriteAtomic(target.string(),
+                                    std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error))
+        throw JavaException("could not write " + target.string() + ": " + error);
     result.fileWritten = true;
     result.path = target.string();
     return result;

@@ -31,6 +31,8 @@ public:
                                                 const std::string& fileName);
     // "<device root>/Pictures/<album>"; throws like SaveImageToGallery on a bad album.
     static std::string AlbumPath(const std::string& album);
+    // Removes what saves killed before their rename left in every album; answers how many.
+    static int RemoveStaleTemporaries();
 
     static void ResetForTests() { permissionHook = nullptr; }
 };

@@ -3,9 +3,11 @@
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "android/Device.h"
+#include "android/Gallery.h"
 #include "app/Scenes.h"
 #include "core/Loader.h"
 #include "engine/core/Core.h"
@@ -73,6 +75,21 @@ bool StartUp(const AppOptions& options) {
         return false;
     }
     if (!options.assetsRoot.empty()) Engine::Resources::SetRoot(options.assetsRoot);
+    // Without its content the app cannot show anything: say what is missing and stop.
+    {
+        const std::string assets = Engine::Resources::Root();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(assets, ec)) {
+            Engine::Log::Error("The assets folder is missing: [" + assets + "]");
+            return false;
+        }
+        for (const char* required : {"Config/GameSettings.json", "Config/GameExtraSettings.json"})
+            if (!std::filesystem::is_regular_file(std::filesystem::path(assets) / required, ec)) {
+                Engine::Log::Error("The assets folder [" + assets + "] has no " + required);
+                return false;
+            }
+    }
+    Android::Gallery::RemoveStaleTemporaries();
 
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     InstallDisplay(options);

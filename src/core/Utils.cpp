@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "android/Device.h"
 #include "core/SettingsManager.h"
@@ -135,7 +136,11 @@ Engine::RoutineHandle Utils::ExecuteOnCondition(Engine::Component* host, std::fu
 
 // ---------------------------------------------------------------- saved settings
 
-void Utils::IncrementPrefsInt(const std::string& key) { Engine::Prefs::SetInt(key, Engine::Prefs::GetInt(key, 0) + 1); }
+void Utils::IncrementPrefsInt(const std::string& key) {
+    // Saturates: a counter at its top stays there instead of wrapping negative.
+    const int value = Engine::Prefs::GetInt(key, 0);
+    if (value < std::numeric_limits<int>::max()) Engine::Prefs::SetInt(key, value + 1);
+}
 
 void Utils::SetLongPrefs(const std::string& key, int64_t value) { Engine::Prefs::SetString(key, Engine::NumberText::ToString(value)); }
 
@@ -153,8 +158,12 @@ bool Utils::TryLoadTextFile(const std::string& fileName, std::string& text) {
     // Until the file store exists: the app's private folder, plain names only.
     auto path = Engine::Files::SafeJoin(Android::Device::PersistentDataPath(), fileName);
     if (!path || !Android::Device::IsOpen()) return false;
-    auto content = Engine::Files::ReadAll(*path);
-    if (!content) return false;
+    std::string error;
+    auto content = Engine::Files::ReadAll(*path, &error);
+    if (!content) {
+        if (Engine::Files::Exists(*path)) Engine::Log::Error("Utils.TryLoadTextFile: " + error);
+        return false;
+    }
     text = std::move(*content);
     return true;
 }

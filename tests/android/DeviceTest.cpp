@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,6 +55,34 @@ TEST_F(DeviceTest, UnreadableProfileIsKeptAndDefaultsServe) {
     EXPECT_TRUE(capture->ContainsSubstring("Device: unreadable profile"));
     EXPECT_EQ(Device::Profile().SDK_INT, 33);
     EXPECT_EQ(*Engine::Files::ReadAll((root / "device.json").string()), "{not json");
+}
+
+// A profile that is a FIFO would hang the start, one that links to /dev/zero
+// would eat the memory: both are refused and the defaults serve.
+TEST_F(DeviceTest, ProfileThatIsNoRegularFileIsRefusedAtOnce) {
+    for (int kind = 0; kind < 2; ++kind) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const fs::path profile = root / "device.json";
+        if (kind == 0)
+            ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", profile);
+        Engine::ScopedLogCapture capture;
+        ASSERT_TRUE(Device::Open(root.string()));
+        EXPECT_TRUE(capture->ContainsSubstring("not a regular file")) << kind;
+        EXPECT_EQ(Device::Profile().SDK_INT, 33);
+        Device::Close();
+    }
+}
+
+// Temporaries that a killed profile save left behind are cleared at the next start.
+TEST_F(DeviceTest, StaleProfileTemporariesAreRemovedAtOpen) {
+    fs::create_directories(root);
+    const fs::path stale = root / ".device.json.tmp999999999_0";
+    Engine::Files::WriteAtomic(stale.string(), "{");
+    ASSERT_TRUE(Device::Open(root.string()));
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST_F(DeviceTest, PackageIdsThatWouldEscapeTheRootAreRefused) {

@@ -84,3 +84,14 @@ TEST_F(GalleryTest, UnwritableAlbumIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(GalleryTest, StaleTemporariesInAlbumsAreRemoved) {
+    const fs::path album = root / "Pictures" / "Lumo";
+    fs::create_directories(album);
+    for (const char* name : {".shot.png.tmp", ".shot.png.tmp999999999_4", "shot.png"}) std::ofstream(album / name) << "x";
+    EXPECT_EQ(Android::Gallery::RemoveStaleTemporaries(), 2);
+    EXPECT_TRUE(fs::exists(album / "shot.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator()), 1);
+}
+}  // namespace

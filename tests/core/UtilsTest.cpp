@@ -187,6 +187,10 @@ TEST_F(UtilsTest, LongPrefsAndIncrement) {
     Utils::IncrementPrefsInt("n");
     Utils::IncrementPrefsInt("n");
     EXPECT_EQ(Engine::Prefs::GetInt("n"), 2);
+    // Counters saturate at the top instead of wrapping negative.
+    Engine::Prefs::SetInt("top", std::numeric_limits<int>::max() - 1);
+    for (int i = 0; i < 3; ++i) Utils::IncrementPrefsInt("top");
+    EXPECT_EQ(Engine::Prefs::GetInt("top"), std::numeric_limits<int>::max());
 }
 
 TEST_F(UtilsTest, GamesAmountToView) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,14 @@ std::string Binary() { return std::string(LUMO_BINARY_DIR) + "/lumo-letters"; }
 int RunApp(const std::string& args) {
     std::string cmd = "'";
     cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1");
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the app with exactly these arguments (no assets added).
+int RunRaw(const std::string& args) {
+    std::string cmd = "'";
+    cmd.append(Binary()).append("' ").append(args).append(" --log-level error >/dev/null 2>&1");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -108,4 +117,16 @@ TEST_F(StartupE2E, SigtermLeavesTheStoreConsistent) {
     // Closed cleanly: the journal was folded back into the store.
     fs::path wal = Store().string() + "-wal";
     EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0);
+}
+
+// Without its content the app says so and fails; odd inputs of every other kind still run.
+TEST_F(StartupE2E, MissingAssetsFailAndHostileInputsRun) {
+    const std::string dev = " --headless --frames 3 --device '" + device.string() + "'";
+    EXPECT_NE(RunRaw("--assets '" + (device / "no-assets").string() + "'" + dev), 0);
+    fs::create_directories(device / "empty-assets");
+    EXPECT_NE(RunRaw("--assets '" + (device / "empty-assets").string() + "'" + dev), 0);
+    EXPECT_EQ(RunApp("--script /dev/zero" + dev), 0);
+    fs::create_directories(device);
+    ASSERT_EQ(::mkfifo((device / "script.fifo").c_str(), 0600), 0);
+    EXPECT_EQ(RunApp("--script '" + (device / "script.fifo").string() + "'" + dev), 0);
 }

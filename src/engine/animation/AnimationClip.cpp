@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/util/Files.h"
 #include "engine/util/Log.h"
 
 namespace Engine {
@@ -58,97 +59,102 @@ void AnimationClip::Sample(GameObject& root, float time) const {
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& source,
                                                        const std::string& fallbackName) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Animation clip " + source + ": not a JSON object");
-        return nullptr;
-    }
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : fallbackName;
-    std::string wrap = doc.contains("wrap") && doc["wrap"].is_string() ? doc["wrap"].get<std::string>() : "once";
-    clip->wrap = wrap == "loop" ? WrapMode::Loop : wrap == "pingpong" ? WrapMode::PingPong : WrapMode::Once;
-    if (wrap != "once" && wrap != "loop" && wrap != "pingpong")
-        Log::Error("Animation clip " + source + ": unknown wrap \"" + wrap + "\", playing once");
-    float end = 0;
-    const json& curves = doc.contains("curves") ? doc["curves"] : json::array();
-    for (size_t i = 0; curves.is_array() && i < curves.size(); ++i) {
-        const json& c = curves[i];
-        std::string where = "Animation clip " + source + " curve " + std::to_string(i);
-        if (!c.is_object() || !c.contains("property") || !c["property"].is_string()) {
-            Log::Error(where + ": no property (skipped)");
-            continue;
+    // A value of the wrong kind refuses the record with a clear error; no exception leaves the reader.
+    try {
+        json doc = json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            Log::Error("Animation clip " + source + ": not a JSON object");
+            return nullptr;
         }
-        Binding b;
-        b.path = c.contains("path") && c["path"].is_string() ? c["path"].get<std::string>() : "";
-        std::string prop = c["property"].get<std::string>();
-        if (prop == "position") { b.property = Property::Position; b.components = 3; }
-        else if (prop == "scale") { b.property = Property::Scale; b.components = 3; }
-        else if (prop == "rotation") { b.property = Property::Rotation; b.components = 1; }
-        else if (prop == "color") { b.property = Property::Color; b.components = 4; }
-        else if (prop == "alpha") { b.property = Property::Alpha; b.components = 1; }
-        else {
-            Log::Error(where + ": unknown property \"" + prop + "\" (skipped)");
-            continue;
-        }
-        bool bad = false;
-        float last = -1;
-        const json& keys = c.contains("keys") ? c["keys"] : json::array();
-        for (const auto& k : keys) {
-            KeyCurve<4>::Key key;
-            key.time = k.is_object() && k.contains("time") && k["time"].is_number() ? k["time"].get<float>() : -1;
-            const json& v = k.is_object() && k.contains("value") ? k["value"] : json();
-            if (key.time < 0 || key.time < last) { bad = true; break; }
-            if (v.is_number() && b.components == 1) {
-                key.value[0] = v.get<float>();
-            } else if (v.is_array() && static_cast<int>(v.size()) == b.components) {
-                for (int n = 0; n < b.components; ++n) {
-                    if (!v[n].is_number()) { bad = true; break; }
-                    key.value[n] = v[n].get<float>();
-                }
-            } else {
-                bad = true;
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : fallbackName;
+        std::string wrap = doc.contains("wrap") && doc["wrap"].is_string() ? doc["wrap"].get<std::string>() : "once";
+        clip->wrap = wrap == "loop" ? WrapMode::Loop : wrap == "pingpong" ? WrapMode::PingPong : WrapMode::Once;
+        if (wrap != "once" && wrap != "loop" && wrap != "pingpong")
+            Log::Error("Animation clip " + source + ": unknown wrap \"" + wrap + "\", playing once");
+        float end = 0;
+        const json& curves = doc.contains("curves") ? doc["curves"] : json::array();
+        for (size_t i = 0; curves.is_array() && i < curves.size(); ++i) {
+            const json& c = curves[i];
+            std::string where = "Animation clip " + source + " curve " + std::to_string(i);
+            if (!c.is_object() || !c.contains("property") || !c["property"].is_string()) {
+                Log::Error(where + ": no property (skipped)");
+                continue;
             }
-            if (bad) break;
-            std::string err;
-            if (k.contains("curve")) key.shape = CurveShape::FromJson(k["curve"], &err);
-            if (!err.empty()) Log::Error(where + ": " + err);
-            last = key.time;
-            b.curve.keys.push_back(key);
+            Binding b;
+            b.path = c.contains("path") && c["path"].is_string() ? c["path"].get<std::string>() : "";
+            std::string prop = c["property"].get<std::string>();
+            if (prop == "position") { b.property = Property::Position; b.components = 3; }
+            else if (prop == "scale") { b.property = Property::Scale; b.components = 3; }
+            else if (prop == "rotation") { b.property = Property::Rotation; b.components = 1; }
+            else if (prop == "color") { b.property = Property::Color; b.components = 4; }
+            else if (prop == "alpha") { b.property = Property::Alpha; b.components = 1; }
+            else {
+                Log::Error(where + ": unknown property \"" + prop + "\" (skipped)");
+                continue;
+            }
+            bool bad = false;
+            float last = -1;
+            const json& keys = c.contains("keys") ? c["keys"] : json::array();
+            for (const auto& k : keys) {
+                KeyCurve<4>::Key key;
+                key.time = k.is_object() && k.contains("time") && k["time"].is_number() ? k["time"].get<float>() : -1;
+                const json& v = k.is_object() && k.contains("value") ? k["value"] : json();
+                if (key.time < 0 || key.time < last) { bad = true; break; }
+                if (v.is_number() && b.components == 1) {
+                    key.value[0] = v.get<float>();
+                } else if (v.is_array() && static_cast<int>(v.size()) == b.components) {
+                    for (int n = 0; n < b.components; ++n) {
+                        if (!v[n].is_number()) { bad = true; break; }
+                        key.value[n] = v[n].get<float>();
+                    }
+                } else {
+                    bad = true;
+                }
+                if (bad) break;
+                std::string err;
+                if (k.contains("curve")) key.shape = CurveShape::FromJson(k["curve"], &err);
+                if (!err.empty()) Log::Error(where + ": " + err);
+                last = key.time;
+                b.curve.keys.push_back(key);
+            }
+            if (bad || b.curve.keys.empty()) {
+                Log::Error(where + ": bad keys (need increasing times and " + std::to_string(b.components) +
+                           " values each; skipped)");
+                continue;
+            }
+            end = std::max(end, b.curve.EndTime());
+            clip->curves.push_back(std::move(b));
         }
-        if (bad || b.curve.keys.empty()) {
-            Log::Error(where + ": bad keys (need increasing times and " + std::to_string(b.components) +
-                       " values each; skipped)");
-            continue;
+        if (doc.contains("events") && doc["events"].is_array())
+            for (const auto& e : doc["events"])
+                if (e.is_object() && e.contains("name") && e["name"].is_string())
+                    clip->events.push_back({e.value("time", 0.0f), e["name"].get<std::string>()});
+        if (clip->curves.empty()) {
+            Log::Error("Animation clip " + source + ": no usable curve");
+            return nullptr;
         }
-        end = std::max(end, b.curve.EndTime());
-        clip->curves.push_back(std::move(b));
-    }
-    if (doc.contains("events") && doc["events"].is_array())
-        for (const auto& e : doc["events"])
-            if (e.is_object() && e.contains("name") && e["name"].is_string())
-                clip->events.push_back({e.value("time", 0.0f), e["name"].get<std::string>()});
-    if (clip->curves.empty()) {
-        Log::Error("Animation clip " + source + ": no usable curve");
+        clip->duration = doc.contains("duration") && doc["duration"].is_number() ? std::max(0.0f, doc["duration"].get<float>())
+                                                                                 : end;
+        return clip;
+    } catch (const std::exception& e) {
+        Log::Error("Animation clip " + source + ": bad record, refused: " + e.what());
         return nullptr;
     }
-    clip->duration = doc.contains("duration") && doc["duration"].is_number() ? std::max(0.0f, doc["duration"].get<float>())
-                                                                             : end;
-    return clip;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Animation clip " + path + ": cannot read the file");
+    std::string error;
+    auto text = Files::ReadAll(path, &error);
+    if (!text) {
+        Log::Error("Animation clip " + path + ": cannot read the file (" + error + ")");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string name = std::filesystem::path(path).filename().string();
     const std::string suffix = ".anim.json";
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.resize(name.size() - suffix.size());
-    return FromJson(ss.str(), path, name);
+    return FromJson(*text, path, name);
 }
 
 void AnimationClip::RegisterResourceLoader() {

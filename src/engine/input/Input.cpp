@@ -1,10 +1,12 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 
 #include "engine/core/Application.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 
@@ -16,6 +18,7 @@ struct RawEvent {
     Vector2 pos;
     KeyCode key = KeyCode::None;
     std::string text;
+    bool keepPosition = false;  // an Up whose position was unusable: lift where the pointer is
 };
 
 struct Pointer {
@@ -51,7 +54,25 @@ RawEvent Make(RawEvent::Kind kind, int id = 0, Vector2 pos = {}) {
     return e;
 }
 
+// A pointer somewhere absurd would poison every position computed from it:
+// non-finite ones are dropped, the rest held on the screen.
+bool Sane(RawEvent& e) {
+    if (e.kind != RawEvent::Down && e.kind != RawEvent::Move && e.kind != RawEvent::Up) return true;
+    if (!std::isfinite(e.pos.x) || !std::isfinite(e.pos.y)) {
+        if (e.kind != RawEvent::Up) return false;
+        e.keepPosition = true;  // the release still counts, or the pointer would stay down
+        e.pos = {};
+    }
+    const int w = Screen::width(), h = Screen::height();
+    if (w > 0 && h > 0) {
+        e.pos.x = std::clamp(e.pos.x, 0.0f, static_cast<float>(w));
+        e.pos.y = std::clamp(e.pos.y, 0.0f, static_cast<float>(h));
+    }
+    return true;
+}
+
 void Push(RawEvent e) {
+    if (!Sane(e)) return;
     std::lock_guard<std::mutex> lock(S().mutex);
     S().queue.push_back(std::move(e));
 }
@@ -154,6 +175,7 @@ void Input::Update() {
                 later.push_back(std::move(e));
                 break;
             }
+            if (e.keepPosition) e.pos = it != s.pointers.end() ? it->position : (e.id == 0 ? s.mouse : Vector2{});
             if (e.id == 0) s.mouse = e.pos;
             if (e.kind == RawEvent::Down) {
                 if (it != s.pointers.end()) {  // a second down without an up: treat as a move

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
+#include "engine/util/Files.h"
 #include "engine/util/Log.h"
 
 namespace Engine {
@@ -101,14 +102,13 @@ std::vector<ScriptCommand> InputScript::Parse(const std::string& text) {
 }
 
 bool InputScript::Start(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        Log::Error("Input script not readable: " + path);
+    std::string error;
+    auto text = Files::ReadRegularFile(path, Files::MAX_SCRIPT_BYTES, &error);
+    if (!text) {
+        Log::Error("Input script not readable: " + path + " (" + error + ")");
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    Start(Parse(ss.str()));
+    Start(Parse(*text));
     return true;
 }
 

@@ -54,6 +54,18 @@ World& W() {
     return w;
 }
 
+// Box2D asserts (and aborts) on non-finite values and misbehaves far out;
+// everything handed to it passes through these checks first.
+constexpr float MAX_COORDINATE = 1.0e6f;
+bool Usable(float v) { return std::isfinite(v) && std::fabs(v) <= MAX_COORDINATE; }
+bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
+bool Usable(Vector3 v) { return Usable(v.x) && Usable(v.y); }
+void Refuse(const Object* o, const char* what) {
+    const auto* c = dynamic_cast<const Component*>(o);
+    const std::string name = c && c->gameObject() ? c->gameObject()->name : std::string("?");
+    Log::Error(std::string("Physics2D: refused a non-finite or out-of-range ") + what + " for " + name);
+}
+
 b2World& EnsureWorld() {
     World& w = W();
     if (!w.world) {
@@ -166,6 +178,8 @@ bool UsablePolygon(const std::vector<Vector2>& p) {
 }
 
 void AddPolygon(ColliderBody& d, b2Body* body, const std::vector<Vector2>& pts, b2FixtureDef& def) {
+    for (auto q : pts)
+        if (!Usable(q)) return;
     if (!UsablePolygon(pts)) return;
     std::vector<b2Vec2> v;
     for (auto q : pts) v.push_back({q.x, q.y});
@@ -200,7 +214,10 @@ void BuildFixtures(Collider2D& c, ColliderBody& d, b2Body* body, bool ownBody) {
         shape.m_radius = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
         Vector2 o = Vector2::Scale(circle->offset(), s);
         shape.m_p.Set(o.x, o.y);
-        if (shape.m_radius <= 0) return;
+        if (!(shape.m_radius > 0) || !Usable(shape.m_radius) || !Usable(o)) {
+            Log::Warning("Collider2D on " + c.gameObject()->name + " has no usable shape");
+            return;
+        }
         def.shape = &shape;
         d.fixtures.push_back(body->CreateFixture(&def));
     } else if (auto* poly = dynamic_cast<PolygonCollider2D*>(&c)) {
@@ -232,6 +249,16 @@ void SyncBodies(float dt) {
             def.type = rb->_type == RigidbodyType2D::Dynamic ? b2_dynamicBody
                        : rb->_type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
             Vector3 p = t->position();
+            if (!Usable(p) || !std::isfinite(ZAngle(t))) {
+                if (rb->_syncedChange != t->changeCount()) Refuse(rb, "position");
+                rb->_syncedChange = t->changeCount();
+                continue;  // made once it stands somewhere usable
+            }
+            if (!Usable(rb->_pendingVelocity) || !Usable(rb->_pendingAngular)) {
+                Refuse(rb, "velocity");
+                rb->_pendingVelocity = {};
+                rb->_pendingAngular = 0;
+            }
             def.position.Set(p.x, p.y);
             def.angle = ZAngle(t);
             def.gravityScale = rb->_gravityScale;
@@ -245,13 +272,23 @@ void SyncBodies(float dt) {
         } else if (t->changeCount() != rb->_syncedChange) {
             // Moved by code or a tween since the last step.
             Vector3 p = t->position();
-            rb->_body->SetTransform({p.x, p.y}, ZAngle(t));
-            rb->_body->SetAwake(true);
+            if (Usable(p) && std::isfinite(ZAngle(t))) {
+                rb->_body->SetTransform({p.x, p.y}, ZAngle(t));
+                rb->_body->SetAwake(true);
+            } else {
+                Refuse(rb, "position");  // the body stays where it was
+            }
             rb->_syncedChange = t->changeCount();
         }
         if (rb->_hasMoveTarget && dt > 0) {
             b2Vec2 here = rb->_body->GetPosition();
-            rb->_body->SetLinearVelocity({(rb->_moveTarget.x - here.x) / dt, (rb->_moveTarget.y - here.y) / dt});
+            const Vector2 v{(rb->_moveTarget.x - here.x) / dt, (rb->_moveTarget.y - here.y) / dt};
+            if (Usable(v))
+                rb->_body->SetLinearVelocity({v.x, v.y});
+            else {
+                Refuse(rb, "move target");
+                rb->_hasMoveTarget = false;
+            }
         }
     }
     for (auto& ref : w.colliders) {
@@ -272,13 +309,21 @@ void SyncBodies(float dt) {
             if (!d.own) {
                 b2BodyDef def;
                 Vector3 p = t->position();
+                if (!Usable(p) || !std::isfinite(ZAngle(t))) {
+                    if (d.syncedChange != t->changeCount()) Refuse(c, "position");
+                    d.syncedChange = t->changeCount();
+                    continue;
+                }
                 def.position.Set(p.x, p.y);
                 def.angle = ZAngle(t);
                 d.own = world.CreateBody(&def);
                 d.syncedChange = t->changeCount();
             } else if (t->changeCount() != d.syncedChange) {
                 Vector3 p = t->position();
-                d.own->SetTransform({p.x, p.y}, ZAngle(t));
+                if (Usable(p) && std::isfinite(ZAngle(t)))
+                    d.own->SetTransform({p.x, p.y}, ZAngle(t));
+                else
+                    Refuse(c, "position");
                 d.syncedChange = t->changeCount();
             }
             target = d.own;
@@ -292,6 +337,10 @@ void SyncBodies(float dt) {
         if (!j || !j->isActiveAndEnabled()) continue;
         Rigidbody2D* rb = j->GetComponent<Rigidbody2D>();
         if (!rb || !rb->_body) continue;
+        if (!Usable(j->_target)) {
+            Refuse(j, "joint target");
+            j->_target = {rb->_body->GetPosition().x, rb->_body->GetPosition().y};
+        }
         if (!j->_joint) {
             b2MouseJointDef def;
             def.bodyA = w.ground;
@@ -299,6 +348,10 @@ void SyncBodies(float dt) {
             // The body is grabbed where the target lies when the joint is made:
             // make it at the anchor, then pull towards the target.
             Vector3 anchorWorld = j->transform()->TransformPoint(Vector3(j->_anchor));
+            if (!Usable(anchorWorld)) {
+                Refuse(j, "joint anchor");
+                continue;
+            }
             if (!j->_targetSet) j->_target = {anchorWorld.x, anchorWorld.y};
             def.target.Set(anchorWorld.x, anchorWorld.y);
             def.maxForce = j->_maxForce;
@@ -537,6 +590,10 @@ Vector2 Rigidbody2D::velocity() const {
     return {v.x, v.y};
 }
 void Rigidbody2D::SetVelocity(Vector2 v) {
+    if (!Usable(v)) {
+        Refuse(this, "velocity");
+        return;
+    }
     _pendingVelocity = v;
     if (_body) _body->SetLinearVelocity({v.x, v.y});
 }
@@ -544,6 +601,10 @@ float Rigidbody2D::angularVelocity() const {
     return _body ? _body->GetAngularVelocity() * Mathf::Rad2Deg : _pendingAngular;
 }
 void Rigidbody2D::SetAngularVelocity(float dps) {
+    if (!Usable(dps)) {
+        Refuse(this, "angular velocity");
+        return;
+    }
     _pendingAngular = dps;
     if (_body) _body->SetAngularVelocity(dps * Mathf::Deg2Rad);
 }
@@ -551,6 +612,10 @@ float Rigidbody2D::rotation() const {
     return _body ? _body->GetAngle() * Mathf::Rad2Deg : (transform() ? transform()->eulerAngles().z : 0.0f);
 }
 void Rigidbody2D::SetRotation(float degrees) {
+    if (!std::isfinite(degrees)) {
+        Refuse(this, "rotation");
+        return;
+    }
     if (_body) {
         _body->SetTransform(_body->GetPosition(), degrees * Mathf::Deg2Rad);
         Vector3 e = transform()->eulerAngles();
@@ -623,6 +688,10 @@ TargetJoint2D::TargetJoint2D(const TargetJoint2D& o)
       _dampingRatio(o._dampingRatio), _targetSet(o._targetSet) {}
 
 void TargetJoint2D::SetTarget(Vector2 p) {
+    if (!Usable(p)) {
+        Refuse(this, "joint target");
+        return;
+    }
     _target = p;
     _targetSet = true;
     if (_joint) _joint->SetTarget({p.x, p.y});

@@ -52,11 +52,88 @@ int VecClose(SDL_RWops* ctx) {
     return 0;
 }
 
+uint32_t BigEndian(const uint8_t* p, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+// PNG: the signature, then IHDR as the first chunk.
+bool PngSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h, std::string* error) {
+    if (n < 24 || std::memcmp(b + 12, "IHDR", 4) != 0) return Fail(error, "PNG without a header chunk");
+    w = BigEndian(b + 16, 4);
+    h = BigEndian(b + 20, 4);
+    return true;
+}
+
+// JPEG: walks the marker segments up to the first start-of-frame.
+bool JpegSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h, std::string* error) {
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (b[i] != 0xFF) return Fail(error, "JPEG with a broken marker");
+        uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) break;  // end of image, or scan data before any frame
+        const size_t length = BigEndian(b + i + 2, 2);
+        if (length < 2) return Fail(error, "JPEG with a broken segment");
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || i + 9 > n) return Fail(error, "JPEG with a short frame header");
+            h = BigEndian(b + i + 5, 2);
+            w = BigEndian(b + i + 7, 2);
+            return true;
+        }
+        i += 2 + length;
+    }
+    return Fail(error, "JPEG without a frame header");
+}
+
 }  // namespace
+
+std::optional<Texture2D::ImageHeader> Texture2D::ReadImageHeader(const uint8_t* bytes, size_t size, std::string* error) {
+    static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint32_t w = 0, h = 0;
+    if (size >= 8 && std::memcmp(bytes, PNG_SIGNATURE, 8) == 0) {
+        if (!PngSize(bytes, size, w, h, error)) return std::nullopt;
+    } else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        if (!JpegSize(bytes, size, w, h, error)) return std::nullopt;
+    } else {
+        Fail(error, "not a PNG or JPEG picture");
+        return std::nullopt;
+    }
+    if (w == 0 || h == 0) {
+        Fail(error, "picture declares no size");
+        return std::nullopt;
+    }
+    if (w > static_cast<uint32_t>(MAX_IMAGE_SIDE) || h > static_cast<uint32_t>(MAX_IMAGE_SIDE)) {
+        Fail(error, "picture of " + std::to_string(w) + "x" + std::to_string(h) + " is over the limit of " +
+                        std::to_string(MAX_IMAGE_SIDE) + " on a side");
+        return std::nullopt;
+    }
+    return ImageHeader{static_cast<int>(w), static_cast<int>(h)};
+}
 
 std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
         Log::Error("Texture2D.LoadImage: no bytes");
+        return nullptr;
+    }
+    // The declared size is checked before the decoder reserves memory for it.
+    std::string error;
+    if (!ReadImageHeader(bytes.data(), bytes.size(), &error)) {
+        Log::Error("Texture2D.LoadImage: " + error);
         return nullptr;
     }
     EnsureImageInit();
@@ -70,8 +147,19 @@ std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& byte
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadImageFile(const std::string& path) {
+    std::string error;
+    auto bytes = Files::ReadRegularFile(path, Files::MAX_MEDIA_FILE_BYTES, &error);
+    if (!bytes) {
+        Log::Error("Texture2D.LoadImageFile: " + error);
+        return nullptr;
+    }
+    if (!ReadImageHeader(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), &error)) {
+        Log::Error("Texture2D.LoadImageFile: " + path + ": " + error);
+        return nullptr;
+    }
     EnsureImageInit();
-    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) {
         Log::Error("Texture2D.LoadImageFile: " + path + ": " + IMG_GetError());
         return nullptr;

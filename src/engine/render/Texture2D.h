@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
     // flipped so that row 0 is the bottom of the picture.
     static std::shared_ptr<Texture2D> LoadImage(const std::vector<uint8_t>& bytes);
     static std::shared_ptr<Texture2D> LoadImageFile(const std::string& path);
+    // Pictures larger than this on a side are refused before decoding.
+    static constexpr int MAX_IMAGE_SIDE = 8192;
+    struct ImageHeader {
+        int width = 0;
+        int height = 0;
+    };
+    // The size a PNG or JPEG declares in its header, read without decoding;
+    // nullopt and `error` for another format, a broken header or a size over the limit.
+    static std::optional<ImageHeader> ReadImageHeader(const uint8_t* bytes, size_t size, std::string* error = nullptr);
     // Empty on failure. RGB24 textures are written without alpha.
     std::vector<uint8_t> EncodeToPNG() const;
     // Baseline JPEG without alpha, quality 1..100; empty on failure.

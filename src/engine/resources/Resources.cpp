@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/util/Files.h"
+#include "engine/util/Log.h"
 
 namespace Engine {
 
@@ -72,8 +73,12 @@ void EnsureTextLoader(State& s) {
     done = true;
     s.fileLoaders[typeid(TextAsset)].push_back(
         {{".json", ".txt", ".bytes", ".csv", ".xml"}, [](const std::string& full) -> std::shared_ptr<void> {
-             auto bytes = Files::ReadAll(full);
-             if (!bytes) return nullptr;
+             std::string error;
+             auto bytes = Files::ReadAll(full, &error);
+             if (!bytes) {
+                 Log::Error("Resources: " + error);
+                 return nullptr;
+             }
              return std::make_shared<TextAsset>(fs::path(full).stem().string(), std::move(*bytes));
          }});
 }
@@ -148,7 +153,13 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string
             if (auto obj = loader(path)) return s.cache[key] = obj;
     std::shared_ptr<void> obj;
     VisitFilesLocked(s, type, path, [&obj](auto& loader, const std::string& file) {
-        obj = loader.load(file);
+        // A reader that throws on a bad file answers null like one that refuses it.
+        try {
+            obj = loader.load(file);
+        } catch (const std::exception& e) {
+            Log::Error("Resources: cannot load " + file + ": " + e.what());
+            obj = nullptr;
+        }
         return obj != nullptr;
     });
     if (obj) s.cache[key] = obj;

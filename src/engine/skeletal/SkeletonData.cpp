@@ -11,6 +11,7 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/Skeleton.h"
+#include "engine/util/Files.h"
 #include "engine/util/Log.h"
 
 namespace Engine::Skeletal {
@@ -206,231 +207,237 @@ struct Parser {
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text, std::shared_ptr<Atlas> atlas,
                                                      const std::string& source) {
-    Parser p{source};
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        p.Fail("not a JSON object");
-        return nullptr;
-    }
-    auto data = std::make_shared<SkeletonData>();
-    data->atlas = std::move(atlas);
-    if (doc.contains("skeleton") && doc["skeleton"].is_object()) {
-        const json& s = doc["skeleton"];
-        data->name = s.value("name", "");
-        data->width = Num(s, "width", 0);
-        data->height = Num(s, "height", 0);
-    }
-
-    // Bones: parents first.
-    if (!doc.contains("bones") || !doc["bones"].is_array() || doc["bones"].empty()) {
-        p.Fail("no bones");
-        return nullptr;
-    }
-    for (const auto& b : doc["bones"]) {
-        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
-            p.Fail("bone without a name");
+    // A value of the wrong kind refuses the record with a clear error; no exception leaves the reader.
+    try {
+        Parser p{source};
+        json doc = json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            p.Fail("not a JSON object");
             return nullptr;
         }
-        BoneData bone;
-        bone.index = static_cast<int>(data->bones.size());
-        bone.name = b["name"].get<std::string>();
-        if (data->FindBone(bone.name)) {
-            p.Fail("bone " + bone.name + " defined twice");
+        auto data = std::make_shared<SkeletonData>();
+        data->atlas = std::move(atlas);
+        if (doc.contains("skeleton") && doc["skeleton"].is_object()) {
+            const json& s = doc["skeleton"];
+            data->name = s.value("name", "");
+            data->width = Num(s, "width", 0);
+            data->height = Num(s, "height", 0);
+        }
+    
+        // Bones: parents first.
+        if (!doc.contains("bones") || !doc["bones"].is_array() || doc["bones"].empty()) {
+            p.Fail("no bones");
             return nullptr;
         }
-        if (b.contains("parent") && !b["parent"].is_null()) {
-            const BoneData* parent = b["parent"].is_string() ? data->FindBone(b["parent"].get<std::string>()) : nullptr;
-            if (!parent) {
-                p.Fail("bone " + bone.name + " has an unknown or later parent");
+        for (const auto& b : doc["bones"]) {
+            if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
+                p.Fail("bone without a name");
                 return nullptr;
             }
-            bone.parent = parent->index;
-        } else if (!data->bones.empty()) {
-            p.Fail("bone " + bone.name + " has no parent; only the first bone may be the root");
-            return nullptr;
+            BoneData bone;
+            bone.index = static_cast<int>(data->bones.size());
+            bone.name = b["name"].get<std::string>();
+            if (data->FindBone(bone.name)) {
+                p.Fail("bone " + bone.name + " defined twice");
+                return nullptr;
+            }
+            if (b.contains("parent") && !b["parent"].is_null()) {
+                const BoneData* parent = b["parent"].is_string() ? data->FindBone(b["parent"].get<std::string>()) : nullptr;
+                if (!parent) {
+                    p.Fail("bone " + bone.name + " has an unknown or later parent");
+                    return nullptr;
+                }
+                bone.parent = parent->index;
+            } else if (!data->bones.empty()) {
+                p.Fail("bone " + bone.name + " has no parent; only the first bone may be the root");
+                return nullptr;
+            }
+            bone.x = Num(b, "x", 0);
+            bone.y = Num(b, "y", 0);
+            bone.rotation = Num(b, "rotation", 0);
+            bone.scaleX = Num(b, "scaleX", 1);
+            bone.scaleY = Num(b, "scaleY", 1);
+            data->bones.push_back(bone);
         }
-        bone.x = Num(b, "x", 0);
-        bone.y = Num(b, "y", 0);
-        bone.rotation = Num(b, "rotation", 0);
-        bone.scaleX = Num(b, "scaleX", 1);
-        bone.scaleY = Num(b, "scaleY", 1);
-        data->bones.push_back(bone);
-    }
-
-    if (doc.contains("slots") && doc["slots"].is_array()) {
-        for (const auto& s : doc["slots"]) {
-            if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-                p.Fail("slot without a name");
-                return nullptr;
+    
+        if (doc.contains("slots") && doc["slots"].is_array()) {
+            for (const auto& s : doc["slots"]) {
+                if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
+                    p.Fail("slot without a name");
+                    return nullptr;
+                }
+                SlotData slot;
+                slot.index = static_cast<int>(data->slots.size());
+                slot.name = s["name"].get<std::string>();
+                const BoneData* bone = s.contains("bone") && s["bone"].is_string()
+                                           ? data->FindBone(s["bone"].get<std::string>()) : nullptr;
+                if (!bone) {
+                    p.Fail("slot " + slot.name + " is on an unknown bone");
+                    return nullptr;
+                }
+                slot.bone = bone->index;
+                if (s.contains("attachment") && s["attachment"].is_string()) slot.attachmentName = s["attachment"].get<std::string>();
+                if (s.contains("color") && !ParseColor(s["color"], slot.color)) p.Warn("slot " + slot.name + ": bad colour");
+                data->slots.push_back(slot);
             }
-            SlotData slot;
-            slot.index = static_cast<int>(data->slots.size());
-            slot.name = s["name"].get<std::string>();
-            const BoneData* bone = s.contains("bone") && s["bone"].is_string()
-                                       ? data->FindBone(s["bone"].get<std::string>()) : nullptr;
-            if (!bone) {
-                p.Fail("slot " + slot.name + " is on an unknown bone");
-                return nullptr;
-            }
-            slot.bone = bone->index;
-            if (s.contains("attachment") && s["attachment"].is_string()) slot.attachmentName = s["attachment"].get<std::string>();
-            if (s.contains("color") && !ParseColor(s["color"], slot.color)) p.Warn("slot " + slot.name + ": bad colour");
-            data->slots.push_back(slot);
         }
-    }
-
-    if (doc.contains("skins") && doc["skins"].is_array()) {
-        for (const auto& sk : doc["skins"]) {
-            if (!sk.is_object() || !sk.contains("name") || !sk["name"].is_string()) {
-                p.Warn("skin without a name");
+    
+        if (doc.contains("skins") && doc["skins"].is_array()) {
+            for (const auto& sk : doc["skins"]) {
+                if (!sk.is_object() || !sk.contains("name") || !sk["name"].is_string()) {
+                    p.Warn("skin without a name");
+                    continue;
+                }
+                auto skin = std::make_shared<Skin>(sk["name"].get<std::string>());
+                if (sk.contains("bones") && sk["bones"].is_array())
+                    for (const auto& b : sk["bones"]) if (b.is_string()) skin->bones.push_back(b.get<std::string>());
+                if (sk.contains("constraints") && sk["constraints"].is_array())
+                    for (const auto& c : sk["constraints"]) if (c.is_string()) skin->constraints.push_back(c.get<std::string>());
+                const json& atts = sk.contains("attachments") ? sk["attachments"] : json::object();
+                for (auto slotIt = atts.begin(); atts.is_object() && slotIt != atts.end(); ++slotIt) {
+                    const SlotData* slot = data->FindSlot(slotIt.key());
+                    if (!slot) {
+                        p.Warn("skin " + skin->name() + ": unknown slot " + slotIt.key());
+                        continue;
+                    }
+                    for (auto aIt = slotIt->begin(); slotIt->is_object() && aIt != slotIt->end(); ++aIt) {
+                        const json& a = *aIt;
+                        if (!a.is_object()) continue;
+                        auto att = std::make_shared<RegionAttachment>();
+                        att->name = aIt.key();
+                        att->regionName = a.contains("region") && a["region"].is_string() ? a["region"].get<std::string>()
+                                                                                          : att->name;
+                        att->region = data->atlas ? data->atlas->FindRegion(att->regionName) : nullptr;
+                        if (data->atlas && !att->region)
+                            p.Warn("attachment " + att->name + ": atlas has no region " + att->regionName);
+                        att->x = Num(a, "x", 0);
+                        att->y = Num(a, "y", 0);
+                        att->rotation = Num(a, "rotation", 0);
+                        att->width = Num(a, "width", att->region ? static_cast<float>(att->region->width) : 0);
+                        att->height = Num(a, "height", att->region ? static_cast<float>(att->region->height) : 0);
+                        att->pivotX = Num(a, "pivotX", 0.5f);
+                        att->pivotY = Num(a, "pivotY", 0.5f);
+                        skin->SetAttachment(slot->index, att->name, att);
+                    }
+                }
+                if (skin->name() == "default") data->defaultSkin = skin;
+                data->skins.push_back(skin);
+            }
+        }
+    
+        if (doc.contains("events")) {
+            const json& ev = doc["events"];
+            if (ev.is_array())
+                for (const auto& e : ev) {
+                    if (!e.is_string()) continue;
+                    EventData ed;
+                    ed.name = e.get<std::string>();
+                    data->events.push_back(ed);
+                }
+        }
+    
+        const json& anims = doc.contains("animations") ? doc["animations"] : json::object();
+        for (auto it = anims.begin(); anims.is_object() && it != anims.end(); ++it) {
+            const json& a = *it;
+            if (!a.is_object()) {
+                p.Warn("animation " + it.key() + " is not an object");
                 continue;
             }
-            auto skin = std::make_shared<Skin>(sk["name"].get<std::string>());
-            if (sk.contains("bones") && sk["bones"].is_array())
-                for (const auto& b : sk["bones"]) if (b.is_string()) skin->bones.push_back(b.get<std::string>());
-            if (sk.contains("constraints") && sk["constraints"].is_array())
-                for (const auto& c : sk["constraints"]) if (c.is_string()) skin->constraints.push_back(c.get<std::string>());
-            const json& atts = sk.contains("attachments") ? sk["attachments"] : json::object();
-            for (auto slotIt = atts.begin(); atts.is_object() && slotIt != atts.end(); ++slotIt) {
-                const SlotData* slot = data->FindSlot(slotIt.key());
+            auto anim = std::make_shared<Animation>();
+            anim->name = it.key();
+            float end = 0;
+            const json& bones = a.contains("bones") ? a["bones"] : json::object();
+            for (auto bIt = bones.begin(); bones.is_object() && bIt != bones.end(); ++bIt) {
+                const BoneData* bone = data->FindBone(bIt.key());
+                if (!bone) {
+                    p.Warn("animation " + anim->name + ": unknown bone " + bIt.key());
+                    continue;
+                }
+                const std::string where = "animation " + anim->name + " bone " + bone->name;
+                if (bIt->contains("rotate")) {
+                    Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Rotate, {}};
+                    static const char* const f[2] = {"angle", "unused"};
+                    if (p.ReadCurve<2>((*bIt)["rotate"], f, {0, 0}, tl.curve, where + " rotate")) anim->boneTimelines.push_back(tl);
+                }
+                if (bIt->contains("translate")) {
+                    Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Translate, {}};
+                    static const char* const f[2] = {"x", "y"};
+                    if (p.ReadCurve<2>((*bIt)["translate"], f, {0, 0}, tl.curve, where + " translate"))
+                        anim->boneTimelines.push_back(tl);
+                }
+                if (bIt->contains("scale")) {
+                    Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Scale, {}};
+                    static const char* const f[2] = {"x", "y"};
+                    if (p.ReadCurve<2>((*bIt)["scale"], f, {1, 1}, tl.curve, where + " scale")) anim->boneTimelines.push_back(tl);
+                }
+            }
+            for (const auto& tl : anim->boneTimelines) end = std::max(end, tl.curve.EndTime());
+            const json& slots = a.contains("slots") ? a["slots"] : json::object();
+            for (auto sIt = slots.begin(); slots.is_object() && sIt != slots.end(); ++sIt) {
+                const SlotData* slot = data->FindSlot(sIt.key());
                 if (!slot) {
-                    p.Warn("skin " + skin->name() + ": unknown slot " + slotIt.key());
+                    p.Warn("animation " + anim->name + ": unknown slot " + sIt.key());
                     continue;
                 }
-                for (auto aIt = slotIt->begin(); slotIt->is_object() && aIt != slotIt->end(); ++aIt) {
-                    const json& a = *aIt;
-                    if (!a.is_object()) continue;
-                    auto att = std::make_shared<RegionAttachment>();
-                    att->name = aIt.key();
-                    att->regionName = a.contains("region") && a["region"].is_string() ? a["region"].get<std::string>()
-                                                                                      : att->name;
-                    att->region = data->atlas ? data->atlas->FindRegion(att->regionName) : nullptr;
-                    if (data->atlas && !att->region)
-                        p.Warn("attachment " + att->name + ": atlas has no region " + att->regionName);
-                    att->x = Num(a, "x", 0);
-                    att->y = Num(a, "y", 0);
-                    att->rotation = Num(a, "rotation", 0);
-                    att->width = Num(a, "width", att->region ? static_cast<float>(att->region->width) : 0);
-                    att->height = Num(a, "height", att->region ? static_cast<float>(att->region->height) : 0);
-                    att->pivotX = Num(a, "pivotX", 0.5f);
-                    att->pivotY = Num(a, "pivotY", 0.5f);
-                    skin->SetAttachment(slot->index, att->name, att);
+                const std::string where = "animation " + anim->name + " slot " + slot->name;
+                if (sIt->contains("attachment") && (*sIt)["attachment"].is_array()) {
+                    Animation::AttachmentTimeline tl{slot->index, {}};
+                    for (const auto& k : (*sIt)["attachment"]) {
+                        if (!k.is_object()) continue;
+                        float t = Num(k, "time", 0);
+                        if (!tl.keys.empty() && t < tl.keys.back().time) { p.Warn(where + ": key times go back"); continue; }
+                        std::optional<std::string> name;
+                        if (k.contains("name") && k["name"].is_string()) name = k["name"].get<std::string>();
+                        tl.keys.push_back({t, name});
+                        end = std::max(end, t);
+                    }
+                    if (!tl.keys.empty()) anim->attachmentTimelines.push_back(std::move(tl));
+                }
+                if (sIt->contains("color")) {
+                    Animation::ColorTimeline tl{slot->index, {}};
+                    static const char* const f[4] = {"color", "", "", ""};
+                    if (p.ReadCurve<4>((*sIt)["color"], f, {1, 1, 1, 1}, tl.curve, where + " color")) {
+                        end = std::max(end, tl.curve.EndTime());
+                        anim->colorTimelines.push_back(std::move(tl));
+                    }
                 }
             }
-            if (skin->name() == "default") data->defaultSkin = skin;
-            data->skins.push_back(skin);
+            if (a.contains("events") && a["events"].is_array()) {
+                for (const auto& e : a["events"]) {
+                    if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
+                        p.Warn("animation " + anim->name + ": event without a name");
+                        continue;
+                    }
+                    Event ev;
+                    ev.name = e["name"].get<std::string>();
+                    ev.time = Num(e, "time", 0);
+                    ev.intValue = e.contains("int") && e["int"].is_number() ? e["int"].get<int>() : 0;
+                    ev.floatValue = Num(e, "float", 0);
+                    if (e.contains("string") && e["string"].is_string()) ev.stringValue = e["string"].get<std::string>();
+                    anim->events.push_back(ev);
+                    end = std::max(end, ev.time);
+                }
+                std::stable_sort(anim->events.begin(), anim->events.end(),
+                                 [](const Event& x, const Event& y) { return x.time < y.time; });
+            }
+            anim->duration = a.contains("duration") && a["duration"].is_number() ? std::max(0.0f, a["duration"].get<float>())
+                                                                                 : end;
+            data->animations.push_back(anim);
         }
+        return data;
+    } catch (const std::exception& e) {
+        Log::Error("Skeleton " + source + ": bad record, refused: " + e.what());
+        return nullptr;
     }
-
-    if (doc.contains("events")) {
-        const json& ev = doc["events"];
-        if (ev.is_array())
-            for (const auto& e : ev) {
-                if (!e.is_string()) continue;
-                EventData ed;
-                ed.name = e.get<std::string>();
-                data->events.push_back(ed);
-            }
-    }
-
-    const json& anims = doc.contains("animations") ? doc["animations"] : json::object();
-    for (auto it = anims.begin(); anims.is_object() && it != anims.end(); ++it) {
-        const json& a = *it;
-        if (!a.is_object()) {
-            p.Warn("animation " + it.key() + " is not an object");
-            continue;
-        }
-        auto anim = std::make_shared<Animation>();
-        anim->name = it.key();
-        float end = 0;
-        const json& bones = a.contains("bones") ? a["bones"] : json::object();
-        for (auto bIt = bones.begin(); bones.is_object() && bIt != bones.end(); ++bIt) {
-            const BoneData* bone = data->FindBone(bIt.key());
-            if (!bone) {
-                p.Warn("animation " + anim->name + ": unknown bone " + bIt.key());
-                continue;
-            }
-            const std::string where = "animation " + anim->name + " bone " + bone->name;
-            if (bIt->contains("rotate")) {
-                Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Rotate, {}};
-                static const char* const f[2] = {"angle", "unused"};
-                if (p.ReadCurve<2>((*bIt)["rotate"], f, {0, 0}, tl.curve, where + " rotate")) anim->boneTimelines.push_back(tl);
-            }
-            if (bIt->contains("translate")) {
-                Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Translate, {}};
-                static const char* const f[2] = {"x", "y"};
-                if (p.ReadCurve<2>((*bIt)["translate"], f, {0, 0}, tl.curve, where + " translate"))
-                    anim->boneTimelines.push_back(tl);
-            }
-            if (bIt->contains("scale")) {
-                Animation::BoneTimeline tl{bone->index, Animation::BoneProperty::Scale, {}};
-                static const char* const f[2] = {"x", "y"};
-                if (p.ReadCurve<2>((*bIt)["scale"], f, {1, 1}, tl.curve, where + " scale")) anim->boneTimelines.push_back(tl);
-            }
-        }
-        for (const auto& tl : anim->boneTimelines) end = std::max(end, tl.curve.EndTime());
-        const json& slots = a.contains("slots") ? a["slots"] : json::object();
-        for (auto sIt = slots.begin(); slots.is_object() && sIt != slots.end(); ++sIt) {
-            const SlotData* slot = data->FindSlot(sIt.key());
-            if (!slot) {
-                p.Warn("animation " + anim->name + ": unknown slot " + sIt.key());
-                continue;
-            }
-            const std::string where = "animation " + anim->name + " slot " + slot->name;
-            if (sIt->contains("attachment") && (*sIt)["attachment"].is_array()) {
-                Animation::AttachmentTimeline tl{slot->index, {}};
-                for (const auto& k : (*sIt)["attachment"]) {
-                    if (!k.is_object()) continue;
-                    float t = Num(k, "time", 0);
-                    if (!tl.keys.empty() && t < tl.keys.back().time) { p.Warn(where + ": key times go back"); continue; }
-                    std::optional<std::string> name;
-                    if (k.contains("name") && k["name"].is_string()) name = k["name"].get<std::string>();
-                    tl.keys.push_back({t, name});
-                    end = std::max(end, t);
-                }
-                if (!tl.keys.empty()) anim->attachmentTimelines.push_back(std::move(tl));
-            }
-            if (sIt->contains("color")) {
-                Animation::ColorTimeline tl{slot->index, {}};
-                static const char* const f[4] = {"color", "", "", ""};
-                if (p.ReadCurve<4>((*sIt)["color"], f, {1, 1, 1, 1}, tl.curve, where + " color")) {
-                    end = std::max(end, tl.curve.EndTime());
-                    anim->colorTimelines.push_back(std::move(tl));
-                }
-            }
-        }
-        if (a.contains("events") && a["events"].is_array()) {
-            for (const auto& e : a["events"]) {
-                if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-                    p.Warn("animation " + anim->name + ": event without a name");
-                    continue;
-                }
-                Event ev;
-                ev.name = e["name"].get<std::string>();
-                ev.time = Num(e, "time", 0);
-                ev.intValue = e.contains("int") && e["int"].is_number() ? e["int"].get<int>() : 0;
-                ev.floatValue = Num(e, "float", 0);
-                if (e.contains("string") && e["string"].is_string()) ev.stringValue = e["string"].get<std::string>();
-                anim->events.push_back(ev);
-                end = std::max(end, ev.time);
-            }
-            std::stable_sort(anim->events.begin(), anim->events.end(),
-                             [](const Event& x, const Event& y) { return x.time < y.time; });
-        }
-        anim->duration = a.contains("duration") && a["duration"].is_number() ? std::max(0.0f, a["duration"].get<float>())
-                                                                             : end;
-        data->animations.push_back(anim);
-    }
-    return data;
 }
 
 namespace {
 std::string ReadAll(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    if (ok) ss << in.rdbuf();
-    return ss.str();
+    std::string error;
+    auto text = Files::ReadAll(path, &error);
+    ok = text.has_value();
+    if (!ok) Log::Error("Skeleton " + path + ": " + error);
+    return ok ? std::move(*text) : std::string();
 }
 // "a/b/Name.skel.json" -> "Name"
 std::string BaseName(const std::string& path) {

@@ -11,6 +11,8 @@ namespace Engine {
 
 namespace {
 constexpr float ARRIVED = 0.001f;
+// Boxes per second; a throw faster than this is no faster on screen.
+constexpr float MAX_VELOCITY = 60.0f;
 }
 
 void CircularScrollList::Init() {
@@ -143,9 +145,17 @@ void CircularScrollList::OnDrag(PointerEventData& e) {
     if (_motion != Motion::Dragging || boxCount() == 0 || boxSpacing <= 0) return;
     const float scale = transform()->lossyScale().x;
     const float local = scale != 0 ? e.delta.x / scale : e.delta.x;
-    const float moved = -local / boxSpacing;
+    // One event never turns the list more than a full round; the position is
+    // kept near zero so that float precision holds however long the drags.
+    const float n = static_cast<float>(boxCount());
+    const float moved = std::isfinite(local) ? std::clamp(-local / boxSpacing, -n, n) : 0.0f;
     _position += moved;
     _dragMoved += moved;
+    if (std::fabs(_position) > 4 * n) {
+        const float shift = _position - Wrap(_position);
+        _position -= shift;
+        _target -= shift;
+    }
     Layout();
 }
 
@@ -164,6 +174,7 @@ void CircularScrollList::OnFrame() {
         // throw; a finger held still brings it down to rest.
         const float dt = Delta();
         if (dt > 0) _velocity += (_dragMoved / dt - _velocity) * std::min(1.0f, dt * 10.0f);
+        _velocity = std::isfinite(_velocity) ? std::clamp(_velocity, -MAX_VELOCITY, MAX_VELOCITY) : 0.0f;
         _dragMoved = 0;
         return;
     }

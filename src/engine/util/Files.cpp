@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Engine::Files {
 
@@ -88,19 +89,82 @@ bool WriteAtomic(const std::string& path, std::string_view data, std::string* er
     return true;
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {
+    // Non-blocking open: a FIFO must not hang the caller before fstat refuses it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        SetError(error, "cannot open " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetError(error, "not a regular file: " + path);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        SetError(error, "file too large: " + path + " (" + std::to_string(st.st_size) + " bytes, limit " +
+                            std::to_string(maxBytes) + ")");
+        return std::nullopt;
+    }
+    std::string out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    // One byte past the size seen: a file that grows while read is refused, not read without end.
+    char extra = 0;
+    for (;;) {
+        char* dst = got < out.size() ? out.data() + got : &extra;
+        size_t want = got < out.size() ? out.size() - got : 1;
+        ssize_t n = ::read(fd, dst, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, "read failed " + path + ": " + std::strerror(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (dst == &extra) {
+            ::close(fd);
+            SetError(error, "file grew while read: " + path);
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
 std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, "cannot open " + path);
-        return std::nullopt;
+    return ReadRegularFile(path, MAX_DATA_FILE_BYTES, error);
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // ".NAME.tmpPID_N": the writer's pid, then its counter.
+        auto tmp = name.rfind(".tmp");
+        if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp == 0) continue;
+        std::error_code rec;
+        if (tmp + 4 == name.size()) {  // the older form without a writer: ".NAME.tmp"
+            if (it->is_regular_file(rec) && fs::remove(it->path(), rec)) ++removed;
+            continue;
+        }
+        auto underscore = name.find('_', tmp + 4);
+        if (underscore == std::string::npos || underscore == tmp + 4 || underscore + 1 >= name.size()) continue;
+        bool digits = true;
+        for (size_t i = tmp + 4; i < name.size(); ++i)
+            if (i != underscore && !std::isdigit(static_cast<unsigned char>(name[i]))) digits = false;
+        if (!digits) continue;
+        long pid = std::strtol(name.c_str() + tmp + 4, nullptr, 10);
+        // A writer that still runs may be about to rename its file.
+        if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        if (it->is_regular_file(rec) && fs::remove(it->path(), rec)) ++removed;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, "read failed " + path);
-        return std::nullopt;
-    }
-    return ss.str();
+    return removed;
 }
 
 bool Exists(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 // File helpers shared by every store. All functions are thread-safe.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,20 @@ std::optional<std::string> SafeJoin(const std::string& folder, std::string_view 
 // fsyncs the folder: readers see the old or the new content, never a mix.
 // `error` (optional) receives the reason on failure.
 bool WriteAtomic(const std::string& path, std::string_view data, std::string* error = nullptr, unsigned mode = 0644);
+// Size limits of the files the app reads, by kind. Anything larger is refused whole.
+inline constexpr size_t MAX_PROFILE_BYTES = 1u << 20;       // device.json
+inline constexpr size_t MAX_SCRIPT_BYTES = 4u << 20;        // --script input
+inline constexpr size_t MAX_DATA_FILE_BYTES = 32u << 20;    // JSON/text resources, clips, skeletons, atlases
+inline constexpr size_t MAX_MEDIA_FILE_BYTES = 256u << 20;  // pictures and sounds
+// Reads a whole file, but only a regular file (never a FIFO, device or folder,
+// also behind a link) of at most `maxBytes`; nullopt and `error` otherwise.
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error = nullptr);
+// ReadRegularFile with the data-file limit.
 std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+// Removes the temporaries that WriteAtomic left in `folder` when its process
+// died before the rename (".NAME.tmpPID_N" of a process that no longer runs).
+// Answers how many were removed.
+int RemoveStaleTemporaries(const std::string& folder);
 bool Exists(const std::string& path);
 bool EnsureDirectory(const std::string& path, std::string* error = nullptr);
 bool Remove(const std::string& path, std::string* error = nullptr);

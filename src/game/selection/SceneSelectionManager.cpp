@@ -1,5 +1,7 @@
 #include "game/selection/SceneSelectionManager.h"
 
+#include <limits>
+
 #include "core/GlobalEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
@@ -118,7 +120,7 @@ Engine::Routine SceneSelectionManager::StartSequence() {
     if (auto* panel = _darkPanel.Get()) panel->SetActive(false);
     if (auto* bunny = _bunny.Get()) bunny->SetActive(false);
     Sound::Play("gameintroduction_3");
-    _enterTime += 1;
+    if (_enterTime < std::numeric_limits<int>::max()) _enterTime += 1;  // saturates, never wraps
     Engine::Prefs::SetInt(ENTER_TIMES_KEY, _enterTime);
     canPlay = true;
 }

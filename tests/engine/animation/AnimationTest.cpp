@@ -103,3 +103,21 @@ TEST_F(AnimationTest, PingPongOverrideAndBadClipFiles) {
 }
 
 }  // namespace
+
+// An event time that is not a number refuses the clip with an error instead of throwing.
+TEST(AnimationClipTest, WrongKindsOfValuesAreRefusedNotThrown) {
+    const char* clips[] = {
+        R"({"curves": [{"property": "alpha", "keys": [{"time": 0, "value": 1}]}], "events": [{"name": "hit", "time": "soon"}]})",
+        R"({"curves": [{"property": "alpha", "keys": [{"time": 0, "value": 1, "curve": {"type": 3}}]}]})",
+    };
+    for (const char* text : clips) {
+        ScopedLogCapture log;
+        std::shared_ptr<AnimationClip> clip;
+        EXPECT_NO_THROW(clip = AnimationClip::FromJson(text, "odd.anim.json", "odd")) << text;
+        if (!clip) {
+            EXPECT_TRUE(log->ContainsSubstring("Animation clip odd.anim.json: bad record, refused")) << text;
+        }
+    }
+    ScopedLogCapture log;
+    EXPECT_FALSE(AnimationClip::FromJson(clips[0], "odd.anim.json", "odd"));
+}

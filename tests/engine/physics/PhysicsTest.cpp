@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/TargetJoint2D.h"
 #include "engine/tween/Tween.h"
+#include "engine/util/Log.h"
 
 using namespace Engine;
 
@@ -163,3 +166,35 @@ TEST_F(PhysicsTest, DisabledCollidersStopOverlappingAndPointQueriesSeeOnlyLiveOn
 }
 
 }  // namespace
+
+// Box2D aborts on non-finite values: a position, shape, velocity or joint
+// target from bad data is refused with a log and the body stays put.
+TEST_F(PhysicsTest, NonFiniteAndHugeValuesNeverReachTheEngine) {
+    ScopedLogCapture capture;
+    const float inf = std::numeric_limits<float>::infinity();
+    auto* far = Make<CircleCollider2D>("Far", {1e30f, 0}, false);
+    far->gameObject()->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    auto* moved = Make<BoxCollider2D>("Moved", {0, 0}, false);
+    auto* rb = moved->gameObject()->AddComponent<Rigidbody2D>();
+    rb->SetGravityScale(0);
+    auto* joint = moved->gameObject()->AddComponent<TargetJoint2D>();
+    auto* wall = Make<BoxCollider2D>("Wall", {3, 0}, true);
+    Application::Step(2);
+    moved->transform()->SetPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    wall->transform()->SetPosition({inf, inf, 0});
+    wall->transform()->SetLocalScale({1e30f, 1e30f, 1});
+    rb->SetVelocity({inf, 0});
+    joint->SetTarget({-inf, 1e38f});
+    rb->MovePosition({1e38f, 0});
+    Application::Step(5);
+    EXPECT_TRUE(capture->ContainsSubstring("Physics2D: refused a non-finite or out-of-range position for Moved"));
+    EXPECT_TRUE(capture->ContainsSubstring("Physics2D: refused a non-finite or out-of-range velocity for Moved"));
+    EXPECT_TRUE(capture->ContainsSubstring("for Far"));
+    // The refused body held its last good place; a good value later is taken again.
+    EXPECT_TRUE(std::isfinite(rb->velocity().x));
+    moved->transform()->SetPosition({1, 2, 0});
+    joint->SetTarget({1, 2});
+    Application::Step(2);
+    EXPECT_NEAR(moved->transform()->position().x, 1, 0.05f);
+    EXPECT_NEAR(moved->transform()->position().y, 2, 0.05f);
+}

@@ -72,6 +72,54 @@ TEST_F(TextureTest, BadImageBytesGiveNullAndAnError) {
     EXPECT_GE(capture->Count(LogLevel::Error), 3u);
 }
 
+// A real PNG whose header is rewritten to declare another size (CRC fixed up,
+// so the decoder would believe it and reserve the memory).
+std::vector<uint8_t> PngDeclaring(uint32_t w, uint32_t h) {
+    Texture2D tex(2, 2);
+    auto png = tex.EncodeToPNG();
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+TEST_F(TextureTest, DeclaredPictureSizeIsCheckedBeforeDecoding) {
+    ScopedLogCapture capture;
+    EXPECT_EQ(Texture2D::LoadImage(PngDeclaring(30000, 30000)), nullptr);
+    EXPECT_TRUE(capture->ContainsSubstring("picture of 30000x30000 is over the limit of 8192 on a side"));
+    EXPECT_EQ(Texture2D::LoadImage(PngDeclaring(8193, 1)), nullptr);
+    EXPECT_EQ(Texture2D::LoadImage(PngDeclaring(0, 10)), nullptr);
+    auto header = Texture2D::ReadImageHeader(PngDeclaring(8192, 3).data(), 33);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 8192);
+    EXPECT_EQ(header->height, 3);
+    // JPEG: the size is in the first start-of-frame segment, after any others.
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x4A, 0x46, 0xFF, 0xC0, 0x00, 0x11,
+                                       0x08, 0x75, 0x30, 0x00, 0x0A, 0x03};
+    std::string error;
+    EXPECT_FALSE(Texture2D::ReadImageHeader(jpeg.data(), jpeg.size(), &error));
+    EXPECT_NE(error.find("picture of 10x30000"), std::string::npos) << error;
+    auto small = jpeg;
+    small[13] = 0x01;  // height 0x0130 = 304
+    small[14] = 0x30;
+    header = Texture2D::ReadImageHeader(small.data(), small.size());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 10);
+    EXPECT_EQ(header->height, 304);
+    for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08},
+                                               std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},
+                                               std::vector<uint8_t>{'B', 'M', 0, 0}})
+        EXPECT_FALSE(Texture2D::ReadImageHeader(broken.data(), broken.size()));
+}
+
 TEST_F(TextureTest, TextMetricsOnDejaVu) {
     auto font = Font::Load("DejaVuSans");
     ASSERT_NE(font, nullptr);

@@ -388,3 +388,26 @@ TEST(MascotAssetTest, EveryAnimationOfTheBunnyMovesItsQuads) {
 }
 
 }  // namespace
+
+// Values of the wrong kind refuse the record with an error; no exception leaves a reader.
+TEST(SkeletonDataTest, WrongKindsOfValuesAreRefusedNotThrown) {
+    const std::string folder = std::string(LUMO_SOURCE_DIR) + "/tests/fixtures/skeletal";
+    const char* atlases[] = {
+        R"({"pages": [{"image": "Rig.png", "width": "64", "height": 64}], "regions": []})",
+        R"({"pages": [{"image": "Rig.png"}], "regions": [{"name": "body", "x": "left", "width": 4, "height": 4}]})",
+        R"({"pages": [{"image": 7}]})",
+    };
+    for (const char* text : atlases) {
+        ScopedLogCapture log;
+        std::shared_ptr<Skeletal::Atlas> atlas;
+        EXPECT_NO_THROW(atlas = Skeletal::Atlas::FromJson(text, folder, "bad.atlas.json")) << text;
+        EXPECT_FALSE(atlas) << text;
+        EXPECT_TRUE(log->ContainsSubstring("Atlas bad.atlas.json: bad record, refused")) << text;
+    }
+    ScopedLogCapture log;
+    std::shared_ptr<SkeletonData> data;
+    EXPECT_NO_THROW(data = SkeletonData::FromJson(R"({"skeleton": {"name": 5}, "bones": [{"name": "root"}]})", nullptr,
+                                                  "bad.skel.json"));
+    EXPECT_FALSE(data);
+    EXPECT_TRUE(log->ContainsSubstring("Skeleton bad.skel.json: bad record, refused"));
+}

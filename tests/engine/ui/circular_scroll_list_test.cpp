@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/ui/CircularScrollList.h"
@@ -178,3 +179,36 @@ TEST_F(CircularScrollListTest, EmptyListAnswersNothingAndIgnoresMoves) {
 }
 
 }  // namespace
+
+// A finger thrown to the far end of the float range, or a delta of one, must
+// not leave the list empty or deaf: positions stay on screen, speed bounded.
+TEST_F(CircularScrollListTest, AbsurdDragsLeaveAWorkingList) {
+    AddBoxes(5);
+    Swipe(160, 3.4e38f, 2);
+    TestInput::Press({160, 100});
+    TestInput::Move({std::numeric_limits<float>::quiet_NaN(), 100});
+    Application::Step(1);
+    TestInput::Release({160, 100});
+    Application::Step(1);
+    ASSERT_TRUE(SettleWithin(600));
+    EXPECT_TRUE(std::isfinite(list->scrollPosition()));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(std::isfinite(X(i))) << i;
+    // Direct drag events of absurd size are bounded by the list itself.
+    PointerEventData e;
+    list->OnBeginDrag(e);
+    for (float d : {1e9f, -3.4e38f, std::numeric_limits<float>::infinity()}) {
+        e.delta = {d, 0};
+        list->OnDrag(e);
+        Application::Step(1);
+        EXPECT_TRUE(std::isfinite(list->scrollPosition()));
+        EXPECT_LE(std::fabs(list->velocity()), 60.0f);
+        EXPECT_LE(std::fabs(list->scrollPosition()), 20.0f);
+    }
+    list->OnEndDrag(e);
+    ASSERT_TRUE(SettleWithin(600));
+    // And it still answers a plain slow drag by one box.
+    const int before = list->CenteredIndex();
+    Swipe(160, 108, 26, 30);
+    ASSERT_TRUE(SettleWithin(120));
+    EXPECT_EQ(list->CenteredIndex(), (before + 1) % 5);
+}
