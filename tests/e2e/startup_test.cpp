@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,6 +30,18 @@ int RunRaw(const std::string& args) {
     cmd.append(Binary()).append("' ").append(args).append(" --log-level error >/dev/null 2>&1");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the app with info logs and answers what it logged.
+std::string RunAppLog(const std::string& args, const std::string& logFile) {
+    std::string cmd = "'";
+    cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level info >'");
+    cmd.append(logFile).append("' 2>&1");
+    if (std::system(cmd.c_str()) != 0) return "exit code not 0";
+    std::ifstream in(logFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 // Reads an integer pref straight from the store file, as another process would.
@@ -129,4 +143,19 @@ TEST_F(StartupE2E, MissingAssetsFailAndHostileInputsRun) {
     fs::create_directories(device);
     ASSERT_EQ(::mkfifo((device / "script.fifo").c_str(), 0600), 0);
     EXPECT_EQ(RunApp("--script '" + (device / "script.fifo").string() + "'" + dev), 0);
+}
+
+TEST_F(StartupE2E, ScriptedHomeButtonSendsTheAppToTheBackgroundAndBack) {
+    fs::create_directories(device);
+    const fs::path script = device / "home.txt";
+    std::ofstream(script) << "# the home button on the splash, then back to the app\n40 pause\n41 pause\n70 resume\n";
+    std::string args = "--headless --size 160x90 --frames 80 --script '";
+    args.append(script.string()).append("' --device '").append((device / "root").string()).append("'");
+    const std::string log = RunAppLog(args, (device / "log.txt").string());
+    // One pause (the second press finds the app already away), one resume, in that order.
+    const size_t paused = log.find("OnAppPause[True] Count[1]"), resumed = log.find("OnAppPause[False] Count[2]");
+    ASSERT_NE(paused, std::string::npos) << log;
+    ASSERT_NE(resumed, std::string::npos) << log;
+    EXPECT_LT(paused, resumed);
+    EXPECT_EQ(log.find("Count[3]"), std::string::npos) << log;
 }

@@ -89,9 +89,17 @@ void Application::StepFrame(double unscaledDelta) {
     World::Get().RunFrame(unscaledDelta);
 }
 
-void Application::NotifyPause(bool paused) { World::Get().notifications.push_back({Detail::Notification::Pause, paused}); }
+void Application::NotifyPause(bool paused) {
+    World& w = World::Get();
+    if (w.pauseQueued == paused) return;
+    w.pauseQueued = paused;
+    w.notifications.push_back({Detail::Notification::Pause, paused});
+}
 void Application::NotifyFocus(bool focused) {
-    World::Get().notifications.push_back({Detail::Notification::Focus, focused});
+    World& w = World::Get();
+    if (w.focusQueued == focused) return;
+    w.focusQueued = focused;
+    w.notifications.push_back({Detail::Notification::Focus, focused});
 }
 void Application::NotifyQuit() { World::Get().notifications.push_back({Detail::Notification::Quit, true}); }
 void Application::NotifyLowMemory() { World::Get().notifications.push_back({Detail::Notification::LowMemory, true}); }

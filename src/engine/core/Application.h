@@ -60,7 +60,9 @@ public:
     static inline double headlessDeltaTime = 1.0 / 60.0;
 
     // Queued; delivered in the Messages phase of the next frame to every
-    // component of active objects in all loaded scenes.
+    // component of active objects in all loaded scenes. A pause or focus
+    // notification that repeats the last one queued is no change and is dropped,
+    // so the window and the scripted device may both report the same state.
     static void NotifyPause(bool paused);
     static void NotifyFocus(bool focused);
     static void NotifyQuit();

@@ -540,6 +540,8 @@ void World::Reset() {
     }
     paused = false;
     focused = true;
+    pauseQueued = false;
+    focusQueued = true;
     quitRequested = false;
     buildTarget = nullptr;
     time = unscaledTime = realtime = levelLoadTime = fixedTime = fixedAccum = 0;

@@ -39,6 +39,14 @@ void RunInput() {
         case ScriptCommand::Move: Input::QueuePointerMove(0, p); break;
         case ScriptCommand::Release: Input::QueuePointerUp(0, p); break;
         case ScriptCommand::Back: Input::QueueKey(KeyCode::Escape); break;
+        case ScriptCommand::Pause:
+            Application::NotifyFocus(false);
+            Application::NotifyPause(true);
+            break;
+        case ScriptCommand::Resume:
+            Application::NotifyPause(false);
+            Application::NotifyFocus(true);
+            break;
         case ScriptCommand::Screenshot:
         case ScriptCommand::Quit: s.afterRender.push_back(c); break;
         }
@@ -91,6 +99,10 @@ std::vector<ScriptCommand> InputScript::Parse(const std::string& text) {
             if (c.file.empty()) { bad("expected a file"); ok = false; }
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Quit;
+        } else if (verb == "pause") {
+            c.kind = ScriptCommand::Pause;
+        } else if (verb == "resume") {
+            c.kind = ScriptCommand::Resume;
         } else {
             bad("unknown command \"" + verb + "\"");
             ok = false;
@@ -118,7 +130,8 @@ void InputScript::Start(std::vector<ScriptCommand> commands) {
     s.commands = std::move(commands);
     s.next = 0;
     s.running = true;
-    s.inputToken = Application::RegisterSystem(FramePhase::Input, -1, [] { RunInput(); });
+    // Before the frame's notifications are delivered, so a pause lands in its own frame.
+    s.inputToken = Application::RegisterSystem(FramePhase::Messages, -1, [] { RunInput(); });
     s.renderToken = Graphics::frameRendered().Add([] { RunAfterRender(); });
 }
 

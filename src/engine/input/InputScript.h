@@ -1,19 +1,22 @@
 #pragma once
 // Replays a plain text file of input commands, one a line:
 //   FRAME press X Y | FRAME move X Y | FRAME release X Y | FRAME back
-//   FRAME screenshot FILE | FRAME quit
+//   FRAME screenshot FILE | FRAME quit | FRAME pause | FRAME resume
 // FRAME is the frame number (Time::frameCount, 1 for the first frame); X Y
-// are screen pixels with the origin at the top left. Pointer commands and
-// back are queued in that frame's Input phase; screenshot saves that frame
-// once drawn; quit asks the app to stop after that frame. Empty lines and
-// lines starting with '#' are skipped; malformed lines are logged and skipped.
+// are screen pixels with the origin at the top left. Commands are played at
+// the start of that frame, ahead of its notifications and input: pointer
+// commands and back are that frame's input; pause is the device's home
+// button (the app loses focus and is paused), resume brings it back (resumed,
+// then focused); screenshot saves that frame once drawn; quit asks the app to
+// stop after that frame. Empty lines and lines starting with '#' are skipped;
+// malformed lines are logged and skipped.
 #include <string>
 #include <vector>
 
 namespace Engine {
 
 struct ScriptCommand {
-    enum Kind { Press, Move, Release, Back, Screenshot, Quit } kind;
+    enum Kind { Press, Move, Release, Back, Screenshot, Quit, Pause, Resume } kind;
     int frame = 0;
     float x = 0, y = 0;
     std::string file;

@@ -24,6 +24,11 @@ struct State {
     EventToken screenshotToken = 0;
     std::map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
+    // Where a device would send the app to the background: the window is
+    // minimised or hidden, or it lost the focus it had (another app in front).
+    bool minimised = false;
+    bool hadFocus = false;
+    bool unfocused = false;
 };
 State& S() {
     static State s;
@@ -59,6 +64,43 @@ void UpdatePhysicalSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
     if (w > 0 && h > 0) Screen::SetPhysicalSize(w, h);
+}
+
+void UpdatePause() {
+    State& s = S();
+    Application::NotifyPause(s.minimised || s.unfocused);
+}
+
+// Leaving: focus, then pause; coming back: pause, then focus (as a device does).
+void OnWindowEvent(const SDL_WindowEvent& e) {
+    State& s = S();
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdatePhysicalSize(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        s.hadFocus = true;
+        s.unfocused = false;
+        UpdatePause();
+        Application::NotifyFocus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Application::NotifyFocus(false);
+        // A window that never had focus (no window manager) is not sent away.
+        s.unfocused = s.hadFocus;
+        UpdatePause();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        s.minimised = true;
+        UpdatePause();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        s.minimised = false;
+        UpdatePause();
+        break;
+    default: break;
+    }
 }
 }  // namespace
 
@@ -125,9 +167,7 @@ bool Display::PumpEvents() {
             open = false;
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePhysicalSize();
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
+            OnWindowEvent(ev.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
@@ -186,6 +226,7 @@ void Display::Close() {
     s.texture = nullptr;
     s.renderer = nullptr;
     s.window = nullptr;
+    s.minimised = s.hadFocus = s.unfocused = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

@@ -164,6 +164,9 @@ public:
     std::vector<std::function<void()>> posted;
     bool paused = false;
     bool focused = true;
+    // The last state queued (ahead of paused/focused until delivered).
+    bool pauseQueued = false;
+    bool focusQueued = true;
     bool quitRequested = false;
 
     // systems
