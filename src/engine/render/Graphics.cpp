@@ -6,6 +6,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DamageTracker.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneWalk.h"
 #include "engine/render/Screen.h"
@@ -19,10 +20,20 @@
 namespace Engine {
 
 namespace {
+// One camera's clear and items, or the overlay canvases' items.
+struct Pass {
+    bool clear = false;
+    Color color;
+    size_t begin = 0, end = 0;
+};
+
 struct State {
     RenderTarget target;
     std::unique_ptr<Rasterizer> rasterizer;
-    std::vector<DrawItem> items;
+    std::vector<DrawItem> items, batch;
+    std::vector<Pass> passes;
+    DamageTracker tracker;
+    DrawRegion damage;
     uint64_t frames = 0;
     bool installed = false;
     SystemToken token = 0;
@@ -103,26 +114,66 @@ void Graphics::CollectWorld(Camera& camera, std::vector<DrawItem>& out) {
 void Graphics::RenderFrame() {
     State& s = S();
     int w = Screen::width(), h = Screen::height();
-    if (s.target.width() != w || s.target.height() != h) s.target.Resize(w, h);
+    if (s.target.width() != w || s.target.height() != h) {
+        s.target.Resize(w, h);
+        s.tracker.Invalidate();
+    }
     Rasterizer& rz = rasterizer();
     auto cameras = Camera::allCameras();
     auto canvases = Canvas::RootCanvasesInDrawOrder();
-    if (cameras.empty()) rz.Clear(s.target, Color::black());
+    s.items.clear();
+    s.passes.clear();
+    if (cameras.empty()) s.passes.push_back({true, Color::black(), 0, 0});
     for (Camera* cam : cameras) {
-        s.items.clear();
-        if (cam->clearFlags == CameraClearFlags::SolidColor) rz.Clear(s.target, cam->backgroundColor);
+        Pass pass{cam->clearFlags == CameraClearFlags::SolidColor, cam->backgroundColor, s.items.size(), 0};
         CollectWorld(*cam, s.items);
         for (Canvas* c : canvases)
             if (c->renderMode != RenderMode::ScreenSpaceOverlay && c->EffectiveCamera() == cam) DrawCanvas(c, s.items);
-        rz.DrawBatch(s.target, s.items);
+        pass.end = s.items.size();
+        s.passes.push_back(pass);
     }
-    s.items.clear();
+    Pass overlay{false, {}, s.items.size(), 0};
     for (Canvas* c : canvases)
         if (c->renderMode == RenderMode::ScreenSpaceOverlay || !c->EffectiveCamera()) DrawCanvas(c, s.items);
-    rz.DrawBatch(s.target, s.items);
+    overlay.end = s.items.size();
+    s.passes.push_back(overlay);
+
+    s.tracker.Begin(w, h);
+    for (const Pass& pass : s.passes) {
+        if (pass.clear) s.tracker.AddClear(pass.color);
+        s.tracker.AddItems(s.items.data() + pass.begin, pass.end - pass.begin);
+    }
+    if (!damageTracking) s.tracker.Invalidate();
+    s.tracker.Finish(s.damage);
+
+    if (!s.damage.Empty()) {
+        const DrawRegion* region = s.damage.Full() ? nullptr : &s.damage;
+        size_t record = 0;
+        for (const Pass& pass : s.passes) {
+            if (pass.clear) {
+                rz.Clear(s.target, pass.color, region);
+                ++record;
+            }
+            if (!region) {
+                rz.DrawBatch(s.target, s.items.data() + pass.begin, pass.end - pass.begin);
+                record += pass.end - pass.begin;
+                continue;
+            }
+            // Only the items that reach a redrawn tile.
+            s.batch.clear();
+            for (size_t i = pass.begin; i < pass.end; ++i, ++record) {
+                const DamageTracker::Box& b = s.tracker.BoxOf(record);
+                if (s.damage.Touches(b.x0, b.y0, b.x1, b.y1)) s.batch.push_back(s.items[i]);
+            }
+            rz.DrawBatch(s.target, s.batch.data(), s.batch.size(), region);
+        }
+    }
     ++s.frames;
     s.rendered.Raise();
 }
+
+const DrawRegion& Graphics::damage() { return S().damage; }
+void Graphics::InvalidateFrame() { S().tracker.Invalidate(); }
 
 const RenderTarget& Graphics::frame() { return S().target; }
 uint64_t Graphics::frameCount() { return S().frames; }
@@ -157,6 +208,8 @@ void Graphics::ResetForTests() {
     S().installed = false;
     Install();
     S().target.Resize(0, 0);
+    S().tracker.Invalidate();
+    S().damage.Reset(0, 0);
     S().frames = 0;
     renderingEnabled = true;
 }

@@ -35,6 +35,13 @@ public:
     static Event<>& frameRendered();
     // Skips drawing (the frame clock still runs).
     static inline bool renderingEnabled = true;
+    // Each frame redraws only the tiles where something changed (the rest
+    // of the frame keeps its pixels, which are the same); off: every frame whole.
+    static inline bool damageTracking = true;
+    // The pixels the last frame redrew; empty when nothing changed.
+    static const DrawRegion& damage();
+    // The next frame redraws everything.
+    static void InvalidateFrame();
     static Rasterizer& rasterizer();
     // Re-registers the phase systems and clears the frame.
     static void ResetForTests();

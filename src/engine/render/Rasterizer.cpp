@@ -334,22 +334,62 @@ void InstallSoftwareTextureUpload() {
     };
 }
 
-void Rasterizer::Clear(RenderTarget& target, Color color) {
+void Rasterizer::Clear(RenderTarget& target, Color color, const DrawRegion* region) {
     Color c = color;
     c.a = 1;
     uint32_t v = RenderTarget::Pack(c.ToColor32());
-    std::fill(target.data(), target.data() + static_cast<size_t>(target.width()) * target.height(), v);
+    if (!region) {
+        std::fill(target.data(), target.data() + static_cast<size_t>(target.width()) * target.height(), v);
+        return;
+    }
+    for (int b = 0; b < region->bands(); ++b) {
+        const int y0 = b << DrawRegion::TILE_SHIFT, y1 = std::min(target.height(), y0 + DrawRegion::TILE);
+        for (const DrawRegion::Span* sp = region->BandBegin(b); sp != region->BandEnd(b); ++sp)
+            for (int y = y0; y < y1; ++y) std::fill(target.Row(y) + sp->x0, target.Row(y) + sp->x1, v);
+    }
 }
 
-void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items) {
-    if (items.empty() || target.width() == 0 || target.height() == 0) return;
+namespace {
+// The part [x0, x1) of a span, its texel coordinates stepped on exactly as
+// the kernels step them pixel by pixel.
+inline SpanStart SubSpan(const SpanStart& s, int x0, int x1) {
+    SpanStart r = s;
+    const uint32_t k = static_cast<uint32_t>(x0 - s.x0);
+    r.x0 = x0;
+    r.x1 = x1;
+    r.s += k * s.ds;
+    r.t += k * s.dt;
+    r.s2 += k * s.ds2;
+    r.t2 += k * s.dt2;
+    return r;
+}
+}  // namespace
+
+void Rasterizer::DrawBatch(RenderTarget& target, const DrawItem* items, size_t count, const DrawRegion* region) {
+    static_assert(CHUNK_SHIFT == DrawRegion::TILE_SHIFT, "row blocks are the region's bands");
+    if (count == 0 || target.width() == 0 || target.height() == 0) return;
+    if (region && (region->Empty() || region->bands() != ((target.height() + DrawRegion::TILE - 1) >> DrawRegion::TILE_SHIFT)))
+        return;
+    if (region && region->Full()) region = nullptr;
     const int tw = target.width(), th = target.height();
-    std::vector<PreparedItem> prepared(items.size());
-    for (size_t i = 0; i < items.size(); ++i) PrepareItem(items[i], tw, th, prepared[i]);
+    std::vector<PreparedItem> prepared(count);
+    for (size_t i = 0; i < count; ++i) PrepareItem(items[i], tw, th, prepared[i]);
     const bool reference = _reference;
     auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            if (reference) {
+            if (region) {
+                const int band = y >> DrawRegion::TILE_SHIFT;
+                if (region->BandEmpty(band) || (!reference && !p.kernel)) continue;
+                SpanStart span;
+                if (!SetupSpan(p, y, tw, span, reference)) continue;
+                for (const DrawRegion::Span* r = region->BandBegin(band); r != region->BandEnd(band); ++r) {
+                    const int x0 = std::max(span.x0, r->x0), x1 = std::min(span.x1, r->x1);
+                    if (x1 <= x0) continue;
+                    const SpanStart part = SubSpan(span, x0, x1);
+                    if (reference) DrawSpanReference(p, target.Row(y), part);
+                    else p.kernel(p, target.Row(y), part);
+                }
+            } else if (reference) {
                 DrawRowReference(p, target.Row(y), y, tw);
             } else if (p.kernel) {
                 SpanStart span;
@@ -384,6 +424,7 @@ void Rasterizer::DrawBatch(RenderTarget& target, const std::vector<DrawItem>& it
     pool.nextBlock.store(0, std::memory_order_relaxed);
     const std::function<void()> work = [&] {
         for (int b; (b = pool.nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+            if (region && region->BandEmpty(b)) continue;
             const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
             for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
                 const PreparedItem& p = prepared[pool.binItems[k]];

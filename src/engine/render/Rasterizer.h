@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/render/RenderTarget.h"
 
@@ -44,6 +45,45 @@ struct DrawItem {
     int clip[4] = {-1 << 28, -1 << 28, 1 << 28, 1 << 28};
 };
 
+// The pixels a batch is limited to: per band of 8 rows, disjoint column
+// ranges [x0, x1) in order. Built from a mask of 8x8 tiles.
+class DrawRegion {
+public:
+    static constexpr int TILE_SHIFT = 3;
+    static constexpr int TILE = 1 << TILE_SHIFT;
+    struct Span {
+        int x0, x1;
+    };
+
+    // An empty region over a target of the given size.
+    void Reset(int width, int height);
+    // Marks the tiles under a pixel rectangle [x0, x1) x [y0, y1) (clipped).
+    void Add(int x0, int y0, int x1, int y1);
+    void AddAll() { Add(0, 0, _width, _height); }
+    // Turns the marked tiles into spans; call after the last Add.
+    void Finish();
+
+    bool Empty() const { return _spans.empty(); }
+    bool Full() const { return _full; }
+    int bands() const { return static_cast<int>(_bandStart.empty() ? 0 : _bandStart.size() - 1); }
+    const Span* BandBegin(int band) const { return _spans.data() + _bandStart[band]; }
+    const Span* BandEnd(int band) const { return _spans.data() + _bandStart[band + 1]; }
+    bool BandEmpty(int band) const { return _bandStart[band] == _bandStart[band + 1]; }
+    // Pixels covered.
+    int64_t Area() const;
+    // Some marked tile lies under the pixel rectangle [x0, x1) x [y0, y1).
+    bool Touches(int x0, int y0, int x1, int y1) const;
+    // The same pixels as rectangles (bands with the same spans joined).
+    std::vector<RectInt> Rects() const;  // top-left origin
+
+private:
+    int _width = 0, _height = 0, _tilesX = 0, _tilesY = 0;
+    bool _full = false;
+    std::vector<uint8_t> _tiles;
+    std::vector<uint32_t> _bandStart;
+    std::vector<Span> _spans;
+};
+
 // Texture pixels as the rasterizer reads them: premultiplied, packed, kept
 // in step with Texture2D::Apply (only the dirty rectangle is converted).
 class SoftwareTexture;
@@ -54,10 +94,15 @@ public:
     explicit Rasterizer(int threads = 0);
     ~Rasterizer();
 
-    void Clear(RenderTarget& target, Color color);
+    // region (optional) limits the pixels written; inside it the pixels are
+    // those of the unlimited call.
+    void Clear(RenderTarget& target, Color color, const DrawRegion* region = nullptr);
     // Draws items in order. Rows are split between threads; each row sees
     // the items in order, so the result does not depend on the thread count.
-    void DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items);
+    void DrawBatch(RenderTarget& target, const DrawItem* items, size_t count, const DrawRegion* region = nullptr);
+    void DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items, const DrawRegion* region = nullptr) {
+        DrawBatch(target, items.data(), items.size(), region);
+    }
     int threadCount() const;
     // Draws with the plain per-pixel kernel instead of the specialised span
     // kernels; the two give the same pixels (kept to check one against the other).

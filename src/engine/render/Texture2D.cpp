@@ -1,13 +1,18 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Engine {
 
+namespace {
+std::atomic<uint64_t> g_nextUid{1};
+}
+
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : _width(std::max(width, 0)), _height(std::max(height, 0)), _format(format),
-      _pixels(static_cast<size_t>(_width) * _height) {}
+      _pixels(static_cast<size_t>(_width) * _height), _uid(g_nextUid.fetch_add(1, std::memory_order_relaxed)) {}
 
 Texture2D::~Texture2D() = default;
 
@@ -80,6 +85,7 @@ void Texture2D::MarkDirty(RectInt r) {
 
 void Texture2D::Apply() {
     ++_uploadCount;
+    if (!_dirty.Empty()) ++_contentVersion;
     if (uploadHook) uploadHook(*this, _dirty);
     _lastUpload = _dirty;
     _dirty = {};

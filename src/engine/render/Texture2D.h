@@ -66,6 +66,11 @@ public:
     RectInt LastUploadRect() const { return _lastUpload; }
     RectInt PendingDirty() const { return _dirty; }
     uint64_t Version() const { return _version; }  // bumps on each Apply that uploads
+    // Bumps only when an Apply changed pixels (a dirty rectangle, or a new size).
+    uint64_t ContentVersion() const { return _contentVersion; }
+    // Unique over the process: a texture freed and another made at the same
+    // address never compare equal.
+    uint64_t Uid() const { return _uid; }
     // Backend data the renderer hangs on the texture (a GPU texture, say).
     struct BackendData { virtual ~BackendData() = default; };
     std::unique_ptr<BackendData> backend;
@@ -100,6 +105,8 @@ private:
     RectInt _lastUpload{};
     uint64_t _uploadCount = 0;
     uint64_t _version = 0;
+    uint64_t _contentVersion = 0;
+    uint64_t _uid;
 };
 
 }  // namespace Engine

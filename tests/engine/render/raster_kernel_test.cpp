@@ -262,4 +262,55 @@ TEST_F(RasterKernelTest, OpaqueTexelsReplaceAndTransparentOnesLeaveTheTarget) {
     }
 }
 
+TEST_F(RasterKernelTest, ARegionLimitsTheBatchToItsTilesWithTheSamePixels) {
+    // Items cut by the region's tiles start mid-span: their texel steps must
+    // land where drawing the whole span puts them, for every kernel.
+    auto tex = Noise(37, 29, 21), mask = Noise(16, 16, 22);
+    tex->wrapMode = TextureWrapMode::Repeat;
+    Lcg r{99};
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 30; ++i) {
+        DrawItem it = Quad(r.Range(-10, W + 10), r.Range(-10, H + 10), 3 + r.Unit() * 40, 3 + r.Unit() * 30,
+                           r.Unit() * 6.3f, -1.2f, 2.1f);
+        it.texture = i % 5 == 4 ? nullptr : tex.get();
+        it.shader = i % 3 == 1 ? BlendShader::Reveal : (i % 3 == 2 ? BlendShader::Morph : BlendShader::Default);
+        if (it.shader != BlendShader::Default) it.texture2 = mask.get();
+        it.tint = i % 2 ? Color::white() : Color{0.9f, 0.5f, 0.7f, 0.8f};
+        it.param = r.Unit();
+        it.bilinear = i % 4 != 3;
+        items.push_back(it);
+    }
+    DrawRegion region;
+    region.Reset(W, H);
+    region.Add(3, 5, 50, 21);
+    region.Add(61, 40, 62, 41);
+    region.Add(90, 0, W, H);
+    region.Add(20, 70, 75, 90);
+    region.Finish();
+    ASSERT_FALSE(region.Full());
+    for (bool reference : {false, true})
+        for (bool wide : {false, true})
+            for (int threads : {1, 3}) {
+                if (wide && !RasterDetail::Avx2Kernels()) continue;
+                RasterDetail::SetAvx2Kernels(wide);
+                RenderTarget whole = Background(), part = Background();
+                RenderTarget before = Background();
+                Rasterizer rz(threads);
+                rz.SetReferenceKernel(reference);
+                rz.DrawBatch(whole, items);
+                rz.DrawBatch(part, items, &region);
+                int inside = 0, wrong = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const bool in = region.Touches(x, y, x + 1, y + 1);
+                        inside += in;
+                        const uint32_t want = in ? whole.Row(y)[x] : before.Row(y)[x];  // outside: untouched
+                        wrong += part.Row(y)[x] != want;
+                    }
+                EXPECT_EQ(wrong, 0) << "reference " << reference << " wide " << wide << " threads " << threads;
+                EXPECT_GT(inside, W * H / 4);
+            }
+    RasterDetail::SetAvx2Kernels(true);
+}
+
 }  // namespace
