@@ -123,6 +123,7 @@ int RunLoop(const AppOptions& options) {
     }
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
+    auto deadline = last;
     while (!g_signal && !Engine::Application::IsQuitRequested()) {
         if (options.frames >= 0 && frame >= options.frames) break;
         if (windowed) {
@@ -131,9 +132,15 @@ int RunLoop(const AppOptions& options) {
             double delta = std::chrono::duration<double>(now - last).count();
             last = now;
             Engine::Application::StepFrame(delta);
-            auto budget = std::chrono::duration<double>(1.0 / g_targetFrameRate);
-            auto spent = std::chrono::steady_clock::now() - now;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            // Frames on a fixed timer of the target rate (a vsync'd present
+            // uses up its share): the time left is slept, so an idle frame
+            // costs only its own work. A late frame starts the timer afresh.
+            const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / g_targetFrameRate));
+            deadline += budget;
+            const auto after = std::chrono::steady_clock::now();
+            if (deadline + budget < after) deadline = after;
+            else if (deadline > after) std::this_thread::sleep_until(deadline);
         } else {
             Engine::Application::Step(1);
             // Headless without a frame count runs until a signal; don't spin a core doing it.

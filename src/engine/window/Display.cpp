@@ -20,6 +20,8 @@ struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
+    bool exposed = true;  // the window needs the frame shown again
+    uint64_t presents = 0;
     EventToken presentToken = 0;
     EventToken screenshotToken = 0;
     std::map<SDL_FingerID, int> fingers;
@@ -35,11 +37,15 @@ State& S() {
     return s;
 }
 
+// Shows the frame: only the tiles the renderer redrew go up to the texture,
+// and a frame where nothing changed presents nothing (unless the window
+// asked to be drawn again).
 void Present() {
     State& s = S();
     if (!s.renderer) return;
     const RenderTarget& f = Graphics::frame();
     if (f.width() <= 0 || f.height() <= 0) return;
+    bool whole = false;
     if (!s.texture || s.texW != f.width() || s.texH != f.height()) {
         if (s.texture) SDL_DestroyTexture(s.texture);
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, f.width(),
@@ -48,13 +54,32 @@ void Present() {
         s.texH = f.height();
         // Letterboxes a rotated frame and maps mouse events to frame pixels.
         SDL_RenderSetLogicalSize(s.renderer, f.width(), f.height());
+        whole = true;
     }
     if (!s.texture) return;
-    SDL_UpdateTexture(s.texture, nullptr, f.data(), f.width() * 4);
+    const DrawRegion& damage = Graphics::damage();
+    if (whole || damage.Full()) {
+        SDL_UpdateTexture(s.texture, nullptr, f.data(), f.width() * 4);
+    } else if (!damage.Empty()) {
+        for (const RectInt& r : damage.Rects()) {
+            SDL_Rect rect{r.x, r.y, r.width, r.height};
+            SDL_UpdateTexture(s.texture, &rect, f.data() + static_cast<size_t>(r.y) * f.width() + r.x, f.width() * 4);
+        }
+    } else if (!s.exposed) {
+        return;
+    }
+    s.exposed = false;
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+    ++s.presents;
+}
+
+// Window events after which the window's contents must be shown again.
+bool NeedsRedraw(Uint8 event) {
+    return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 Vector2 ToScreen(float x, float y) { return {x, float(Screen::height()) - y}; }
@@ -149,6 +174,7 @@ bool Display::OpenWindow() {
         return false;
     }
     UpdatePhysicalSize();
+    s.exposed = true;
     SDL_StartTextInput();
     s.presentToken = Graphics::frameRendered().Add([] { Present(); });
     Log::Info("Window opened " + std::to_string(Screen::physicalWidth()) + "x" +
@@ -162,6 +188,7 @@ bool Display::PumpEvents() {
     SDL_Event ev;
     bool open = true;
     while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_WINDOWEVENT && NeedsRedraw(ev.window.event)) s.exposed = true;
         switch (ev.type) {
         case SDL_QUIT:
             open = false;
@@ -231,5 +258,6 @@ void Display::Close() {
 }
 
 bool Display::isWindowOpen() { return S().window != nullptr; }
+uint64_t Display::presentCount() { return S().presents; }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 // streaming texture, or nothing (headless: the frame stays off-screen).
 // Window events become Input events: the mouse is pointer 0, touches are
 // pointers 1.., Escape/Backspace/the Android back key are the back key.
+#include <cstdint>
 #include <string>
 
 namespace Engine {
@@ -28,6 +29,8 @@ public:
     static bool PumpEvents();
     static void Close();
     static bool isWindowOpen();
+    // Frames presented to the window (frames where nothing changed are not).
+    static uint64_t presentCount();
     static const DisplayOptions& options();
 };
 
