@@ -97,9 +97,10 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
         p.gt = gv;
     }
     if (p.hasTex2) {
-        // Morph reads both textures with the main uv; reveal reads the mask with uv2.
-        auto fu = it.shader == BlendShader::Morph ? &DrawVertex::u : &DrawVertex::u2;
-        auto fv = it.shader == BlendShader::Morph ? &DrawVertex::v : &DrawVertex::v2;
+        // The second texture (reveal mask, morph target) reads the second uv set,
+        // which is the main one where the caller gave none.
+        auto fu = &DrawVertex::u2;
+        auto fv = &DrawVertex::v2;
         Gradient gu, gv;
         if (!Plane(it.verts, it.count, fu, static_cast<float>(p.s2.w), gu) ||
             !Plane(it.verts, it.count, fv, static_cast<float>(p.s2.h), gv))
