@@ -13,6 +13,7 @@
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
 #include "presentation/windows/PresentationSetup.h"
+#include "presentation/windows/WindowTemplates.h"
 
 namespace LumoApp {
 
@@ -50,6 +51,7 @@ void RegisterTemplates() {
     LumoCore::RegisterDeviceManagers();
     LumoCore::RegisterScenesWindowsAndButtons();
     LumoCore::LocalizationInfo::Register();
+    LumoCore::RegisterWindowTemplates();
 }
 
 void RegisterScenes() {

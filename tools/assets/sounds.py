@@ -60,6 +60,7 @@ EFFECTS = OrderedDict([
     ("Play Button Opt 3", ("PlayButton", "synth 0.22 square 660-990 gain -12 lowpass 3000 fade q 0.005 0.22 0.15")),
     ("Select Object Opt 1", ("SelectObject1", "synth 0.2 pluck A5 pluck E6 delay 0 0.06 remix - fade 0 0.2 0.1 gain -3")),
     ("Select Object Opt 2", ("SelectObject2", "synth 0.14 sine 900-600 fade q 0.005 0.14 0.08 gain -5")),
+    ("Library_ButtonClick", ("ButtonClick", "synth 0.08 sine 1400-700 sine 2100-1050 remix - fade q 0.002 0.08 0.05 gain -6")),
 ])
 
 # Scenes and their music: scene name -> (music file, tune number).

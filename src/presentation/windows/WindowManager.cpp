@@ -261,6 +261,7 @@ void WindowManager::OpenNotification(const std::string& massage) {
         Engine::Log::Error("notification is null!");
         return;
     }
+    PlaySound(prentelControlPopUpSoundName);
     hooks.openNotification(*toast, massage);
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The cat at the bottom of a pop-up window: enters, idles (with a small
+// movement every 5 s, or a cheer once for the Hurray cat) and leaves.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/util/EnumNames.h"
+
+namespace LumoCore {
+
+class BottomCat final : public Engine::Component {
+public:
+    ENGINE_CLONEABLE(BottomCat)
+    enum class Type : int { Loving = 0, Thinking = 1, Hurray = 2 };
+
+    static constexpr const char* ENTER = "Enter";
+    static constexpr const char* IDLE = "Idle";
+    static constexpr const char* MOVEMENT = "Movement";
+    static constexpr const char* EXIT = "Exit";
+    static constexpr const char* HURRAY = "Hurray";
+    static constexpr float IDLE_CYCLE_SECONDS = 5.0f;
+
+    // Set by the template.
+    Type _type = Type::Loving;
+    Engine::Ref<Engine::Skeletal::SkeletonGraphic> _skeletalGraphic;
+    bool _fitToScreen = true;
+
+    void Show();
+    void Hide();
+    void FitToScreen();
+    // nameBase + "_" + the type's name.
+    std::string GetAnimationName(const std::string& nameBase) const;
+
+    void OnStarted() override;
+
+private:
+    Engine::Routine IdleRoutine();
+    void StartIdle();
+
+    Engine::RoutineHandle _idleRoutine;
+};
+
+}  // namespace LumoCore
+
+LUMO_ENUM_NAMES(LumoCore::BottomCat::Type, {LumoCore::BottomCat::Type::Loving, "Loving"},
+                {LumoCore::BottomCat::Type::Thinking, "Thinking"}, {LumoCore::BottomCat::Type::Hurray, "Hurray"})
