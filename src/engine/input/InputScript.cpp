@@ -47,6 +47,12 @@ void RunInput() {
             Application::NotifyPause(false);
             Application::NotifyFocus(true);
             break;
+        case ScriptCommand::Resize:
+            if (InputScript::resizeHook)
+                InputScript::resizeHook(static_cast<int>(c.x), static_cast<int>(c.y));
+            else
+                Screen::SetPhysicalSize(static_cast<int>(c.x), static_cast<int>(c.y));
+            break;
         case ScriptCommand::Screenshot:
         case ScriptCommand::Quit: s.afterRender.push_back(c); break;
         }
@@ -97,6 +103,15 @@ std::vector<ScriptCommand> InputScript::Parse(const std::string& text) {
             c.kind = ScriptCommand::Screenshot;
             std::getline(ls >> std::ws, c.file);
             if (c.file.empty()) { bad("expected a file"); ok = false; }
+        } else if (verb == "resize") {
+            c.kind = ScriptCommand::Resize;
+            int w = 0, h = 0;
+            if (!(ls >> w >> h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                bad("expected W H (1 to 16384 pixels)");
+                ok = false;
+            }
+            c.x = static_cast<float>(w);
+            c.y = static_cast<float>(h);
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Quit;
         } else if (verb == "pause") {

@@ -1,14 +1,15 @@
 #pragma once
 // Replays a plain text file of input commands, one a line:
 //   FRAME press X Y | FRAME move X Y | FRAME release X Y | FRAME back
-//   FRAME screenshot FILE | FRAME quit | FRAME pause | FRAME resume
+//   FRAME screenshot FILE | FRAME quit | FRAME pause | FRAME resume | FRAME resize W H
 // FRAME is the frame number (Time::frameCount, 1 for the first frame); X Y
 // are screen pixels with the origin at the top left. Commands are played at
 // the start of that frame, ahead of its notifications and input: pointer
 // commands and back are that frame's input; pause is the device's home
 // button (the app loses focus and is paused), resume brings it back (resumed,
-// then focused); screenshot saves that frame once drawn; quit asks the app to
-// stop after that frame. Empty lines and lines starting with '#' are skipped;
+// then focused); resize makes the screen W x H pixels, as a window resized or
+// a device turned would; screenshot saves that frame once drawn; quit asks the
+// app to stop after that frame. Empty lines and lines starting with '#' are skipped;
 // malformed lines are logged and skipped.
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace Engine {
 
 struct ScriptCommand {
-    enum Kind { Press, Move, Release, Back, Screenshot, Quit, Pause, Resume } kind;
+    enum Kind { Press, Move, Release, Back, Screenshot, Quit, Pause, Resume, Resize } kind;
     int frame = 0;
     float x = 0, y = 0;
     std::string file;
@@ -31,6 +32,9 @@ public:
     static void Start(std::vector<ScriptCommand> commands);
     static void Stop();
     static bool isRunning();
+    // How a resize command reaches the screen: the window sets its own size;
+    // null (off-screen) sets the screen's size directly.
+    static inline void (*resizeHook)(int width, int height) = nullptr;
 };
 
 }  // namespace Engine

@@ -175,6 +175,10 @@ bool Display::OpenWindow() {
     }
     UpdatePhysicalSize();
     s.exposed = true;
+    // A scripted resize goes through the window, which reports its new size as the user's would.
+    InputScript::resizeHook = [](int w, int h) {
+        if (SDL_Window* window = S().window) SDL_SetWindowSize(window, w, h);
+    };
     SDL_StartTextInput();
     s.presentToken = Graphics::frameRendered().Add([] { Present(); });
     Log::Info("Window opened " + std::to_string(Screen::physicalWidth()) + "x" +
@@ -247,6 +251,7 @@ bool Display::PumpEvents() {
 void Display::Close() {
     State& s = S();
     Graphics::frameRendered().Remove(s.presentToken);
+    InputScript::resizeHook = nullptr;
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
