@@ -107,6 +107,10 @@ void RectTransform::GetWorldCorners(Vector3 c[4]) const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector2 world) const {
+    // Shrunk to nothing (a button waiting at scale 0 to appear) it covers no point; the inverse
+    // of its flattened matrix would otherwise put every point inside.
+    const Vector3 scale = lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vector3 l = InverseTransformPoint(Vector3(world));
     Rect r = rect();
     return l.x >= r.xMin() && l.x <= r.xMax() && l.y >= r.yMin() && l.y <= r.yMax();

@@ -167,6 +167,19 @@ TEST_F(EventSystemTest, BlockedInactiveAndDisabledTargetsAreSkipped) {
     EXPECT_TRUE(HitNames({160, 100}).empty());
 }
 
+TEST_F(EventSystemTest, GraphicShrunkToNothingTakesNoHits) {
+    // A big button waiting at scale 0 to appear covers nothing, not every point near the canvas's origin.
+    auto* canvas = MakeCanvas();
+    auto* big = MakeGraphic(canvas->transform(), "big", {0, 0}, {300, 300});
+    for (Vector3 scale : {Vector3{0, 0, 1}, Vector3{1, 0, 1}, Vector3{0, 1, 1}}) {
+        big->transform()->SetLocalScale(scale);
+        EXPECT_TRUE(HitNames({20, 20}).empty());
+        EXPECT_TRUE(HitNames({160, 100}).empty());
+    }
+    big->transform()->SetLocalScale({1, 1, 1});
+    EXPECT_EQ(HitNames({160, 100}), V{"big"});
+}
+
 TEST_F(EventSystemTest, DisabledAndTriggerColliders) {
     auto* s = MakeSprite("solid", {0, 0, 0}, {255, 0, 0, 255});
     auto* box = s->gameObject()->AddComponent<BoxCollider2D>();
