@@ -16,6 +16,8 @@ void BuildHomeScene(Engine::Scene& scene) {
     options.background = "Art/Backgrounds/Home";
     options.homeButton = false;
     options.finishButton = false;
+    // The bunny on the left and the play button on the right.
+    options.portraitWidth = 11;
     LumoGame::GameSceneParts parts = LumoGame::BuildGameScene(scene, options);
 
     Engine::GameObject* bunnyObject = scene.CreateGameObject(HOME_BUNNY_OBJECT);
@@ -30,7 +32,7 @@ void BuildHomeScene(Engine::Scene& scene) {
     Engine::GameObject* managerObject = parts.managers ? parts.managers : scene.CreateGameObject("Managers");
     managerObject->AddComponent<Home::HomeManager>()->SetBunnySkeleton(bunny);
 
-    Engine::Transform* screen = LumoGame::CreateSceneScreen(scene, 5);
+    Engine::Transform* screen = LumoGame::CreateSceneScreen(scene, 5, options.portraitWidth);
     LumoGame::CreateOpenSceneButton(screen, HOME_PLAY_BUTTON, "SceneSelection",
                                     std::string(LumoGame::BUTTON_ART_FOLDER) + "Play", {0.5f, 0.5f}, {420, -60},
                                     {420, 420});

@@ -142,6 +142,8 @@ void BuildThirdGamePlayScene(Engine::Scene& scene) {
     ThirdGamePlay::RegisterLevelTemplates();
     LumoGame::GameSceneOptions options;
     options.background = "Art/Backgrounds/ThirdGamePlay";
+    // The letter on the left, the two notes on the right.
+    options.portraitWidth = 14;
     LumoGame::BuildGameScene(scene, options);
 
     Engine::GameObject* holder = scene.CreateGameObject("LevelHolder");

@@ -23,7 +23,7 @@ namespace LumoGame {
 
 namespace {
 
-Engine::GameObject* CreateBackground(Engine::Scene& scene, const std::string& path, float orthographicSize) {
+Engine::GameObject* CreateBackground(Engine::Scene& scene, const std::string& path) {
     auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
     if (!sprite) {
         Engine::Log::Error("Game scene: no background at " + path);
@@ -33,22 +33,16 @@ Engine::GameObject* CreateBackground(Engine::Scene& scene, const std::string& pa
     auto* renderer = go->AddComponent<Engine::SpriteRenderer>();
     renderer->sprite = sprite;
     renderer->sortingOrder = -100;
-    // Cover the view on any screen shape.
-    const float aspect = Engine::Screen::height() > 0
-                             ? static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height())
-                             : 16.0f / 9.0f;
-    const Engine::Vector2 size = sprite->size();
-    float scale = 1;
-    if (size.x > 0 && size.y > 0)
-        scale = std::max(2 * orthographicSize * aspect / size.x, 2 * orthographicSize / size.y);
-    go->transform()->SetLocalScale({scale, scale, 1});
     go->transform()->SetPosition({0, 0, 10});
+    // Covers the view on any screen shape, also after the screen changes.
+    go->AddComponent<CoverViewSprite>();
     return go;
 }
 
 }  // namespace
 
-Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder) {
+Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder,
+                                    float portraitWidth) {
     Engine::GameObject* go = scene.CreateGameObject(name);
     auto* rect = go->ReplaceTransform<Engine::RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
@@ -60,13 +54,16 @@ Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& nam
     scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {CANVAS_REFERENCE_WIDTH, CANVAS_REFERENCE_HEIGHT};
     scaler->matchWidthOrHeight = 1;
-    go->AddComponent<DesignWidthCanvas>()->referenceResolution = scaler->referenceResolution;
+    auto* fit = go->AddComponent<DesignWidthCanvas>();
+    fit->referenceResolution = scaler->referenceResolution;
+    fit->portraitWidth = portraitWidth * CANVAS_UNITS_PER_WORLD_UNIT;
+    fit->Apply();
     return canvas;
 }
 
-Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder) {
+Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, float portraitWidth) {
     // Scene transitions slide the first child of the root "Canvas".
-    Engine::Canvas* canvas = CreateOverlayCanvas(scene, SCENE_CANVAS_OBJECT, sortingOrder);
+    Engine::Canvas* canvas = CreateOverlayCanvas(scene, SCENE_CANVAS_OBJECT, sortingOrder, portraitWidth);
     Engine::GameObject* screen = Engine::GameObject::Create<Engine::RectTransform>("Screen", canvas->transform());
     auto* rect = dynamic_cast<Engine::RectTransform*>(screen->transform());
     rect->SetAnchors({0, 0}, {1, 1});
@@ -110,9 +107,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
         go->tag = "MainCamera";
         go->transform()->SetPosition({0, 0, -10});
         parts.camera = go->AddComponent<Engine::Camera>();
-        parts.camera->orthographicSize =
-            FitOrthographicSize(options.orthographicSize, Engine::Screen::width(), Engine::Screen::height());
-        go->AddComponent<DesignWidthCamera>()->baseSize = options.orthographicSize;
+        parts.camera->orthographicSize = FitOrthographicSize(options.orthographicSize, Engine::Screen::width(),
+                                                             Engine::Screen::height(), options.portraitWidth);
+        auto* fit = go->AddComponent<DesignWidthCamera>();
+        fit->baseSize = options.orthographicSize;
+        fit->portraitWidth = options.portraitWidth;
         parts.camera->backgroundColor = options.cameraColor;
     }
     if (options.eventSystem) scene.CreateGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -121,13 +120,10 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
         parts.tweenManager = parts.managers->AddComponent<TweenManager>();
         parts.toolsManager = parts.managers->AddComponent<ToolsManager>();
     }
-    if (!options.background.empty())
-        parts.background = CreateBackground(
-            scene, options.background,
-            FitOrthographicSize(options.orthographicSize, Engine::Screen::width(), Engine::Screen::height()));
+    if (!options.background.empty()) parts.background = CreateBackground(scene, options.background);
 
     if (options.homeButton || options.finishButton) {
-        Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder);
+        Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder, options.portraitWidth);
         parts.canvas = parent->parent()->gameObject()->GetComponent<Engine::Canvas>();
         const Engine::Vector2 size{CORNER_BUTTON_SIZE, CORNER_BUTTON_SIZE};
         if (options.homeButton)

@@ -36,6 +36,8 @@ constexpr float CANVAS_REFERENCE_WIDTH = 2048;
 constexpr float CANVAS_REFERENCE_HEIGHT = 1536;
 constexpr float CORNER_BUTTON_SIZE = 200;
 constexpr float CORNER_BUTTON_MARGIN = 40;
+// Canvas units per world unit at the design view (orthographic size 5).
+constexpr float CANVAS_UNITS_PER_WORLD_UNIT = CANVAS_REFERENCE_HEIGHT / 10;
 
 struct GameSceneOptions {
     std::string background;          // sprite path, "" for none
@@ -45,6 +47,8 @@ struct GameSceneOptions {
     bool camera = true;              // an additive scene over a game has none
     bool eventSystem = true;
     float orthographicSize = 5;
+    // World units across a portrait screen: what the scene's content needs (0: the whole design width).
+    float portraitWidth = 10;
     Engine::Color cameraColor{0.98f, 0.93f, 0.80f, 1};
     int canvasSortingOrder = 5;
 };
@@ -62,12 +66,14 @@ struct GameSceneParts {
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& options = {});
 
-// A screen-overlay canvas (reference 2048x1536, height matched) at the scene's root.
-Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder);
+// A screen-overlay canvas (reference 2048x1536, height matched) at the scene's root;
+// in portrait it spans `portraitWidth` world units of the view (0: the design width).
+Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder,
+                                    float portraitWidth = 10);
 // The scene's root "Canvas" with its full-screen "Screen" panel, the part that
 // slides in scene transitions; answers the panel, the parent for the scene's UI.
 inline constexpr const char* SCENE_CANVAS_OBJECT = "Canvas";
-Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder);
+Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, float portraitWidth = 10);
 
 // A UI button object (Image + Button) under `parent`, anchored at `anchor`
 // (0..1 of the parent): the button's corner nearest the anchor sits `position`

@@ -9,6 +9,7 @@ namespace {
 struct FitCase {
     int w, h;
     float expected;
+    float portraitWidth = 0;
 };
 
 TEST(DesignWidthCamera, ShowsAtLeastTheDesignWidth) {
@@ -17,11 +18,16 @@ TEST(DesignWidthCamera, ShowsAtLeastTheDesignWidth) {
         {2560, 1080, 5.0f},            // wider: height decides, sides grow
         {1024, 768, 5.0f * (16.0f / 9.0f) / (4.0f / 3.0f)},
         {720, 1280, 5.0f * (16.0f / 9.0f) / (720.0f / 1280.0f)},
+        // Portrait with the scene's own width: 10 units across a 9:16 screen, 14 across a 3:4 one.
+        {720, 1280, 5.0f * 1280.0f / 720.0f, 10},
+        {768, 1024, 7.0f * 1024.0f / 768.0f, 14},
+        {1000, 1100, 5.0f, 8},        // nearly square: never less than the landscape height
+        {1024, 768, 5.0f * (16.0f / 9.0f) / (4.0f / 3.0f), 10},  // landscape ignores it
         {0, 720, 5.0f},                // no screen yet: keep the scene's own size
         {1280, 0, 5.0f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(LumoGame::FitOrthographicSize(5, c.w, c.h), c.expected, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_NEAR(LumoGame::FitOrthographicSize(5, c.w, c.h, c.portraitWidth), c.expected, 1e-4f) << c.w << "x" << c.h;
 }
 
 class DesignWidthCameraScene : public GameTest::Fixture {};
@@ -56,7 +62,7 @@ TEST_F(DesignWidthCameraScene, OverlayCanvasKeepsTheDesignWidthOnNarrowScreens) 
         {1280, 720, 720.0f / 1536.0f},                      // height matched at the design aspect
         {2560, 1080, 1080.0f / 1536.0f},                    // wider: still the height
         {1024, 768, 1024.0f / (1536.0f * 16.0f / 9.0f)},    // narrower: the design width
-        {720, 1280, 720.0f / (1536.0f * 16.0f / 9.0f)},
+        {720, 1280, 720.0f / 1536.0f},                      // portrait: its 10 world units across
     };
     Engine::SceneManager::LoadScene(0);
     Frames(1);

@@ -1,0 +1,154 @@
+// Every scene of the letter game follows the screen when it changes while the
+// scene runs (a window resized, a tablet turned), through the input script's
+// resize command as a user's window would: the background still fills the
+// screen and the corner buttons stay whole on it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/AppMain.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameData.h"
+#include "game/shared/GameSceneBuilder.h"
+#include "game/trace/SceneLayout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Engine::Color32 kClear{255, 0, 255, 255};  // the cameras' clear colour in these tests: never in the art
+
+class ScreenShapeE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = fs::temp_directory_path() / ("lumo_shape_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        LumoApp::AppOptions options;
+        options.headless = true;
+        options.deviceRoot = (dir / "device").string();
+        options.assetsRoot = LUMO_ASSETS_DIR;
+        options.width = 320;
+        options.height = 180;
+        options.sizeGiven = true;
+        options.logLevel = "warning";
+        started = LumoApp::StartUp(options);
+        Engine::Audio::UseNullOutput(48000, 2);
+        Engine::Graphics::renderingEnabled = false;
+    }
+    static void TearDownTestSuite() {
+        Engine::InputScript::Stop();
+        if (started) LumoApp::ShutDown();
+        Engine::Graphics::renderingEnabled = true;
+        fs::remove_all(dir);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(started);
+        Engine::Screen::SetPhysicalSize(320, 180);
+    }
+
+    // Opens a scene at 16:9, lets it run, then resizes the screen by script.
+    static void OpenThenResize(const std::string& scene, int w, int h) {
+        GameData::LetterChoosed = u'A';
+        Engine::SceneManager::LoadScene(scene);
+        Engine::Application::Step(90);
+        ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), scene);
+        ASSERT_NE(Engine::Camera::main(), nullptr);
+        Engine::Camera::main()->backgroundColor = {1, 0, 1, 1};
+        const int frame = Engine::Time::frameCount() + 1;
+        Engine::InputScript::Start(
+            Engine::InputScript::Parse(std::to_string(frame) + " resize " + std::to_string(w) + " " + std::to_string(h)));
+        Engine::Application::Step(2);
+        Engine::InputScript::Stop();
+        ASSERT_EQ(Engine::Screen::width(), w);
+        ASSERT_EQ(Engine::Screen::height(), h);
+    }
+    static std::shared_ptr<Engine::Texture2D> Shot() {
+        Engine::Graphics::renderingEnabled = true;
+        Engine::Application::Step(1);
+        Engine::Graphics::renderingEnabled = false;
+        return Engine::Graphics::CaptureScreenshotAsTexture();
+    }
+    static int ClearPixels(const Engine::Texture2D& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                Engine::Color32 p = image.GetPixel32(x, y);
+                n += p.r == kClear.r && p.g == kClear.g && p.b == kClear.b;
+            }
+        return n;
+    }
+    // The screen rectangle (pixels) of a UI object, or an empty one when it is missing.
+    static Engine::Rect ScreenRectOf(const std::string& name) {
+        Engine::GameObject* go = Engine::GameObject::Find(name);
+        if (!go) return {};
+        auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+        auto* canvas = go->GetComponentInParent<Engine::Canvas>();
+        if (!rect || !canvas) return {};
+        // The stage buttons wait at scale 0 until they appear: measure them at full size.
+        const Engine::Vector3 scale = rect->localScale();
+        rect->SetLocalScale({1, 1, 1});
+        canvas->UpdateLayout();
+        Engine::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        rect->SetLocalScale(scale);
+        const Engine::Vector2 w0 = canvas->ScreenToWorld({0, 0}), w1 = canvas->ScreenToWorld({1, 1});
+        auto toScreen = [&](Engine::Vector3 p) {
+            return Engine::Vector2{(p.x - w0.x) / (w1.x - w0.x), (p.y - w0.y) / (w1.y - w0.y)};
+        };
+        const Engine::Vector2 lo = toScreen(c[0]), hi = toScreen(c[2]);
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    static void ExpectOnScreen(const std::string& name) {
+        const Engine::Rect r = ScreenRectOf(name);
+        ASSERT_GT(r.width, 4) << name;
+        EXPECT_GE(r.xMin(), -0.5f) << name;
+        EXPECT_GE(r.yMin(), -0.5f) << name;
+        EXPECT_LE(r.xMax(), static_cast<float>(Engine::Screen::width()) + 0.5f) << name;
+        EXPECT_LE(r.yMax(), static_cast<float>(Engine::Screen::height()) + 0.5f) << name;
+    }
+
+    static inline fs::path dir;
+    static inline bool started = false;
+};
+
+struct ShapeCase {
+    const char* scene;
+    int w, h;
+};
+
+TEST_F(ScreenShapeE2E, BackgroundsAndCornerButtonsFollowAResize) {
+    const ShapeCase cases[] = {
+        {"Home", 240, 180},           {"SceneSelection", 240, 180}, {"FirstGamePlay", 240, 180},
+        {"SecondGamePlay", 240, 180}, {"ThirdGamePlay", 240, 180},  {"SecondGamePlay", 180, 320},
+        {"FirstGamePlay", 180, 320},  {"Home", 180, 320},           {"ThirdGamePlay", 390, 180},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " resized to " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        OpenThenResize(c.scene, c.w, c.h);
+        auto shot = Shot();
+        ASSERT_NE(shot, nullptr);
+        ASSERT_EQ(shot->width(), c.w);
+        EXPECT_EQ(ClearPixels(*shot), 0);
+        if (std::string(c.scene) != "Home") ExpectOnScreen(LumoGame::HOME_BUTTON_OBJECT);
+        if (std::string(c.scene).find("GamePlay") != std::string::npos) ExpectOnScreen(LumoGame::FINISH_BUTTON_OBJECT);
+        if (std::string(c.scene) == "SecondGamePlay") {
+            ExpectOnScreen(SecondGamePlay::NEXT_BUTTON_OBJECT);
+            ExpectOnScreen(SecondGamePlay::SKIP_BUTTON_OBJECT);
+        }
+        Engine::Screen::SetPhysicalSize(320, 180);
+    }
+}
+
+}  // namespace
