@@ -148,7 +148,7 @@ void CircularScrollList::OnDrag(PointerEventData& e) {
     // One event never turns the list more than a full round; the position is
     // kept near zero so that float precision holds however long the drags.
     const float n = static_cast<float>(boxCount());
-    const float moved = std::isfinite(local) ? std::clamp(-local / boxSpacing, -n, n) : 0.0f;
+    const float moved = std::isfinite(local) ? std::clamp((rightToLeft ? local : -local) / boxSpacing, -n, n) : 0.0f;
     _position += moved;
     _dragMoved += moved;
     if (std::fabs(_position) > 4 * n) {
@@ -215,7 +215,7 @@ void CircularScrollList::Layout() {
         if (!marker) continue;
         auto* rect = dynamic_cast<RectTransform*>(marker->transform());
         if (!rect) continue;
-        const float d = OffsetOf(i);
+        const float d = rightToLeft ? -OffsetOf(i) : OffsetOf(i);
         const Vector2 pos = positionCurve ? positionCurve(d) : Vector2{d * boxSpacing, 0};
         float s;
         if (scaleCurve) {

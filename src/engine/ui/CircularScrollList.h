@@ -68,6 +68,9 @@ public:
     // Uniform scale of a box `d` boxes away; null: 1 at the centre, sideScale from one box out.
     std::function<float(float d)> scaleCurve;
     float sideScale = 0.8f;
+    // Boxes of higher index sit to the left of the centre instead of the right
+    // (the curves get -d); a drag still carries the boxes with the finger.
+    bool rightToLeft = false;
     // Share of the inertia speed kept after one second.
     float decelerationRate = 0.05f;
     // Below this speed (boxes per second) inertia hands over to the snap.

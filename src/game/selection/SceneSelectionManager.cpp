@@ -101,6 +101,8 @@ Engine::Routine SceneSelectionManager::StartSequence() {
 
     if (auto* panel = _darkPanel.Get()) panel->SetActive(true);
     if (auto* bunny = _bunny.Get()) bunny->SetActive(true);
+    // The list holds still under the panel: a drag or glide begun in the first moments ends where it is.
+    if (auto* list = _circularList.Get(); list && list->isMoving()) list->MoveToIndex(list->CenteredIndex(), false);
     auto* skeleton = _bunnySkeleton.Get();
     if (skeleton && skeleton->AnimationState())
         skeleton->AnimationState()->SetAnimation(0, "gameintroduction_2_Enter", false);

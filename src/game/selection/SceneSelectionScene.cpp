@@ -46,6 +46,9 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     strip->color = {1, 1, 1, 0};
     auto* list = listRect->gameObject()->AddComponent<Engine::CircularScrollList>();
     list->boxSpacing = TILE_SPACING;
+    // Box order runs Z to A and the boxes lie right to left, so the list reads A to Z from left to
+    // right: the first visit centres the last box (A) and each visit after it the box before (B, C ...).
+    list->rightToLeft = true;
     list->positionCurve = [](float d) {
         const float a = std::min(std::fabs(d), 3.0f);
         return Engine::Vector2{d * TILE_SPACING, -28.0f * a * a};
@@ -56,7 +59,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     };
 
     SceneSelectionManager::Parts managerParts;
-    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    for (char16_t letter = u'Z'; letter >= u'A'; --letter) {
         const std::string text(1, static_cast<char>(letter));
         Engine::RectTransform* tile = CreateRect(TILE_OBJECT_PREFIX + text, listRect);
         tile->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -70,7 +73,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     list->Init();
     for (size_t i = 0; i < managerParts.buttons.size(); ++i)
         managerParts.buttons[i]->Setup(list->box(static_cast<int>(i)), SceneName::FirstGamePlay,
-                                       static_cast<char16_t>(u'A' + i));
+                                       static_cast<char16_t>(u'Z' - i));
 
     // The introduction: a dimming panel and the mascot, above the tiles and below the home button.
     Engine::RectTransform* panel = CreateRect(DARK_PANEL_OBJECT, screen);
@@ -79,7 +82,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     auto* panelImage = panel->gameObject()->AddComponent<Engine::Image>();
     panelImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/DarkPanel");
     if (!panelImage->sprite) panelImage->color = {0, 0, 0, 0.6f};
-    panelImage->raycastTarget = false;
+    // While the bunny talks, the tiles beneath take no taps or drags.
     panel->gameObject()->SetActive(false);
 
     Engine::RectTransform* bunnyRect = CreateRect(BUNNY_OBJECT, screen);

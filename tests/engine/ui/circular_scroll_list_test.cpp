@@ -117,6 +117,19 @@ TEST_F(CircularScrollListTest, SlowDragSnapsToTheNearestBox) {
     EXPECT_EQ(stops, std::vector<int>{1});
 }
 
+TEST_F(CircularScrollListTest, RightToLeftMirrorsTheRowAndDragsStillFollowTheFinger) {
+    list->rightToLeft = true;
+    AddBoxes(5);
+    EXPECT_FLOAT_EQ(X(1), -40);
+    EXPECT_FLOAT_EQ(X(4), 40);
+    // The finger drawn left brings the box on the right, box 4, to the middle.
+    Swipe(160, 108, 26, 30);
+    ASSERT_TRUE(SettleWithin(120));
+    EXPECT_EQ(list->CenteredIndex(), 4);
+    EXPECT_FLOAT_EQ(X(4), 0);
+    EXPECT_FLOAT_EQ(X(3), 40);
+}
+
 TEST_F(CircularScrollListTest, FlingCarriesOnAndEndsOnABox) {
     AddBoxes(5);
     // 60 px to the right in three frames: fast enough to keep going after release.

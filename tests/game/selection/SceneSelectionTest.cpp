@@ -122,7 +122,7 @@ TEST_P(FocusIndexTable, CentresTheSavedBoxAndSavesTheOneBefore) {
     OpenCarousel();
     EXPECT_EQ(List()->boxCount(), 26);
     EXPECT_EQ(List()->CenteredIndex(), c.centred);
-    EXPECT_EQ(CentredTile()->MyLetter(), static_cast<char16_t>(u'A' + c.centred));
+    EXPECT_EQ(CentredTile()->MyLetter(), static_cast<char16_t>(u'Z' - c.centred));  // boxes run Z to A
     EXPECT_EQ(Engine::Prefs::GetInt(SceneSelectionManager::FOCUS_INDEX_KEY, -99), c.savedAfter);
 }
 
@@ -237,7 +237,7 @@ TEST_P(TapTable, TapsAreGated) {
         EXPECT_EQ(GameData::LetterChoosed, 0);
     }
     if (c.chooses) {
-        EXPECT_EQ(GameData::LetterChoosed, static_cast<char16_t>(u'A' + centred));
+        EXPECT_EQ(GameData::LetterChoosed, static_cast<char16_t>(u'Z' - centred));
     }
 }
 
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneSelectionTest, CentredTileOpensItsGameAfterTheStartClip) {
-    Engine::Prefs::SetInt(SceneSelectionManager::FOCUS_INDEX_KEY, 0);
+    Engine::Prefs::SetInt(SceneSelectionManager::FOCUS_INDEX_KEY, 25);
     OpenReadyCarousel();
     SceneSelectionButton* a = CentredTile();
     ASSERT_EQ(a->MyLetter(), u'A');
@@ -311,9 +311,11 @@ TEST_F(SceneSelectionTest, FingerSwipeScrollsWithItsSound) {
     OpenReadyCarousel();
     const int centred = List()->CenteredIndex();
     played.clear();
-    // Finger from the centre to the left by about one tile, then held and lifted.
+    // Finger from the centre to the left by about one tile, then held and lifted: the next letter,
+    // the box before in the list's order, comes in from the right.
+    const int next = (centred + 25) % 26;
     const Engine::Vector2 from = ScreenOf(CentredTile());
-    const float tile = ScreenOf(Tile((centred + 1) % 26)).x - from.x;
+    const float tile = ScreenOf(Tile(next)).x - from.x;
     ASSERT_GT(tile, 10);
     Engine::TestInput::Press(from);
     Frames(1);
@@ -326,7 +328,8 @@ TEST_F(SceneSelectionTest, FingerSwipeScrollsWithItsSound) {
     Frames(1);
     EXPECT_EQ(played, std::vector<std::string>{"Scroll Left@0"});
     Seconds(1.5f);
-    EXPECT_EQ(List()->CenteredIndex(), (centred + 1) % 26);
+    EXPECT_EQ(List()->CenteredIndex(), next);
+    EXPECT_EQ(CentredTile()->MyLetter(), static_cast<char16_t>(Tile(centred)->MyLetter() + 1));
     // The drag was not a tap on the tile it started on.
     EXPECT_FALSE(Played("SelectLetter@0"));
 }
