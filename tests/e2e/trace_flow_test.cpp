@@ -28,6 +28,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/tween/Tween.h"
 #include "engine/util/Log.h"
 #include "game/GameData.h"
 #include "game/shared/ToolsManager.h"
@@ -110,10 +111,10 @@ protected:
         for (int i = 1; i <= n; ++i) out.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n + 1)));
         return out;
     }
-    // Screenshot pixel at a screen point.
+    // Screenshot pixel at a screen point (both count rows from the bottom).
     static Engine::Color32 At(const Engine::Texture2D& png, Vector2 sp) {
         int x = std::clamp(static_cast<int>(sp.x), 0, png.width() - 1), y = std::clamp(static_cast<int>(sp.y), 0, png.height() - 1);
-        return png.GetPixel32(x, png.height() - 1 - y);
+        return png.GetPixel32(x, y);
     }
     // The letter's paint: strongly red (letter A), unlike the grey silhouette.
     static bool Painted(Engine::Color32 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
@@ -275,4 +276,106 @@ TEST_F(TraceFlowE2E, EveryLetterIsWrittenToTheNextButton) {
     }
 }
 
+// The bar's fill grows with the knob: barely any fill before the first step, about one step's
+// share after the first guided stroke.
+TEST_F(TraceFlowE2E, BarFillGrowsWithTheKnob) {
+    GameData::LetterChoosed = u'A';
+    Engine::SceneManager::LoadScene(SCENE_NAME);
+    Frames(2);
+    if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
+    LetterTraceData data;
+    ASSERT_TRUE(LoadLetterTraceData("A", data));
+    auto* level = LetterLevelManager::Instance;
+    auto* manager = SecondGamePlayManager::Instance;
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return level->_pieceNumber == 1 && level->_stages[1]->activeInHierarchy() &&
+                                      std::fabs(level->_stages[1]->transform()->position().x) < 1e-3f &&
+                                      manager->_barFill->color.a >= 1; }, 2400));
+    const Engine::Color32 fillOrange{255, 196, 60, 255};
+    Screenshot("bar_empty");
+    const int empty = ColourPixels(*images["bar_empty"], fillOrange);
+    Drag(data.strokes[0].points);
+    ASSERT_TRUE(RunUntil([&] { return manager->_slider && !Engine::Tweens::IsTweening(manager->_slider->transform()) &&
+                                      manager->_slider->transform()->position().x > -2.5f; }, 300));
+    Screenshot("bar_one_step");
+    const int oneStep = ColourPixels(*images["bar_one_step"], fillOrange);
+    // The whole fill is about 6.5 units by 0.3 at 18 px a unit: some 600 pixels; one step of five is over 80.
+    EXPECT_LT(empty, 40);
+    EXPECT_GT(oneStep, empty + 30);
+    EXPECT_LT(oneStep, 400);
+}
+
+// Free writing: a finger put down on the letter away from the brush and drawn quickly along a
+// stroke paints the whole stroke, no gaps between the dabs; the finished letter keeps no brush.
+TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
+    GameData::LetterChoosed = u'A';
+    Engine::SceneManager::LoadScene(SCENE_NAME);
+    Frames(2);
+    LetterTraceData data;
+    ASSERT_TRUE(LoadLetterTraceData("A", data));
+    ASSERT_EQ(data.strokes.size(), 3u);
+    auto* manager = SecondGamePlayManager::Instance;
+    ASSERT_NE(manager, nullptr);
+    // Skip to the end of the bar, then write again: a free-writing letter comes.
+    Engine::GameObject* skip = Engine::GameObject::Find(SKIP_BUTTON_OBJECT);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return manager->_skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f; }, 2400));
+    Tap(UiToScreen(skip));
+    Engine::GameObject* write = Engine::GameObject::Find(WRITE_AGAIN_BUTTON_OBJECT);
+    ASSERT_TRUE(RunUntil([&] { return manager->_paintButton->IsInteractable() && write->transform()->localScale().x > 0.99f; }, 1200));
+    Tap(UiToScreen(write));
+    ASSERT_TRUE(RunUntil([&] {
+        DrawLetter* l = DrawLetter::Instance.Get();
+        return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
+    }, 900));
+    DrawLetter* letter = DrawLetter::Instance.Get();
+    Engine::Transform* brush = nullptr;
+    for (Engine::Transform* child : letter->transform()->children())
+        if (child->gameObject()->name == "FingerBrush") brush = child;
+    ASSERT_NE(brush, nullptr);
+    const Vector2 brushAt = brush->position().xy();
+
+    // The crossbar, far from the brush waiting at the first stroke's start, in four big jumps.
+    const LetterStroke& bar = data.strokes[2];
+    ASSERT_GT((bar.points.front() - brushAt).Magnitude(), 1.0f);
+    const Vector2 a = bar.points.front(), b = bar.points.back();
+    Engine::TestInput::Press(WorldToScreen(a));
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        Engine::TestInput::Move(WorldToScreen(a + (b - a) * (i / 4.0f)));
+        Frames(1);
+    }
+    Frames(20);  // the brush catches up with the resting finger
+    EXPECT_LT((brush->position().xy() - b).Magnitude(), 0.3f);
+    Engine::TestInput::Release(WorldToScreen(b));
+    Frames(2);
+    EXPECT_GT(letter->howMuchPointsTouched, 0);
+
+    Screenshot("scribble");
+    const auto& shot = *images["scribble"];
+    for (int k = 1; k < 7; ++k) {  // the brush itself covers the end
+        const Vector2 p = a + (b - a) * (k / 8.0f);
+        EXPECT_TRUE(Painted(At(shot, WorldToScreen(p)))) << "gap at " << k << "/8 of the crossbar ";
+    }
+    EXPECT_FALSE(Painted(At(shot, WorldToScreen(Middle(data.strokes[1])))));
+
+    // A press off the letter makes the brush show itself instead.
+    const Vector2 away = WorldToScreen({-7, -4});
+    Engine::TestInput::Press(away);
+    Frames(3);
+    EXPECT_GT(brush->localScale().x, 1.05f);
+    Engine::TestInput::Release(away);
+    ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), SCENE_NAME);
+    Frames(60);
+
+    // Finish the letter: its brush goes.
+    ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), SCENE_NAME);
+    for (const auto& stroke : data.strokes) Drag(stroke.points);
+    ASSERT_TRUE(RunUntil([&] { return letter->isFinished; }, 400));
+    Frames(30);
+    EXPECT_LT(brush->localScale().x, 0.01f);
+}
+
 }  // namespace
+

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/Animation.h"
@@ -244,6 +245,21 @@ void BuildStage3(GameObject& root, const LetterTraceData& data) {
     auto* finger = brush->AddComponent<PaintFingerSlider>();
     finger->_limitRotation = true;
     finger->_paintableTextures = piece.canvas;
+
+    // A finger put down anywhere on the letter takes the brush: the hidden points (drawn later,
+    // so hit first) still count it, and the drag goes up to this area, their parent.
+    if (!data.freeWritingPoints.empty()) {
+        Vector2 lo = data.freeWritingPoints.front(), hi = lo;
+        for (Vector2 p : data.freeWritingPoints) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        auto* area = points->AddComponent<Engine::BoxCollider2D>();
+        area->SetIsTrigger(true);
+        area->SetOffset((lo + hi) * 0.5f);
+        area->SetSize(hi - lo + Vector2{2 * BRUSH_CATCH_MARGIN, 2 * BRUSH_CATCH_MARGIN});
+        points->AddComponent<FingerBrushCatch>()->brush = finger;
+    }
 }
 
 std::vector<Vector2> ReadPoints(const nlohmann::ordered_json& list) {

@@ -42,6 +42,8 @@ std::shared_ptr<Engine::Texture2D> TraceBrushTexture();
 
 constexpr float STROKE_KNOB_RADIUS = 0.35f;
 constexpr float STROKE_END_RADIUS = 0.3f;
-constexpr float FINGER_BRUSH_RADIUS = 0.3f;
+constexpr float FINGER_BRUSH_RADIUS = 0.5f;
+// How far around the letter's hidden points a finger still takes the brush (world units).
+constexpr float BRUSH_CATCH_MARGIN = 0.9f;
 
 }  // namespace SecondGamePlay

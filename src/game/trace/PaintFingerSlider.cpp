@@ -1,8 +1,15 @@
 #include "game/trace/PaintFingerSlider.h"
 
+#include <cmath>
+
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "game/trace/DrawLetter.h"
 #include "paint/PaintableTexture.h"
 
 namespace SecondGamePlay {
@@ -11,14 +18,30 @@ void PaintFingerSlider::OnBeginDragInternal() {
     // While dragged the brush sits under the finger; let the pointer reach
     // the letter's hidden points beneath it.
     if (Engine::Collider2D* c = _collider.Get()) c->SetEnabled(false);
+    _hasDab = false;
 }
 
-void PaintFingerSlider::OnDragInternal() {
+void PaintFingerSlider::OnDragInternal() { PaintToHere(); }
+
+// The brush still travels to a finger that has stopped: its way is painted too.
+void PaintFingerSlider::OnFollowMouse() { PaintToHere(); }
+
+void PaintFingerSlider::PaintToHere() {
     LumoPaint::PaintableTexture* canvas = _paintableTextures.Get();
     if (!canvas) return;
+    const Engine::Vector2 here = transform()->position().xy();
+    if (_hasDab && (here - _lastDab).Magnitude() < DAB_SPACING * 0.5f) return;  // nothing new to paint
     canvas->APIPaintingStart();
-    canvas->APIPaintingPaint(transform()->position().xy());
+    if (_hasDab) {
+        const float length = (here - _lastDab).Magnitude();
+        const int steps = static_cast<int>(std::ceil(length / DAB_SPACING));
+        for (int i = 1; i < steps; ++i)
+            canvas->APIPaintingPaint(_lastDab + (here - _lastDab) * (static_cast<float>(i) / static_cast<float>(steps)));
+    }
+    canvas->APIPaintingPaint(here);
     canvas->APIPaintingStop();
+    _lastDab = here;
+    _hasDab = true;
 }
 
 void PaintFingerSlider::OnEndDragInternal() {
@@ -27,6 +50,83 @@ void PaintFingerSlider::OnEndDragInternal() {
         body->SetAngularVelocity(0);
     }
     if (Engine::Collider2D* c = _collider.Get()) c->SetEnabled(true);
+    _hasDab = false;
+}
+
+void PaintFingerSlider::CatchAt(Engine::PointerEventData& e) {
+    if (_isStopped || !isActiveAndEnabled()) return;
+    Engine::Camera* camera = _camera.Get();
+    if (!camera) camera = Engine::Camera::main();
+    if (camera) {
+        const Engine::Vector2 finger = camera->ScreenToWorldPoint({e.position.x, e.position.y, 0}).xy();
+        if (Engine::Rigidbody2D* body = _rigidBody.Get()) {
+            body->SetPosition(finger);
+            body->SetVelocity({0, 0});
+        }
+        const Engine::Vector3 at = transform()->position();
+        transform()->SetPosition({finger.x, finger.y, at.z});
+    }
+    OnBeginDrag(e);
+}
+
+void PaintFingerSlider::Hint() {
+    if (_isStopped || IsDragged()) return;
+    Engine::Tweens::Stop(transform());
+    transform()->SetLocalScale({1, 1, 1});
+    Engine::Tweens::PunchScale(transform(), {0.6f, 0.6f, 0}, 0.6f);
+}
+
+void PaintFingerSlider::PutAway() {
+    if (_isStopped) return;
+    if (IsDragged()) {
+        Engine::PointerEventData lift;
+        OnEndDrag(lift);
+    }
+    Engine::Tweens::Stop(transform());
+    Stop();
+    Engine::Tweens::Scale(transform(), {0, 0, 1}, 0.25f);
+}
+
+bool FingerBrushCatch::Active() const {
+    PaintFingerSlider* b = brush.Get();
+    if (!b || b->IsStopped() || !b->isActiveAndEnabled()) return false;
+    DrawLetter* letter = GetComponentInParent<DrawLetter>(true);
+    return letter && !letter->isFinished;
+}
+
+void FingerBrushCatch::OnInitializePotentialDrag(Engine::PointerEventData& e) {
+    // As on the brush itself: the stroke starts with the first movement.
+    if (Active()) e.dragThreshold = 0;
+}
+
+void FingerBrushCatch::OnBeginDrag(Engine::PointerEventData& e) {
+    _dragging = false;
+    if (!Active() || brush->IsDragged()) return;
+    _dragging = true;
+    brush->CatchAt(e);
+}
+
+void FingerBrushCatch::OnDrag(Engine::PointerEventData& e) {
+    if (_dragging)
+        if (PaintFingerSlider* b = brush.Get()) b->OnDrag(e);
+}
+
+void FingerBrushCatch::OnEndDrag(Engine::PointerEventData& e) {
+    if (!_dragging) return;
+    _dragging = false;
+    if (PaintFingerSlider* b = brush.Get()) b->OnEndDrag(e);
+}
+
+void FingerBrushCatch::OnFrame() {
+    if (!Engine::Input::GetMouseButtonDown(0) || !Active() || brush->IsDragged()) return;
+    // Only a press that nothing took: not a button, not the letter, not the brush.
+    Engine::EventSystem* events = Engine::EventSystem::current();
+    if (!events) return;
+    Engine::PointerEventData probe;
+    probe.position = Engine::Input::mousePosition();
+    std::vector<Engine::RaycastResult> hits;
+    events->RaycastAll(probe, hits);
+    if (hits.empty()) brush->Hint();
 }
 
 }  // namespace SecondGamePlay

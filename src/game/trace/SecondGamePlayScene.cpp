@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/shared/GameSceneBuilder.h"
 #include "game/shared/OpenSceneButton.h"
+#include "game/trace/BarFill.h"
 #include "game/trace/LetterLevelTemplates.h"
 #include "game/trace/SceneLayout.h"
 #include "game/trace/SecondGamePlayManager.h"
@@ -78,6 +79,8 @@ void BuildSecondGamePlayScene(Engine::Scene& scene) {
     SpriteRenderer* carrot = Sprite("Carrot", bar->transform(), "Art/UI/Bar/Carrot", 8, {BAR_CARROT_X - BAR_CENTER_X, 0.1f, 0}, 0);
     SpriteRenderer* knob = Sprite(BAR_KNOB_OBJECT, bar->transform(), "Art/UI/Bar/Knob", 9,
                                   {SecondGamePlayManager::FULL_BAR_X - 6.11f - BAR_CENTER_X, 0, 0}, 0);
+    // The fill grows with the knob instead of showing its whole length from the start.
+    fill->gameObject()->AddComponent<BarFill>()->Setup(knob->gameObject());
     GameObject* knobSparkles = GameObject::Create("KnobSparkles", knob->transform());
     auto* knobParticle = knobSparkles->AddComponent<Engine::ParticleSystem>();
     knobParticle->playOnAwake = false;
