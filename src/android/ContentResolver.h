@@ -13,15 +13,19 @@ namespace Android {
 // Bytes as they cross the Java bridge: signed, each value keeps its bit pattern.
 using JavaBytes = std::vector<int8_t>;
 
+// An open file of a provider; the bytes are read when asked for.
 class InputStream {
 public:
-    explicit InputStream(JavaBytes data) : _data(std::move(data)) {}
-    JavaBytes readAllBytes() const { return _data; }
-    void close() { _closed = true; }
+    InputStream(int fd, std::string path) : _fd(fd), _path(std::move(path)) {}
+    ~InputStream() { close(); }
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    JavaBytes readAllBytes();
+    void close();
 
 private:
-    JavaBytes _data;
-    bool _closed = false;
+    int _fd;
+    std::string _path;
 };
 
 // Collects what is written; close() puts it in place at once (readers see the

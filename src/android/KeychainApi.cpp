@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "android/DataReceiver.h"
 #include "android/Device.h"
 #include "android/JavaException.h"
 #include "android/Messenger.h"
@@ -161,26 +162,13 @@ std::optional<std::string> KeychainApi::getValueFromExternalApp(const std::strin
 
 void KeychainApi::tryToGetDataFromExternalApp(const std::string& packageId) const {
     RequireInstalled(packageId);
-    const InstalledPackage& other = *Device::Profile().FindPackage(packageId);
-    const int frames = other.keychainAnswerFrames;
-    const std::string& mode = other.keychainImport;
-    if (mode == "throw") throw JavaException("java.lang.SecurityException: " + packageId + " refused the keychain import");
-    if (mode == "silent") return;
-    if (mode == "lend") {
-        Messenger::Send(RECEIVER_OBJECT, "CanGetDataFromExternalApp", packageId, frames);
-        return;
+    const int frames = Device::Profile().FindPackage(packageId)->keychainAnswerFrames;
+    switch (DataReceiver::onReceiveKeychainRequest(packageId, _packageId)) {
+        case DataReceiver::Answer::Imported: Messenger::Send(RECEIVER_OBJECT, "OnGetAllData", "true", frames); break;
+        case DataReceiver::Answer::NothingToGive: Messenger::Send(RECEIVER_OBJECT, "OnGetAllData", "false", frames); break;
+        case DataReceiver::Answer::Lend: Messenger::Send(RECEIVER_OBJECT, "CanGetDataFromExternalApp", packageId, frames); break;
+        case DataReceiver::Answer::None: break;
     }
-    if (mode == "true" || mode == "false") {
-        Messenger::Send(RECEIVER_OBJECT, "OnGetAllData", mode, frames);
-        return;
-    }
-    bool imported = false;
-    auto theirs = ReadStore(packageId);
-    if (theirs && !theirs->empty())
-        imported = UpdateStore(_packageId, [&](Values& mine) {
-            for (auto& [k, v] : *theirs) mine[k] = v;
-        });
-    Messenger::Send(RECEIVER_OBJECT, "OnGetAllData", imported ? "true" : "false", frames);
 }
 
 bool KeychainApi::canGetFirstValue() const { return ReadStore(_packageId).has_value(); }

@@ -21,9 +21,19 @@ void OutputStream::close() {
     lumoapi::PublicFileProvider::WriteFile(_path, _data);
 }
 
+JavaBytes InputStream::readAllBytes() {
+    if (_fd < 0) throw JavaException("java.io.IOException: Stream Closed");
+    return lumoapi::PublicFileProvider::ReadFd(_fd, _path);
+}
+
+void InputStream::close() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
 std::unique_ptr<InputStream> ContentResolver::openInputStream(const std::string& uri) const {
     const std::string path = lumoapi::PublicFileProvider::ResolveFile(uri, _caller);
-    return std::make_unique<InputStream>(lumoapi::PublicFileProvider::ReadFile(path));
+    return std::make_unique<InputStream>(lumoapi::PublicFileProvider::OpenFile(path), path);
 }
 
 std::unique_ptr<OutputStream> ContentResolver::openOutputStream(const std::string& uri) const {
@@ -143,23 +153,36 @@ std::string PublicFileProvider::ResolveFile(const std::string& uri, const std::s
     return (fs::path(canonicalFolder) / name).string();
 }
 
-JavaBytes PublicFileProvider::ReadFile(const std::string& path) {
+int PublicFileProvider::OpenFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) NotFound(path + " (" + std::strerror(errno) + ")");
+    return fd;
+}
+
+JavaBytes PublicFileProvider::ReadFile(const std::string& path) {
+    int fd = OpenFile(path);
+    try {
+        JavaBytes out = ReadFd(fd, path);
+        ::close(fd);
+        return out;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+JavaBytes PublicFileProvider::ReadFd(int fd, const std::string& path) {
     JavaBytes out;
     char buffer[65536];
     while (true) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            throw JavaException("java.io.IOException: " + path + " (" + why + ")");
+            throw JavaException("java.io.IOException: " + path + " (" + std::strerror(errno) + ")");
         }
         if (n == 0) break;
         out.insert(out.end(), buffer, buffer + n);
     }
-    ::close(fd);
     return out;
 }
 

@@ -26,7 +26,9 @@ public:
     // it through a link.
     static std::string ResolveFile(const std::string& uri, const std::string& callerPackage);
 
-    // Thread-safe file access on a resolved path.
+    // Thread-safe file access on a resolved path (links are not followed).
+    static int OpenFile(const std::string& path);
+    static JavaBytes ReadFd(int fd, const std::string& path);
     static JavaBytes ReadFile(const std::string& path);
     static void WriteFile(const std::string& path, const JavaBytes& bytes);
     static int DeleteFile(const std::string& path);

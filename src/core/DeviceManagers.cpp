@@ -1,16 +1,21 @@
 #include "core/DeviceManagers.h"
 
+#include "core/AndroidFileManager.h"
 #include "core/AndroidKeycainManager.h"
 #include "core/AndroidZoveZivirOnDeviceGetter.h"
 #include "core/AppLifecycleListener.h"
+#include "core/FileManager.h"
 #include "core/KeychainManager.h"
 #include "core/Loader.h"
 #include "core/NativeEventsReceiver.h"
+#include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 
 namespace LumoCore {
 
 void RegisterDeviceManagers() {
+    Engine::Templates::Register(FILE_MANAGER_TEMPLATE, [](Engine::GameObject& root) { root.AddComponent<FileManager>(); });
+    Engine::Templates::Register(ANDROID_FILE_MANAGER_TEMPLATE, [](Engine::GameObject& root) { root.AddComponent<AndroidFileManager>(); });
     Engine::Templates::Register(NATIVE_EVENTS_RECEIVER_TEMPLATE,
                                 [](Engine::GameObject& root) { root.AddComponent<NativeEventsReceiver>(); });
     Engine::Templates::Register(ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE,
@@ -18,18 +23,36 @@ void RegisterDeviceManagers() {
     Engine::Templates::Register(ANDROID_KEYCAIN_MANAGER_TEMPLATE,
                                 [](Engine::GameObject& root) { root.AddComponent<AndroidKeycainManager>(); });
 
+    Loader::RegisterManager("FileManager", [] { return FileManager::instance != nullptr; });
+    Loader::RegisterManager("AndroidFileManager", [] { return AndroidFileManager::Instance != nullptr; });
     Loader::RegisterManager("NativeEventsReceiver", [] { return NativeEventsReceiver::Instance != nullptr; });
     Loader::RegisterManager("AndroidZoveZivirOnDeviceGetter", [] { return AndroidZoveZivirOnDeviceGetter::Instance != nullptr; });
     Loader::RegisterManager("AndroidKeycainManager", [] { return AndroidKeycainManager::Instance != nullptr; });
 
     auto& hooks = AppLifecycleListener::hooks;
     hooks.keychainManagerOnGameResume = [] { KeychainManager::OnGameResume(); };
+    hooks.fileManagerOnGameResume = [] {
+        if (FileManager::instance) FileManager::instance->OnGameResume();
+    };
+    hooks.androidFileManagerOnGameResume = [] {
+        if (AndroidFileManager::Instance) AndroidFileManager::Instance->OnGameResume();
+    };
     hooks.androidZoveZivirOnDeviceGetterOnGameResume = [] {
         if (AndroidZoveZivirOnDeviceGetter::Instance) AndroidZoveZivirOnDeviceGetter::Instance->OnGameResume();
+    };
+
+    // Text files of the framework (the test-build configuration among them) go through the store.
+    Utils::TryLoadTextFileHook = [](const std::string& fileName, std::string& text) {
+        return FileManager::instance && FileManager::instance->TryLoadTextFile(fileName, text);
+    };
+    Utils::TryLoadSharedTextFileHook = [](const std::string& fileName, std::string& text) {
+        return FileManager::instance && FileManager::instance->TryLoadSharedTextFile(fileName, text);
     };
 }
 
 void SetDeviceManagerTemplates(Loader& loader) {
+    loader.fileManager = FILE_MANAGER_TEMPLATE;
+    loader.androidFileManager = ANDROID_FILE_MANAGER_TEMPLATE;
     loader.nativeEventsReceiver = NATIVE_EVENTS_RECEIVER_TEMPLATE;
     loader.androidZoveZivirOnDeviceGetter = ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE;
     loader.androidKeycainManager = ANDROID_KEYCAIN_MANAGER_TEMPLATE;
