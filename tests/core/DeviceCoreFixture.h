@@ -3,7 +3,11 @@
 // app created in a game scene the way the loader creates them.
 #include "../support/DeviceFixtures.h"
 #include "CoreFixture.h"
+#include "android/LibraryWorker.h"
 #include "android/Messenger.h"
+#include "core/AndroidFileManager.h"
+#include "core/FileManager.h"
+#include "engine/render/Texture2D.h"
 #include "core/AndroidKeycainManager.h"
 #include "core/AndroidZoveZivirOnDeviceGetter.h"
 #include "core/DeviceManagers.h"
@@ -34,7 +38,10 @@ protected:
         std::filesystem::remove_all(root);
     }
     static void ResetDeviceManagers() {
+        Android::LibraryWorker::Drain();
         Android::Messenger::ResetForTests();
+        LumoCore::FileManager::ResetForTests();
+        LumoCore::AndroidFileManager::ResetForTests();
         LumoCore::KeychainManager::ResetForTests();
         LumoCore::AndroidKeycainManager::ResetForTests();
         LumoCore::AndroidZoveZivirOnDeviceGetter::ResetForTests();
@@ -51,6 +58,29 @@ protected:
     void CreateKeychain() {
         Create(LumoCore::ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE);
         Create(LumoCore::ANDROID_KEYCAIN_MANAGER_TEMPLATE, LumoCore::AndroidKeycainManager::OBJECT_NAME);
+    }
+    // The file store and, on Android, the scan and the shared folder, as the loader orders them.
+    void CreateFileStores() {
+        Create(LumoCore::FILE_MANAGER_TEMPLATE);
+        if (LumoCore::Utils::IsAndroid && !LumoCore::Utils::IsEditor) {
+            Create(LumoCore::ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE);
+            Create(LumoCore::ANDROID_FILE_MANAGER_TEMPLATE, LumoCore::AndroidFileManager::OBJECT_NAME);
+        }
+        Engine::Application::Step(1);
+    }
+    // Frames in which the library's background work has finished before each one starts.
+    static void StepWithLibrary(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Android::LibraryWorker::Drain();
+            Engine::Application::Step(1);
+        }
+    }
+    static std::shared_ptr<Engine::Texture2D> Picture(int w, int h, uint8_t alpha, Engine::Color32 color = {30, 120, 200, 255}) {
+        auto t = std::make_shared<Engine::Texture2D>(w, h);
+        std::vector<Engine::Color32> px(static_cast<size_t>(w) * h, color);
+        px[0].a = alpha;
+        t->SetPixels32(px);
+        return t;
     }
     void Resume() {
         Engine::Application::NotifyPause(true);
