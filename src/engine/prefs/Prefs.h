@@ -1,6 +1,10 @@
 #pragma once
-// Persistent key-value settings store on SQLite. Every Set is written through at
-// once (WAL journal), so a killed process keeps every value it had set.
+// Persistent key-value settings store on SQLite. Reads answer from memory; every
+// Set is written through at once (WAL journal), so a killed process keeps every
+// value it had set. A store that fails its check at open (not a database,
+// truncated, another layout, a folder, a damaged page) is moved aside beside
+// itself ("<name>.broken-<UTC time>") and what can still be read is carried into
+// a fresh one; a write that fails later is retried once on a reopened store.
 // Values are typed: GetInt on a key stored as a string answers the default.
 // Thread-safe. Without Open(), an in-memory store serves (tests, tools).
 #include <cstdint>
