@@ -77,6 +77,11 @@ TEST(KillTest, StoreAndGallerySurviveSigkillAtRandomPoints) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        // Steps the child reported after those read: what it got done before the kill.
+        for (int code = 0; read(fds[0], &code, sizeof code) == static_cast<ssize_t>(sizeof code);) {
+            if (code % 4 >= 1) acknowledged = code / 4;
+            if (code % 4 == 3) saved = code / 4;
+        }
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
 
