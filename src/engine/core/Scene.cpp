@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/detail/World.h"
+#include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 
 namespace Engine {
@@ -264,6 +265,9 @@ void World::DoLoad(int buildIndex, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         activeScene = scene->handle;
         levelLoadTime = time;
+        // The old scenes' objects are gone and the new one is built: assets
+        // only they used can go.
+        Resources::UnloadUnusedAssets();
     }
     std::vector<Ref<GameObject>> roots(scene->roots.begin(), scene->roots.end());
     for (auto& r : roots)

@@ -7,6 +7,10 @@
 #include <set>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/util/Files.h"
 #include "engine/util/Log.h"
 
@@ -27,7 +31,13 @@ struct State {
     bool rootSet = false;
     std::unordered_map<std::type_index, std::vector<FileLoader>> fileLoaders;
     std::unordered_map<std::type_index, std::vector<Resources::AnyLoader>> codeLoaders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    struct Entry {
+        std::shared_ptr<void> object;
+        uint64_t lastUse = 0;
+        bool code = false;  // built by a code loader: kept (callers may keep raw pointers)
+    };
+    std::map<std::pair<std::type_index, std::string>, Entry> cache;
+    uint64_t useClock = 0;
 };
 
 State& S() {
@@ -147,10 +157,16 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string
     std::string path = NormalizePath(rawPath);
     if (path.empty() || !IsInsideRoot(path)) return nullptr;
     auto key = std::make_pair(type, path);
-    if (auto c = s.cache.find(key); c != s.cache.end()) return c->second;
+    if (auto c = s.cache.find(key); c != s.cache.end()) {
+        c->second.lastUse = ++s.useClock;
+        return c->second.object;
+    }
     if (auto it = s.codeLoaders.find(type); it != s.codeLoaders.end())
         for (auto& loader : it->second)
-            if (auto obj = loader(path)) return s.cache[key] = obj;
+            if (auto obj = loader(path)) {
+                s.cache[key] = {obj, ++s.useClock, true};
+                return obj;
+            }
     std::shared_ptr<void> obj;
     VisitFilesLocked(s, type, path, [&obj](auto& loader, const std::string& file) {
         // A reader that throws on a bad file answers null like one that refuses it.
@@ -162,8 +178,32 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string
         }
         return obj != nullptr;
     });
-    if (obj) s.cache[key] = obj;
+    if (obj) s.cache[key] = {obj, ++s.useClock, false};
     return obj;
+}
+
+size_t Resources::UnloadUnusedAssets(size_t keepRecent) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    // Only the cache holds these: the most recently used stay for a scene that comes back.
+    std::vector<std::pair<uint64_t, decltype(s.cache)::iterator>> unused;
+    for (auto it = s.cache.begin(); it != s.cache.end(); ++it)
+        if (!it->second.code && it->second.object.use_count() == 1) unused.push_back({it->second.lastUse, it});
+    if (unused.size() <= keepRecent) return 0;
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = keepRecent; i < unused.size(); ++i) s.cache.erase(unused[i].second);
+#if defined(__GLIBC__)
+    // Freed pixels and samples sit in the heap's free lists; hand whole free
+    // pages back so the memory held follows what is in use.
+    malloc_trim(0);
+#endif
+    return unused.size() - keepRecent;
+}
+
+size_t Resources::CachedCount() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.cache.size();
 }
 
 std::string Resources::FindFileAny(std::type_index type, const std::string& rawPath) {

@@ -2,7 +2,8 @@
 // Built-in resources, loaded by path without extension ("Config/GameSettings").
 // Each asset type registers a loader: file loaders by extension (text, images,
 // audio, ...) and code loaders that answer by path (templates built in code).
-// Loaded assets are cached by (type, path). A missing resource answers null.
+// Loaded assets are cached by (type, path); a scene change releases the ones
+// no live object uses (a few recent ones stay). A missing resource answers null.
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,12 @@ public:
     static std::vector<std::string> ListFolder(const std::string& folder);
 
     static void ClearCache();
+    // Releases the file assets that nothing but the cache still holds,
+    // keeping the keepRecent most recently used of them; answers how many
+    // were released. Runs after every single-mode scene load.
+    static constexpr size_t RECENT_CACHE_SIZE = 8;
+    static size_t UnloadUnusedAssets(size_t keepRecent = RECENT_CACHE_SIZE);
+    static size_t CachedCount();
 
 private:
     static void RegisterAny(std::type_index type, std::vector<std::string> extensions, AnyLoader loader, bool code);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Files.h"
@@ -194,6 +195,37 @@ TEST_F(ResourcesTest, LoadsTextWithoutExtensionCachesAndAnswersNullWhenMissing) 
     EXPECT_FALSE(Resources::Exists("Config/C"));
     EXPECT_EQ(Resources::ListFolder("Config"), (std::vector<std::string>{"Config/A", "Config/B"}));
     EXPECT_EQ(Resources::LoadAll<TextAsset>("Config").size(), 2u);
+}
+
+TEST_F(ResourcesTest, ASceneChangeReleasesWhatNoObjectHoldsButTheMostRecent) {
+    fs::create_directories(dir / "T");
+    const int files = 4 + static_cast<int>(Resources::RECENT_CACHE_SIZE);
+    for (int i = 0; i < files; ++i) Files::WriteAtomic((dir / "T" / (std::to_string(i) + ".txt")).string(), std::to_string(i));
+    Resources::SetRoot(dir.string());
+    Application::ResetForTests();
+    SceneList::Clear();
+    std::shared_ptr<TextAsset> heldByScene;
+    SceneList::Register(0, "One", [](Scene&) {});
+    SceneList::Register(1, "Two", [&](Scene&) { heldByScene = Resources::Load<TextAsset>("T/1"); });
+    auto held = Resources::Load<TextAsset>("T/0");  // a live object's
+    std::vector<std::weak_ptr<TextAsset>> dropped;
+    for (int i = 1; i < files; ++i) dropped.push_back(Resources::Load<TextAsset>("T/" + std::to_string(i)));
+    Resources::Load<TextAsset>("T/2");  // used again: among the recent
+    SceneManager::LoadScene("Two");
+    Application::Step(1);
+    // Loads by the new scene count as uses; of the other unused files, the
+    // least recently used go (3 and 4 here) and the recent ones stay cached.
+    EXPECT_FALSE(dropped[0].expired());  // T/1, loaded by scene Two
+    EXPECT_FALSE(dropped[1].expired());  // T/2, used last
+    EXPECT_TRUE(dropped[2].expired());
+    EXPECT_TRUE(dropped[3].expired());
+    for (size_t i = 4; i < dropped.size(); ++i) EXPECT_FALSE(dropped[i].expired()) << i;
+    EXPECT_EQ(Resources::Load<TextAsset>("T/0"), held);
+    auto again = Resources::Load<TextAsset>("T/3");  // loaded afresh from its file
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text(), "3");
+    SceneList::Clear();
+    Application::ResetForTests();
 }
 
 TEST_F(ResourcesTest, RegisteredLoadersByExtensionAndByPath) {
