@@ -50,10 +50,15 @@ bool ScreenLoader::BeginTransition(Engine::Ref<Engine::GameObject> toMove) {
 
 void ScreenLoader::MoveToScene(const std::string& sceneName, ScreenTransitionDirection direction, float duration,
                                ScreenTransition screenTransition, Engine::Ref<Engine::GameObject> toMove) {
+    // Refused before the current screen is touched: it stays where it is.
+    if (!Engine::SceneList::Exists(sceneName)) {
+        Engine::Log::Error("ScreenLoader: scene[" + sceneName + "] is not in the scene list; the move is refused");
+        return;
+    }
     if (!BeginTransition(toMove)) return;
     async = Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single);
     if (!async) {
-        FailTransition("scene[" + sceneName + "] cannot be loaded");
+        UndoBeginTransition("scene[" + sceneName + "] cannot be loaded");
         return;
     }
     StartRoutineFor(screenTransition, direction, duration);
@@ -64,10 +69,15 @@ void ScreenLoader::MoveToScene(int sceneIndex, float duration, ScreenTransition 
     // Worked out before the load replaces the active scene.
     const int activeIndex = Engine::SceneManager::GetActiveScene().buildIndex();
     const auto direction = activeIndex < sceneIndex ? ScreenTransitionDirection::Right : ScreenTransitionDirection::Left;
+    if (!Engine::SceneList::Exists(sceneIndex)) {
+        Engine::Log::Error("ScreenLoader: scene index[" + std::to_string(sceneIndex) +
+                           "] is not in the scene list; the move is refused");
+        return;
+    }
     if (!BeginTransition(toMove)) return;
     async = Engine::SceneManager::LoadSceneAsync(sceneIndex, Engine::LoadSceneMode::Single);
     if (!async) {
-        FailTransition("scene index[" + std::to_string(sceneIndex) + "] cannot be loaded");
+        UndoBeginTransition("scene index[" + std::to_string(sceneIndex) + "] cannot be loaded");
         return;
     }
     StartRoutineFor(screenTransition, direction, duration);
@@ -145,6 +155,16 @@ void ScreenLoader::FailTransition(const std::string& reason) {
     nextCanvas.Reset();
     if (!OnEndLoadingScreenCallback.Empty()) OnEndLoadingScreenCallback.Raise(objectToMove);
     objectToMove.Reset();
+    _isLoadingScreen = false;
+}
+
+void ScreenLoader::UndoBeginTransition(const std::string& reason) {
+    Engine::Log::Error("ScreenLoader: transition failed, " + reason);
+    // Nothing was loaded: the screen goes back to the scene it belongs to.
+    if (Engine::Canvas* canvas = currentCanvas.Get())
+        Engine::SceneManager::MoveGameObjectToScene(canvas->gameObject(), Engine::SceneManager::GetActiveScene());
+    objectToMove.Reset();
+    async.reset();
     _isLoadingScreen = false;
 }
 

@@ -59,8 +59,10 @@ private:
     Engine::Routine LoadRoutine();
     Engine::Routine SlideRoutine(ScreenTransitionDirection direction, float duration);
     void EndTransition();
-    // The load could not start or the new scene cannot slide: finish without leaving the flag set.
+    // The new scene cannot slide: finish without leaving the flag set.
     void FailTransition(const std::string& reason);
+    // The load could not start: the current screen stays in its scene.
+    void UndoBeginTransition(const std::string& reason);
 
     bool _isLoadingScreen = false;
 };

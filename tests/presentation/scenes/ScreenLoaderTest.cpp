@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include "presentation/scenes/PresentationFixture.h"
@@ -152,8 +153,6 @@ TEST_F(ScreenLoaderTest, TransitionsThatCannotFinishStillEnd) {
     const Row rows[] = {
         {"Bare", ScreenTransition::Slide, "ScreenLoader: transition failed, the new scene has no root Canvas"},
         {"Empty", ScreenTransition::Slide, "ScreenLoader: transition failed, the new scene's Canvas has no screen"},
-        {"Nowhere", ScreenTransition::Slide, "ScreenLoader: transition failed, scene[Nowhere] cannot be loaded"},
-        {"Nowhere", ScreenTransition::None, "ScreenLoader: transition failed, scene[Nowhere] cannot be loaded"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.target);
@@ -170,6 +169,46 @@ TEST_F(ScreenLoaderTest, TransitionsThatCannotFinishStillEnd) {
         // The old canvas does not linger in the persistent scene.
         for (auto* root : Engine::SceneManager::GetPersistentScene().GetRootGameObjects())
             EXPECT_NE(root->name, "Canvas");
+    }
+}
+
+TEST_F(ScreenLoaderTest, MoveToAnUnknownSceneIsRefusedAndTheScreenStays) {
+    struct Row {
+        const char* what;
+        std::function<void()> move;
+        const char* log;
+    };
+    const Row rows[] = {
+        {"by name, slide",
+         [] { loader()->MoveToScene("Nowhere", ScreenTransitionDirection::Left, 0.5f, ScreenTransition::Slide, {}); },
+         "ScreenLoader: scene[Nowhere] is not in the scene list; the move is refused"},
+        {"by name, plain",
+         [] { loader()->MoveToScene("Nowhere", ScreenTransitionDirection::Left, 0.5f, ScreenTransition::None, {}); },
+         "ScreenLoader: scene[Nowhere] is not in the scene list; the move is refused"},
+        {"by index", [] { loader()->MoveToScene(99, 0.5f, ScreenTransition::Slide, {}); },
+         "ScreenLoader: scene index[99] is not in the scene list; the move is refused"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Open("One");
+        Log().Clear();
+        endEvents->clear();
+        r.move();
+        EXPECT_FALSE(loader()->IsLoadingScreen());
+        Frames(5);
+        EXPECT_TRUE(Log().Contains(r.log)) << ::testing::PrintToString(Log().Texts());
+        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "One");
+        EXPECT_TRUE(endEvents->empty());
+        // The screen is still the active scene's own, and the next move slides it out.
+        ASSERT_NE(ScreenLoader::FindSceneCanvas(Engine::SceneManager::GetActiveScene()), nullptr);
+        for (auto* root : Engine::SceneManager::GetPersistentScene().GetRootGameObjects())
+            EXPECT_NE(root->name, "Canvas");
+        loader()->MoveToScene("Two", ScreenTransitionDirection::Left, 0.1f, ScreenTransition::Slide, {});
+        RunTransition();
+        Frames(1);
+        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Two");
+        EXPECT_EQ(endEvents->size(), 1u);
+        EXPECT_EQ(CountCanvasObjects(), 1);
     }
 }
 
