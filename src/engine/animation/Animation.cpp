@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -136,7 +137,8 @@ void Animation::UpdateAll() {
     float dt = Time::deltaTime();
     auto snapshot = R().active;
     for (auto& r : snapshot)
-        if (Animation* a = r.Get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+        if (Animation* a = r.Get(); a && a->isActiveAndEnabled() && !SceneManager::IsPaused(a->gameObject()))
+            a->Advance(dt);
     std::erase_if(R().active, [](const Ref<Animation>& r) { return r.IsNull(); });
 }
 

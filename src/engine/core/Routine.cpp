@@ -223,6 +223,15 @@ bool RoutineScheduler::Ready(const RoutineState& s) const {
     }
 }
 
+bool RoutineScheduler::Hold(RoutineState& s) const {
+    const World& w = World::Get();
+    if (w.pausedScenes == 0 || !w.IsPaused(s.host.Get())) return false;
+    // The seconds of a paused scene do not pass.
+    if (s.wait == WaitKind::Seconds) s.due += w.delta;
+    if (s.wait == WaitKind::SecondsRealtime) s.due += w.unscaledDelta;
+    return true;
+}
+
 void RoutineScheduler::RunFramePhase() {
     World& w = World::Get();
     for (size_t i = 0, n = _running.size(); i < n; ++i) {
@@ -230,6 +239,7 @@ void RoutineScheduler::RunFramePhase() {
         if (index == UINT32_MAX) continue;
         RoutineState& s = _states[index];
         if (!s.alive || s.running) continue;
+        if (Hold(s)) continue;
         bool ready;
         if (s.wait == WaitKind::Until || s.wait == WaitKind::While) {
             if (w.frameCount <= s.waitFrame) continue;
@@ -261,6 +271,7 @@ void RoutineScheduler::RunEndOfFrame() {
         RoutineState& s = _states[index];
         if (!s.alive || s.running || s.wait != WaitKind::EndOfFrame) continue;
         if (w.frameCount < s.waitFrame) continue;
+        if (w.pausedScenes > 0 && w.IsPaused(s.host.Get())) continue;
         Resume(index);
     }
     Compact();

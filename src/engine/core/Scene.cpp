@@ -212,6 +212,22 @@ Scene SceneManager::GetSceneAt(int index) {
 
 Scene SceneManager::GetPersistentScene() { return Scene::FromHandle(World::Get().persistentScene); }
 
+void SceneManager::SetScenePaused(Scene scene, bool paused) {
+    SceneData* d = scene.data();
+    if (!d || !d->loaded) {
+        Log::Error("SetScenePaused: scene \"" + scene.name() + "\" is not loaded");
+        return;
+    }
+    World::Get().SetPaused(d, paused);
+}
+
+bool SceneManager::IsScenePaused(Scene scene) {
+    SceneData* d = scene.data();
+    return d && d->loaded && d->paused;
+}
+
+bool SceneManager::IsPaused(const GameObject* object) { return World::Get().IsPaused(object); }
+
 void SceneManager::MoveGameObjectToScene(GameObject* root, Scene scene) {
     World& w = World::Get();
     SceneData* d = scene.data();

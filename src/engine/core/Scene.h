@@ -103,6 +103,16 @@ public:
     static Scene GetPersistentScene();
     static void MoveGameObjectToScene(GameObject* root, Scene scene);
 
+    // A paused scene holds still while the others run: its components get no
+    // OnStarted, OnFrame, OnLateFrame or OnPhysicsStep, its routines (and so
+    // its timers) wait and their seconds do not pass, its tweens, animations
+    // and bodies stand. It is still drawn and still gets pointer events and
+    // app notifications. Unloading the scene ends its pause.
+    static void SetScenePaused(Scene scene, bool paused);
+    static bool IsScenePaused(Scene scene);
+    // Whether the object belongs to a paused scene (cheap while none is).
+    static bool IsPaused(const GameObject* object);
+
     static inline Event<Scene, LoadSceneMode> sceneLoaded;
     static inline Event<Scene> sceneUnloaded;
     static inline Event<Scene, Scene> activeSceneChanged;

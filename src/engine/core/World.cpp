@@ -173,6 +173,17 @@ SceneData* World::SceneOf(const GameObject* go) const {
     return t->gameObject()->_scene;
 }
 
+bool World::InPausedScene(const GameObject* go) const {
+    const SceneData* s = SceneOf(go);
+    return s && s->paused;
+}
+
+void World::SetPaused(SceneData* scene, bool pause) {
+    if (!scene || !scene->loaded || scene->paused == pause) return;
+    scene->paused = pause;
+    pausedScenes += pause ? 1 : -1;
+}
+
 std::vector<SceneData*> World::LoadedScenes(bool includePersistent) const {
     std::vector<SceneData*> out;
     for (int h : loadedOrder)
@@ -369,16 +380,25 @@ void World::ProcessMessages() {
 }
 
 void World::ProcessStart() {
+    std::vector<Component*> held;  // in paused scenes: they start once their scene goes on
     for (size_t i = 0; i < pendingStart.size(); ++i) {
         Component* c = pendingStart[i];
         if (!c) continue;
         pendingStart[i] = nullptr;
         c->_pendingStartIndex = -1;
         if (!c->_activated || c->_started) continue;
+        if (IsPaused(c)) {
+            held.push_back(c);
+            continue;
+        }
         c->_started = true;
         CallHook(c, "OnStarted", [c] { c->OnStarted(); });
     }
     pendingStart.clear();
+    for (Component* c : held) {
+        c->_pendingStartIndex = static_cast<int32_t>(pendingStart.size());
+        pendingStart.push_back(c);
+    }
 }
 
 void World::ProcessPhysics() {
@@ -392,7 +412,7 @@ void World::ProcessPhysics() {
         delta = fixed;
         for (size_t i = 0, n = active.size(); i < n; ++i) {
             Component* c = active[i];
-            if (c && c->_started) CallHook(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
+            if (c && c->_started && !IsPaused(c)) CallHook(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         }
         if (!physicsSteps.empty()) {
             std::vector<std::shared_ptr<std::function<void()>>> run;
@@ -475,7 +495,7 @@ void World::RunFrame(double unscaledDeltaIn) {
     phaseRun(FramePhase::Frame, [&] {
         for (size_t i = 0, n = active.size(); i < n; ++i) {
             Component* c = active[i];
-            if (c && c->_started) CallHook(c, "OnFrame", [c] { c->OnFrame(); });
+            if (c && c->_started && !IsPaused(c)) CallHook(c, "OnFrame", [c] { c->OnFrame(); });
         }
     });
     phaseRun(FramePhase::Routines, [&] { routines.RunFramePhase(); });
@@ -485,7 +505,7 @@ void World::RunFrame(double unscaledDeltaIn) {
     phaseRun(FramePhase::LateFrame, [&] {
         for (size_t i = 0, n = active.size(); i < n; ++i) {
             Component* c = active[i];
-            if (c && c->_started) CallHook(c, "OnLateFrame", [c] { c->OnLateFrame(); });
+            if (c && c->_started && !IsPaused(c)) CallHook(c, "OnLateFrame", [c] { c->OnLateFrame(); });
         }
     });
     phaseRun(FramePhase::Render, none);
@@ -502,6 +522,7 @@ void World::DoUnload(SceneData* scene, bool raiseEvents) {
     for (auto& r : refs)
         if (GameObject* g = r.Get()) DestroyNow(g);
     scene->roots.clear();
+    SetPaused(scene, false);
     scene->loaded = false;
     loadedOrder.erase(std::remove(loadedOrder.begin(), loadedOrder.end(), scene->handle), loadedOrder.end());
     if (raiseEvents) SceneManager::sceneUnloaded.Raise(Scene::FromHandle(scene->handle));
@@ -524,6 +545,7 @@ void World::Reset() {
     }
     routines.Clear();
     scenes.clear();
+    pausedScenes = 0;
     loadedOrder.clear();
     sceneOps.clear();
     active.clear();

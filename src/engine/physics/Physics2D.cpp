@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
@@ -46,6 +47,13 @@ struct World {
     std::vector<Ref<Rigidbody2D>> bodies;
     std::vector<Ref<TargetJoint2D>> joints;
     std::map<std::pair<uint64_t, uint64_t>, Pair> overlaps;
+    // Bodies of paused scenes, asleep, with the motion they get back.
+    struct Held {
+        Ref<Rigidbody2D> body;
+        b2Vec2 velocity;
+        float angularVelocity;
+    };
+    std::vector<Held> held;
     bool installed = false;
     SystemToken token = 0;
 };
@@ -237,6 +245,27 @@ void Track(std::vector<Ref<Collider2D>>& list, Collider2D* c) {
     if (std::find(list.begin(), list.end(), r) == list.end()) list.push_back(r);
 }
 
+void HoldBody(Rigidbody2D& rb) {
+    auto& held = W().held;
+    Ref<Rigidbody2D> ref(&rb);
+    auto it = std::find_if(held.begin(), held.end(), [&](const World::Held& h) { return h.body == ref; });
+    if (it == held.end()) held.push_back({ref, rb._body->GetLinearVelocity(), rb._body->GetAngularVelocity()});
+    // Asleep it neither moves nor keeps its velocity; it stays in place for overlaps.
+    rb._body->SetAwake(false);
+}
+
+void ReleaseBody(Rigidbody2D& rb) {
+    auto& held = W().held;
+    if (held.empty()) return;
+    Ref<Rigidbody2D> ref(&rb);
+    auto it = std::find_if(held.begin(), held.end(), [&](const World::Held& h) { return h.body == ref; });
+    if (it == held.end()) return;
+    rb._body->SetAwake(true);
+    rb._body->SetLinearVelocity(it->velocity);
+    rb._body->SetAngularVelocity(it->angularVelocity);
+    held.erase(it);
+}
+
 void SyncBodies(float dt) {
     World& w = W();
     b2World& world = EnsureWorld();
@@ -280,6 +309,11 @@ void SyncBodies(float dt) {
             }
             rb->_syncedChange = t->changeCount();
         }
+        if (SceneManager::IsPaused(rb->gameObject())) {
+            HoldBody(*rb);
+            continue;
+        }
+        ReleaseBody(*rb);
         if (rb->_hasMoveTarget && dt > 0) {
             b2Vec2 here = rb->_body->GetPosition();
             const Vector2 v{(rb->_moveTarget.x - here.x) / dt, (rb->_moveTarget.y - here.y) / dt};
@@ -334,7 +368,7 @@ void SyncBodies(float dt) {
     }
     for (auto& ref : w.joints) {
         TargetJoint2D* j = ref.Get();
-        if (!j || !j->isActiveAndEnabled()) continue;
+        if (!j || !j->isActiveAndEnabled() || SceneManager::IsPaused(j->gameObject())) continue;
         Rigidbody2D* rb = j->GetComponent<Rigidbody2D>();
         if (!rb || !rb->_body) continue;
         if (!Usable(j->_target)) {
@@ -371,7 +405,7 @@ void WriteBack() {
     for (auto& ref : W().bodies) {
         Rigidbody2D* rb = ref.Get();
         if (!rb || !rb->_body || !rb->isActiveAndEnabled()) continue;
-        if (rb->_type == RigidbodyType2D::Static) continue;
+        if (rb->_type == RigidbodyType2D::Static || SceneManager::IsPaused(rb->gameObject())) continue;
         Transform* t = rb->transform();
         b2Vec2 p = rb->_body->GetPosition();
         Vector3 old = t->position();
@@ -525,6 +559,7 @@ void Physics2D::Step(float dt) {
     std::erase_if(w.colliders, [](const Ref<Collider2D>& r) { return r.IsNull(); });
     std::erase_if(w.bodies, [](const Ref<Rigidbody2D>& r) { return r.IsNull(); });
     std::erase_if(w.joints, [](const Ref<TargetJoint2D>& r) { return r.IsNull(); });
+    std::erase_if(w.held, [](const World::Held& h) { return h.body.IsNull() || !h.body->_body; });
     SyncBodies(dt);
     if (dt > 0) w.world->Step(dt, velocityIterations, positionIterations);
     WriteBack();
@@ -558,6 +593,7 @@ void Physics2D::ResetForTests() {
     w.colliders.clear();
     w.bodies.clear();
     w.joints.clear();
+    w.held.clear();
     w.overlaps.clear();
     w.world.reset();
     w.ground = nullptr;

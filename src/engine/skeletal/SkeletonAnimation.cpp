@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
@@ -90,7 +92,7 @@ void SkeletonSystem::Update() {
     auto snapshot = S().active;  // callbacks may start or stop characters
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->isActiveAndEnabled() || SceneManager::IsPaused(c->gameObject())) continue;
         if (auto* a = dynamic_cast<SkeletonAnimation*>(c)) a->instance().Update(dt);
         else if (auto* g = dynamic_cast<SkeletonGraphic*>(c)) g->instance().Update(dt);
     }

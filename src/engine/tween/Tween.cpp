@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -91,10 +92,25 @@ void JumpToEnd(TweenState& s) {
     if (s.onUpdate) s.onUpdate();
 }
 
+// The object a tween moves, if it moves one: its target or the target's object.
+const GameObject* TargetObject(const TweenState& s) {
+    const Object* o = s.target.Get();
+    if (!o) return nullptr;
+    if (auto* go = dynamic_cast<const GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject();
+    return nullptr;
+}
+
 void Advance(const std::shared_ptr<TweenState>& sp) {
     TweenState& s = *sp;
     if (!Alive(s)) { s.ended = true; return; }
     double now = Now(s);
+    if (SceneManager::IsPaused(TargetObject(s))) {
+        // Held where it is: the time of a paused scene does not count.
+        s.lastTime = now;
+        s.lastTimeSet = true;
+        return;
+    }
     float dt = s.lastTimeSet ? static_cast<float>(now - s.lastTime) : 0.0f;
     s.lastTime = now;
     s.lastTimeSet = true;

@@ -62,16 +62,20 @@ void GameOverManager::ResetForTests() {
 }
 
 void GameOverManager::PauseSceneBeneath() {
-    if (_paused) return;
-    _paused = true;
-    _timeScaleBeforePause = Engine::Time::timeScale;
-    Engine::Time::timeScale = 0;
+    if (_pausedSceneHandle != 0) return;
+    // An additive load leaves the game scene active beneath this one.
+    Engine::Scene game = Engine::SceneManager::GetActiveScene();
+    if (!game.isLoaded() || game == gameObject()->scene()) return;
+    Engine::SceneManager::SetScenePaused(game, true);
+    _pausedSceneHandle = game.handle();
 }
 
 void GameOverManager::ResumeSceneBeneath() {
-    if (!_paused) return;
-    _paused = false;
-    Engine::Time::timeScale = _timeScaleBeforePause;
+    if (_pausedSceneHandle == 0) return;
+    Engine::Scene game = Engine::Scene::FromHandle(_pausedSceneHandle);
+    _pausedSceneHandle = 0;
+    // Gone with a scene load: its pause went with it.
+    if (game.isLoaded()) Engine::SceneManager::SetScenePaused(game, false);
 }
 
 void GameOverManager::OnCreated() {

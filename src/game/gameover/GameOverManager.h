@@ -1,9 +1,9 @@
 #pragma once
 // The end-of-play screen over a finished game: counts the session, saves a
 // screenshot to the gallery with a tick and a white flash, and steps aside
-// when an overlay scene opens. While it is open the game beneath is paused
-// (the frame clock's scale is 0, so the game's timed waits, tweens, timers
-// and physics hold); this screen runs on unscaled time.
+// when an overlay scene opens. While it is open the game scene beneath is
+// paused (its routines, timers, tweens, animations and physics hold); this
+// screen and everything outside the game scene keep running.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,7 +56,7 @@ public:
     void SaveScreenToGallery();
     void OnCoreSceneOpen(const std::string& sceneName);
     void OnCoreSceneClose(const std::string& sceneName);
-    // Lets the game beneath run again (before leaving through a scene load).
+    // Lets the game beneath run again.
     static void ResumeSceneBeneath();
 
     void OnCreated() override;
@@ -75,7 +75,7 @@ public:
 private:
     Engine::Routine TakePictureForGellary();
     Engine::Routine FlashWhiteCover();
-    static void PauseSceneBeneath();
+    void PauseSceneBeneath();
 
     Engine::Ref<Engine::Transform> _screen;
     Engine::Ref<Engine::GameObject> _whiteCover;
@@ -92,8 +92,7 @@ private:
     Engine::EventToken _openToken = 0;
     Engine::EventToken _closeToken = 0;
 
-    static inline bool _paused = false;
-    static inline float _timeScaleBeforePause = 1.0f;
+    static inline int _pausedSceneHandle = 0;  // the game scene held beneath, 0 when none
 };
 
 }  // namespace GameOver

@@ -15,11 +15,6 @@
 
 namespace GameOver {
 
-void GameOverSceneButton::OnClick() {
-    GameOverManager::ResumeSceneBeneath();
-    OpenSceneButton::OnClick();
-}
-
 void SaveToGalleryButton::OnClick() {
     if (GameOverManager* manager = GameOverManager::Instance) manager->SaveScreenToGallery();
 }
@@ -72,7 +67,8 @@ void BuildGameOverScene(Engine::Scene& scene) {
     Engine::GameObject* again = LumoGame::CreateCanvasButton(
         screen, PLAY_AGAIN_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "PlayAgain", {0.5f, 0.5f},
         {offset, 0}, size);
-    again->AddComponent<GameOverSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
+    // The game beneath stays paused while it is carried away: its unload ends the pause.
+    again->AddComponent<OpenSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
 
     Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
     Stretch(cover);

@@ -130,12 +130,15 @@ TEST_F(GameOverTest, TheGameBeneathHoldsUntilTheScreenGoes) {
     OpenGameOver();
     Frames(180);
     EXPECT_EQ(TimedSequence::steps, before);
-    // Play again: the game runs on for the transition and the scene is replaced.
+    EXPECT_TRUE(Engine::SceneManager::IsScenePaused(Engine::SceneManager::GetActiveScene()));
+    // Play again: the game stays held until its scene is replaced.
     Engine::GameObject* again = Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT);
     ASSERT_NE(again, nullptr);
     again->GetComponent<OpenSceneButton>()->OnClick();
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
-    Frames(2);
+    Frames(1);
+    EXPECT_EQ(TimedSequence::steps, before);
+    Frames(1);
     EXPECT_EQ(ActiveScene(), "SceneSelection");
     EXPECT_EQ(GameOverManager::Instance, nullptr);
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);

@@ -22,6 +22,7 @@ struct SceneData {
     bool loaded = false;
     bool constructing = false;
     bool persistent = false;
+    bool paused = false;
     std::vector<GameObject*> roots;
 };
 
@@ -63,6 +64,8 @@ private:
     void Finish(uint32_t index);
     void Compact();
     bool Ready(const RoutineState& s) const;
+    // A routine of a paused scene waits, and its waits in seconds are pushed back.
+    bool Hold(RoutineState& s) const;
     std::deque<RoutineState> _states{1};  // slot 0 unused
     uint32_t _firstFree = 0;
     std::vector<uint32_t> _running;
@@ -110,6 +113,9 @@ public:
     void AddRoot(SceneData* scene, GameObject* go);
     void RemoveRoot(GameObject* go);
     SceneData* SceneOf(const GameObject* go) const;
+    bool IsPaused(const GameObject* go) const { return pausedScenes > 0 && go && InPausedScene(go); }
+    bool IsPaused(const Component* c) const { return pausedScenes > 0 && c && InPausedScene(c->gameObject()); }
+    void SetPaused(SceneData* scene, bool paused);
     std::vector<SceneData*> LoadedScenes(bool includePersistent) const;
 
     // --- destruction ---
@@ -139,6 +145,7 @@ public:
     int activeScene = 0;
     int persistentScene = 0;
     int nextSceneHandle = 1;
+    int pausedScenes = 0;  // loaded scenes that are paused
     SceneData* buildTarget = nullptr;
     std::vector<PendingSceneOp> sceneOps;
 
@@ -188,6 +195,7 @@ public:
 private:
     World();
     void CompactActive();
+    bool InPausedScene(const GameObject* go) const;
 };
 
 }  // namespace Engine::Detail
