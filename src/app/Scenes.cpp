@@ -8,7 +8,8 @@
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "game/LetterGameScenes.h"
-#include "presentation/localization/LocalizationInfo.h"
+#include "presentation/localization/LanguagePicker.h"
+#include "presentation/localization/LocalizationSetup.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -50,7 +51,7 @@ void RegisterTemplates() {
     LumoCore::RegisterSoundAndMusic();
     LumoCore::RegisterDeviceManagers();
     LumoCore::RegisterScenesWindowsAndButtons();
-    LumoCore::LocalizationInfo::Register();
+    LumoCore::RegisterLocalization();
     LumoCore::RegisterWindowTemplates();
 }
 
@@ -64,6 +65,7 @@ void RegisterScenes() {
         loader->soundManager = LumoCore::SoundManager::TEMPLATE_PATH;
         LumoCore::SetPresentationManagerTemplates(*loader);
         LumoCore::SetDeviceManagerTemplates(*loader);
+        LumoCore::SetLocalizationManagerTemplate(*loader);
     });
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
         scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();
@@ -76,6 +78,7 @@ void RegisterScenes() {
     Engine::SceneList::Register(5, "SecondGamePlay", LumoGame::SecondGamePlayBuilder());
     Engine::SceneList::Register(6, "ThirdGamePlay", LumoGame::ThirdGamePlayBuilder());
     Engine::SceneList::Register(7, "GameOver", LumoGame::GameOverBuilder());
+    Engine::SceneList::Register(8, LumoCore::LANGUAGES_SCENE, LumoCore::BuildLanguagesScene);
 }
 
 }  // namespace LumoApp

@@ -81,9 +81,10 @@ TEST_F(HomeFlowE2E, StartGoesHomePlayOpensTheCarouselBackKeyReturns) {
     ASSERT_NE(image, nullptr) << log;
     ASSERT_EQ(image->width(), 640);
     ASSERT_EQ(image->height(), 360);
-    // Rows count from the bottom: the mascot stands at the left, the top right is sky only.
+    // Rows count from the bottom: the mascot stands at the left; between the title and the
+    // languages button in the corner the top right is sky only.
     EXPECT_GT(DarkPixels(*image, 120, 30, 240, 250), 300);
-    EXPECT_EQ(DarkPixels(*image, 480, 260, 640, 360), 0);
+    EXPECT_EQ(DarkPixels(*image, 430, 230, 560, 330), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-"""English text files of the framework ("LumoCore/Localization/") and of the game ("Localization/")."""
+"""Text files of the framework ("LumoCore/Localization/") and of the game ("Localization/"), and the
+countries table of the language picker."""
 from collections import OrderedDict
 
+import translations
 from common import LETTERS, save_json
 from sounds import NARRATION
 from words import WORDS
@@ -12,7 +14,8 @@ CORE = OrderedDict([
     ("android_dialog_message", "Do you want to close {0}?"),
     ("yes", "Yes"),
     ("no", "No"),
-    ("languages", "Languages"),
+    ("languages", "{0} languages"),
+    ("languages_title", "Languages"),
     ("library_coming_soon_cta", "Coming soon"),
     ("library_gamepage_skills_title", "Skills"),
     ("library_gamebundlepage_games_title", "Games in this bundle"),
@@ -57,4 +60,8 @@ def generate():
             game.append({"key": "word_%s%d" % (L, n), "value": w})
     save_json({"items": core}, "LumoCore/Localization/" + LANGUAGE_KEY)
     save_json({"items": game}, "Localization/" + LANGUAGE_KEY)
-    print("localization: %d framework keys, %d game keys" % (len(core), len(game)))
+    for column, key in enumerate(translations.LANGUAGES):
+        save_json({"items": [{"key": k, "value": v[column]} for k, v in translations.CORE.items()]}, "LumoCore/Localization/" + key)
+        save_json({"items": [{"key": k, "value": v[column]} for k, v in translations.GAME.items()]}, "Localization/" + key)
+    save_json(translations.countries_table(), "LumoCore/Localization/SupportedCountries")
+    print("localization: %d framework keys, %d game keys, %d more languages" % (len(core), len(game), len(translations.LANGUAGES)))

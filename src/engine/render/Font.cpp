@@ -59,8 +59,20 @@ std::u32string DecodeUtf8(const std::string& s) {
 std::shared_ptr<Font> Font::Load(const std::string& nameOrPath) {
     namespace fs = std::filesystem;
     std::string regular = nameOrPath;
-    if (fs::path(regular).extension() != ".ttf") regular = std::string(DEJAVU_DIR) + nameOrPath + ".ttf";
     std::error_code ec;
+    if (fs::path(regular).extension() != ".ttf") {
+        // A DejaVu family, else a font file of that name in any of the system's TrueType folders.
+        regular = std::string(DEJAVU_DIR) + nameOrPath + ".ttf";
+        if (!fs::is_regular_file(regular, ec) && nameOrPath.find('/') == std::string::npos) {
+            for (auto& dir : fs::directory_iterator(fs::path(DEJAVU_DIR).parent_path().parent_path(), ec)) {
+                fs::path candidate = dir.path() / (nameOrPath + ".ttf");
+                if (fs::is_regular_file(candidate, ec)) {
+                    regular = candidate.string();
+                    break;
+                }
+            }
+        }
+    }
     if (!fs::is_regular_file(regular, ec)) {
         Log::Error("Font not found: " + nameOrPath);
         return nullptr;

@@ -19,7 +19,8 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Font {
 public:
-    // "DejaVuSans" (a DejaVu family by name), or a path to a .ttf. Null when
+    // "DejaVuSans" (a DejaVu family by name), "Quicksand-Bold" (a font file in
+    // /usr/share/fonts/truetype/*/), or a path to a .ttf. Null when
     // the file cannot be opened (logged).
     static std::shared_ptr<Font> Load(const std::string& nameOrPath);
     static std::shared_ptr<Font> Default();  // DejaVuSans

@@ -6,11 +6,14 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Log.h"
 #include "game/gameover/GameOverManager.h"
 #include "game/gameover/GameOverSceneButton.h"
 #include "game/shared/GameSceneBuilder.h"
+#include "presentation/localization/LocalizationSetup.h"
+#include "presentation/localization/LocalizedText.h"
 #include "promotions/EndSessionLayout.h"
 
 namespace GameOver {
@@ -50,6 +53,8 @@ void BuildGameOverScene(Engine::Scene& scene) {
     RegisterTickTemplate();
     Engine::Canvas* canvas = LumoGame::CreateOverlayCanvas(scene, CANVAS_OBJECT, CANVAS_SORTING_ORDER);
     Engine::Transform* screen = canvas->transform();
+    // Right-to-left languages swap the pair of buttons.
+    canvas->gameObject()->AddComponent<LumoCore::FlipLayout>();
 
     // The game beneath is paused: it takes no taps either.
     Engine::GameObject* blocker = Engine::GameObject::Create<Engine::RectTransform>(BLOCKER_OBJECT, screen);
@@ -69,6 +74,10 @@ void BuildGameOverScene(Engine::Scene& scene) {
         {offset, 0}, size);
     // The game beneath stays paused while it is carried away: its unload ends the pause.
     again->AddComponent<OpenSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
+
+    Engine::GameObject* title =
+        LumoCore::CreateLocalizedLabel(screen, "Title", "gameover_well_done", {0.5f, 0.5f}, {0, size.y / 2 + 150}, {1400, 200}, 120);
+    title->GetComponent<Engine::Text>()->color = {1, 1, 1, 1};
 
     Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
     Stretch(cover);

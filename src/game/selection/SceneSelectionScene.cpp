@@ -10,6 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CircularScrollList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "presentation/localization/LocalizationSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/util/Log.h"
@@ -36,6 +38,9 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     LumoGame::GameSceneParts parts = LumoGame::BuildGameScene(scene, options);
     Engine::Transform* screen = parts.homeButton ? parts.homeButton->transform()->parent() : nullptr;
     if (!screen) screen = LumoGame::CreateSceneScreen(scene, options.canvasSortingOrder);
+
+    Engine::GameObject* title = LumoCore::CreateLocalizedLabel(screen, "Title", "selection_title", {0.5f, 1}, {0, -60}, {1200, 180}, 104);
+    title->GetComponent<Engine::Text>()->color = {1, 1, 1, 0.95f};
 
     // The list: a wide strip across the middle that takes drags between the tiles too.
     Engine::RectTransform* listRect = CreateRect(LIST_OBJECT, screen);

@@ -18,6 +18,7 @@
 #include "game/shared/OpenSceneButton.h"
 #include "game/shared/ToolsManager.h"
 #include "game/shared/TweenManager.h"
+#include "presentation/localization/LocalizedText.h"
 
 namespace LumoGame {
 
@@ -68,6 +69,8 @@ Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, flo
     auto* rect = dynamic_cast<Engine::RectTransform*>(screen->transform());
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
+    // Right-to-left languages mirror the scene's buttons and labels.
+    screen->AddComponent<LumoCore::FlipLayout>();
     return screen->transform();
 }
 
