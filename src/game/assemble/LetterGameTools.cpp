@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "game/shared/LevelData.h"
 #include "game/shared/TweenManager.h"
 #include "presentation/sound/SoundManager.h"
 
@@ -48,6 +49,8 @@ std::shared_ptr<const nlohmann::json> LoadLetterData(const std::string& path) {
         Engine::Log::Error("Letter data unreadable: " + path);
         return nullptr;
     }
+    // Sizes, ranges and counts are checked before any game reads the record.
+    if (!LevelRecordIsSound(path, *data)) return nullptr;
     return data;
 }
 

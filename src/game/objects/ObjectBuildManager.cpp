@@ -14,6 +14,7 @@
 #include "game/objects/Answer.h"
 #include "game/objects/DragObject.h"
 #include "game/objects/ThirdGamePlayManager.h"
+#include "game/shared/LevelData.h"
 #include "game/shared/TweenManager.h"
 
 namespace ThirdGamePlay {
@@ -273,7 +274,13 @@ Engine::Routine ObjectBuildManager::PlayEnd() {
     _ended = true;
     // From the level's own letter: the shared one may already have moved on.
     const char16_t letter = _levelLetter;
-    GameData::LetterChoosed = letter >= u'A' && letter < u'Z' ? static_cast<char16_t>(letter + 1) : u'A';
+    // The next letter whose level data is sound; after Z comes A.
+    char16_t next = letter;
+    for (int tries = 0; tries < 26; ++tries) {
+        next = next >= u'A' && next < u'Z' ? static_cast<char16_t>(next + 1) : u'A';
+        if (LumoGame::IsLetterPlayable(std::string(1, static_cast<char>(next)))) break;
+    }
+    GameData::LetterChoosed = next;
     co_await Engine::Wait::Seconds(1.5f);
     Play("positivefeedback1");
     co_await Engine::Wait::Seconds(Length("positivefeedback1"));

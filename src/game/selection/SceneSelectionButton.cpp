@@ -25,6 +25,10 @@ void SceneSelectionButton::OnClick() {
         return;
     }
 
+    if (!playable) {
+        Sound::Play("InCorrectNote");
+        return;
+    }
     manager->SetLetterClicked(true);
     manager->DisableHomeButton();
     Sound::Play("SelectLetter");

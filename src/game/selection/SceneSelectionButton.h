@@ -28,6 +28,8 @@ public:
         _letterLevel = letter;
     }
     void SetListItem(Engine::CircularScrollListBox* item) { _circularListItem = item; }
+    // False when the letter's level data was refused: its tile is greyed out and does not start a game.
+    bool playable = true;
 
     void OnClick() override;
 

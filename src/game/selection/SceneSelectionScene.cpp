@@ -18,11 +18,15 @@
 #include "game/selection/SceneSelectionButton.h"
 #include "game/selection/SceneSelectionManager.h"
 #include "game/shared/GameSceneBuilder.h"
+#include "game/shared/LevelData.h"
 #include "game/shared/OpenSceneButton.h"
 
 using namespace SceneSelection;
 
 namespace {
+
+// Grey and half clear: a tile whose letter cannot be played.
+const Engine::Color UNPLAYABLE_TILE_COLOR{0.55f, 0.55f, 0.55f, 0.5f};
 
 Engine::RectTransform* CreateRect(const std::string& name, Engine::Transform* parent) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
@@ -76,9 +80,15 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
         managerParts.buttons.push_back(tile->gameObject()->AddComponent<SceneSelectionButton>());
     }
     list->Init();
-    for (size_t i = 0; i < managerParts.buttons.size(); ++i)
-        managerParts.buttons[i]->Setup(list->box(static_cast<int>(i)), SceneName::FirstGamePlay,
-                                       static_cast<char16_t>(u'Z' - i));
+    for (size_t i = 0; i < managerParts.buttons.size(); ++i) {
+        const char16_t letter = static_cast<char16_t>(u'Z' - i);
+        managerParts.buttons[i]->Setup(list->box(static_cast<int>(i)), SceneName::FirstGamePlay, letter);
+        // A letter whose level data was refused stays on the carousel, greyed out.
+        if (!LumoGame::IsLetterPlayable(std::string(1, static_cast<char>(letter)))) {
+            managerParts.buttons[i]->playable = false;
+            if (auto* image = managerParts.buttons[i]->GetComponent<Engine::Image>()) image->color = UNPLAYABLE_TILE_COLOR;
+        }
+    }
 
     // The introduction: a dimming panel and the mascot, above the tiles and below the home button.
     Engine::RectTransform* panel = CreateRect(DARK_PANEL_OBJECT, screen);

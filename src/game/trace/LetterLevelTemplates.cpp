@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "game/shared/LevelData.h"
 #include "game/trace/DrawLetter.h"
 #include "game/trace/DrawPoint.h"
 #include "game/trace/DrawSliderPoints.h"
@@ -278,6 +279,8 @@ bool LoadLetterTraceData(const std::string& letter, LetterTraceData& out) {
         Engine::Log::Error("Tracing: no letter data for [" + letter + "]");
         return false;
     }
+    if (!LumoGame::LevelRecordIsSound("LetterData/Letter" + letter, nlohmann::json::parse(text->text(), nullptr, false)))
+        return false;
     auto json = nlohmann::ordered_json::parse(text->text(), nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("strokes") || !json["strokes"].is_array()) {
         Engine::Log::Error("Tracing: letter data for [" + letter + "] is not readable");

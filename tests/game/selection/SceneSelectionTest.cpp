@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 #include "core/GlobalEvents.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/util/Log.h"
 #include "engine/ui/CircularScrollList.h"
 #include "game/assemble/LetterGameTools.h"
 #include "game/selection/SceneSelectionButton.h"
 #include "game/selection/SceneSelectionManager.h"
 #include "game/selection/SceneSelectionScene.h"
 #include "game/shared/GameTestFixture.h"
+#include "game/shared/LevelData.h"
 #include "presentation/scenes/ScreenLoader.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -374,3 +379,47 @@ TEST_F(SceneSelectionTest, NoTilesIsNotADivisionByZero) {
 }
 
 }  // namespace
+
+// A letter whose level file is refused stays on the carousel greyed out, and a
+// tap on it starts nothing; the refusal is one error naming the file and field.
+TEST_F(SceneSelectionTest, ALetterWithBadLevelDataIsGreyedOutAndDoesNotStart) {
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "LetterData");
+    for (auto& e : fs::directory_iterator(LUMO_ASSETS_DIR))
+        if (e.path().filename() != "LetterData") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    for (auto& e : fs::directory_iterator(fs::path(LUMO_ASSETS_DIR) / "LetterData"))
+        fs::copy_file(e.path(), assets / "LetterData" / e.path().filename());
+    {
+        std::ifstream in(assets / "LetterData" / "LetterA.json");
+        nlohmann::json a = nlohmann::json::parse(in);
+        a["assembly"]["pieces"][0]["separatedPosition"] = {1.5};
+        std::ofstream(assets / "LetterData" / "LetterA.json", std::ios::trunc) << a.dump();
+    }
+    Engine::Resources::SetRoot(assets.string());
+    LumoGame::ResetLevelChecks();
+    Engine::ScopedLogCapture capture;
+    OpenReadyCarousel();
+    const std::string refused =
+        "Level data refused: LetterData/LetterA.json: assembly.pieces[0].separatedPosition: must hold 2 entries, has 1";
+    EXPECT_TRUE(capture->Contains(refused));
+    SceneSelectionButton* a = Tile(25);
+    SceneSelectionButton* b = Tile(24);
+    ASSERT_EQ(a->MyLetter(), u'A');
+    EXPECT_FALSE(a->playable);
+    EXPECT_TRUE(b->playable);
+    EXPECT_LT(a->GetComponent<Engine::Image>()->color.r, 0.6f);
+    EXPECT_EQ(b->GetComponent<Engine::Image>()->color.r, 1.0f);
+    // The game's own loader refuses the level too, without a second line for it.
+    EXPECT_EQ(LumoGame::LoadLetterData("LetterData/LetterA"), nullptr);
+    const std::vector<std::string> texts = capture->Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), refused), 1);
+    // Centred and tapped: nothing starts.
+    List()->MoveToIndex(25, false);
+    Frames(1);
+    ASSERT_EQ(CentredTile(), a);
+    a->OnClick();
+    Seconds(2);
+    EXPECT_EQ(ActiveScene(), "SceneSelection");
+    EXPECT_FALSE(manager->isLetterClicked());
+    LumoGame::ResetLevelChecks();
+}
