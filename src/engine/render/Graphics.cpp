@@ -1,6 +1,7 @@
 #include "engine/render/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/Core.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 
 namespace Engine {
 
@@ -44,12 +46,31 @@ State& S() {
     return s;
 }
 
+// A world clip rectangle as target pixels (x0, y0, x1, y1, top-left origin).
+void ClipToTarget(const Rect& world, const Affine2D& toTarget, int out[4]) {
+    const Vector2 a = toTarget.Apply({world.xMin(), world.yMin()});
+    const Vector2 b = toTarget.Apply({world.xMax(), world.yMax()});
+    auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e8f, 1e8f))); };
+    out[0] = px(std::min(a.x, b.x));
+    out[1] = px(std::min(a.y, b.y));
+    out[2] = px(std::max(a.x, b.x));
+    out[3] = px(std::max(a.y, b.y));
+}
+
 void DrawCanvas(Canvas* canvas, std::vector<DrawItem>& out) {
     canvas->UpdateLayout();
-    DrawContext ctx(out, canvas->WorldToTarget());
+    const Affine2D toTarget = canvas->WorldToTarget();
+    DrawContext ctx(out, toTarget);
+    const DrawContext unclipped(out, toTarget);
+    const bool masks = MaskClipping::ActiveMasks() > 0;
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
         float a = CanvasGroup::GroupAlpha(g->gameObject());
         if (a <= 0) continue;
+        if (masks) {
+            if (g->culled() || MaskClipping::IsHiddenMaskGraphic(*g)) continue;
+            if (auto clip = MaskClipping::ClipOf(*g)) ClipToTarget(*clip, toTarget, ctx.clip);
+            else std::copy(unclipped.clip, unclipped.clip + 4, ctx.clip);
+        }
         ctx.alpha = a;
         g->Populate(ctx, g->color * g->crossFadeColor());
     }
@@ -76,6 +97,7 @@ void Graphics::Install() {
     RegisterImageLoaders();
     Input::Install();
     EventSystem::Install();
+    MaskClipping::Install();
     if (S().installed) return;
     S().installed = true;
     S().token = Application::RegisterSystem(FramePhase::Render, 0, [] {
@@ -204,6 +226,7 @@ void Graphics::ResetForTests() {
     // Systems may have been cleared by other tests: register ours afresh.
     Input::Uninstall();
     EventSystem::Uninstall();
+    MaskClipping::Uninstall();
     if (S().installed) Application::UnregisterSystem(S().token);
     S().installed = false;
     Install();

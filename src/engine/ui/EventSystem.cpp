@@ -10,6 +10,7 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 
 namespace Engine {
 
@@ -85,6 +86,11 @@ void EventSystem::RaycastAllImpl(const PointerEventData& e, std::vector<RaycastR
         for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
             Graphic* g = graphics[i];
             if (!g->raycastTarget || !g->Raycast(world)) continue;
+            // Hidden by a mask: the point must lie inside the clip too.
+            if (MaskClipping::ActiveMasks() > 0) {
+                if (g->culled()) continue;
+                if (auto clip = MaskClipping::ClipOf(*g); clip && !clip->Contains(world)) continue;
+            }
             if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
             RaycastResult r;
             r.gameObject = g->gameObject();

@@ -24,6 +24,19 @@ void Graphic::WorldCorners(Vector2 out[4]) const {
     WorldCornersOf(rt ? rt->rect() : Rect{}, out);
 }
 
+Rect Graphic::WorldBounds() const {
+    Vector2 c[4];
+    WorldCorners(c);
+    float x0 = c[0].x, y0 = c[0].y, x1 = x0, y1 = y0;
+    for (const Vector2& p : c) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // --- Image ---
 
 Vector2 Image::preferredSize() const {

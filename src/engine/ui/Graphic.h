@@ -34,6 +34,17 @@ public:
     // Content size used by SetNativeSize / layout.
     virtual Vector2 preferredSize() const { return {0, 0}; }
 
+    // Wholly outside its mask's clip: not drawn, not hit (see Mask.h).
+    bool culled() const { return _culled; }
+    Event<bool> onCullStateChanged;
+    void SetCulled(bool culled) {
+        if (culled == _culled) return;
+        _culled = culled;
+        onCullStateChanged.Raise(culled);
+    }
+    // World-space bounds of the rect.
+    Rect WorldBounds() const;
+
 protected:
     // Corners of the rect in world space (BL, TL, TR, BR).
     void WorldCorners(Vector2 out[4]) const;
@@ -42,6 +53,7 @@ protected:
 
 private:
     Color _crossFade = Color::white();
+    bool _culled = false;
 };
 
 enum class ImageType { Simple, Sliced };

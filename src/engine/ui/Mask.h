@@ -1,0 +1,51 @@
+#pragma once
+// Masks clip the UI graphics below them to a rectangle: RectMask2D to its own
+// rect, Mask to its graphic's rect (drawn only when showMaskGraphic). Nested
+// masks intersect. A graphic whose rect lies wholly outside its clip is
+// culled: it is neither drawn nor hit, and its onCullStateChanged is raised
+// when that changes (checked after OnLateFrame every frame, drawn or not).
+// Clips are axis-aligned in the canvas's world plane.
+#include <optional>
+
+#include "engine/core/Core.h"
+#include "engine/math/Rect.h"
+
+namespace Engine {
+
+class Graphic;
+
+class RectMask2D final : public Component {
+public:
+    ENGINE_CLONEABLE(RectMask2D)
+    void OnActivated() override;
+    void OnDeactivated() override;
+};
+
+class Mask final : public Component {
+public:
+    ENGINE_CLONEABLE(Mask)
+    bool showMaskGraphic = true;
+    void OnActivated() override;
+    void OnDeactivated() override;
+};
+
+class MaskClipping {
+public:
+    // The world rectangle a graphic is clipped to; none when no mask is above it.
+    static std::optional<Rect> ClipOf(const Graphic& graphic);
+    // The graphic is the hidden graphic of its own Mask.
+    static bool IsHiddenMaskGraphic(const Graphic& graphic);
+    // Updates every graphic's culled state (the frame loop calls it).
+    static void UpdateCulling();
+    static void Install();
+    static void Uninstall();
+    // Masks enabled anywhere; nothing is clipped while there are none.
+    static int ActiveMasks();
+
+private:
+    friend class RectMask2D;
+    friend class Mask;
+    static inline int _activeMasks = 0;
+};
+
+}  // namespace Engine
