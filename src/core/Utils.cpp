@@ -1,5 +1,6 @@
 #include "core/Utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,8 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"
 #include "engine/util/Files.h"
@@ -359,6 +362,37 @@ Engine::Vector2 Utils::GetScrollRectCenteredNormalizedPosition(const ScrollRectG
         result.y = result.y < 0 ? 0 : (result.y > 1 ? 1 : result.y);
     }
     return result;
+}
+
+Engine::Vector2 Utils::GetScrollRectCenteredNormalizedPosition(const Engine::ScrollRect& scrollRect,
+                                                               const Engine::Transform& centerOn) {
+    ScrollRectGeometry g;
+    Engine::Vector3 corners[4];
+    if (Engine::RectTransform* view = scrollRect.viewRect()) {
+        view->GetWorldCorners(corners);
+        std::copy(corners, corners + 4, g.viewportCorners.begin());
+    }
+    if (Engine::RectTransform* content = scrollRect.content.Get()) {
+        content->GetWorldCorners(corners);
+        std::copy(corners, corners + 4, g.contentCorners.begin());
+    }
+    g.centerOnPosition = centerOn.position();
+    g.normalizedPosition = scrollRect.normalizedPosition();
+    g.unrestricted = scrollRect.movementType == Engine::MovementType::Unrestricted;
+    return GetScrollRectCenteredNormalizedPosition(g);
+}
+
+float Utils::FitRectTransfromWidthToText(Engine::RectTransform* rect, Engine::Text* text, float minDelta,
+                                         float maxWidth, bool shrinkTextIfNeeded) {
+    if (!rect || !text) return 0.0f;
+    const float p = text->preferredWidth();
+    const float w = rect->sizeDelta().x;
+    if (p < w - minDelta) return 0.0f;
+    if (p + minDelta > maxWidth && shrinkTextIfNeeded && p + minDelta > 0)
+        text->fontSize = static_cast<int>(static_cast<float>(text->fontSize) * maxWidth / (p + minDelta));
+    const float newWidth = std::clamp(p + minDelta, 0.0f, std::max(0.0f, maxWidth));
+    rect->SetSizeDelta({newWidth, rect->sizeDelta().y});
+    return newWidth - w;
 }
 
 std::shared_ptr<Engine::Sprite> Utils::CreateSprite(std::shared_ptr<Engine::Texture2D> texture, SpriteMeshType) {

@@ -27,6 +27,9 @@
 
 namespace Engine {
 class Component;
+class RectTransform;
+class ScrollRect;
+class Text;
 class Transform;
 class Sprite;
 class Texture2D;
@@ -173,6 +176,13 @@ public:
         bool unrestricted = false;
     };
     static Engine::Vector2 GetScrollRectCenteredNormalizedPosition(const ScrollRectGeometry& geometry);
+    // The scroll position that puts `centerOn` in the middle of the scroll view's viewport.
+    static Engine::Vector2 GetScrollRectCenteredNormalizedPosition(const Engine::ScrollRect& scrollRect,
+                                                                   const Engine::Transform& centerOn);
+    // Widens `rect` to the text's preferred width plus minDelta (at most maxWidth,
+    // shrinking the font to fit when asked); answers the change of width.
+    static float FitRectTransfromWidthToText(Engine::RectTransform* rect, Engine::Text* text, float minDelta,
+                                             float maxWidth, bool shrinkTextIfNeeded);
 
     // Whole texture, centred pivot, 100 pixels per unit (sprites here are always full quads).
     static std::shared_ptr<Engine::Sprite> CreateSprite(std::shared_ptr<Engine::Texture2D> texture,
