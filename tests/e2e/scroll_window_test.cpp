@@ -1,0 +1,126 @@
+// A masked scroll view of 200 rows in the real window (needs a display: run
+// under xvfb-run): dragged and flung with the mouse from the window's event
+// queue; nothing of the list is drawn outside its viewport.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/window/Display.h"
+#include "support/RenderFixtures.h"
+
+using namespace Engine;
+
+namespace {
+
+class ScrollWindowTest : public RenderTest::Fixture {
+protected:
+    void SetUp() override {
+        screenW = 640;
+        screenH = 400;
+        RenderTest::Fixture::SetUp();
+    }
+};
+
+void PushMouse(Uint32 type, int x, int y, int dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.yrel = dy;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(ScrollWindowTest, DragAndFlingByMouseStayInsideTheViewport) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    DisplayOptions o;
+    o.width = screenW;
+    o.height = screenH;
+    o.headless = false;
+    Display::Setup(o);
+    ASSERT_TRUE(Display::OpenWindow());
+    MakeCamera();
+    MakeEventSystem();
+    auto* canvas = MakeCanvas();
+    auto* view = MakeGraphic(canvas->transform(), "View", {0, 0}, {400, 240}, {0.15f, 0.15f, 0.2f, 1});
+    view->gameObject()->AddComponent<RectMask2D>();
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    auto* content = GameObject::Create<RectTransform>("Content", view->transform())->transform();
+    auto* crt = static_cast<RectTransform*>(content);
+    crt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    crt->SetPivot({0.5f, 1});
+    crt->SetSizeDelta({400, 200 * 40});
+    crt->SetAnchoredPosition({0, 0});
+    for (int i = 0; i < 200; ++i) {
+        Color c = i % 2 ? Color{0.95f, 0.55f, 0.2f, 1} : Color{0.3f, 0.6f, 0.95f, 1};
+        auto* row = MakeGraphic(content, "Row" + std::to_string(i), {0, 0}, {380, 34}, c);
+        row->rectTransform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+        row->rectTransform()->SetAnchoredPosition({0, -20.0f - 40.0f * i});
+        auto* label = GameObject::Create<RectTransform>("Label", row->transform());
+        static_cast<RectTransform*>(label->transform())->SetSizeDelta({360, 30});
+        auto* text = label->AddComponent<Text>();
+        text->text = "Item " + std::to_string(i);
+        text->fontSize = 20;
+        text->color = Color::black();
+    }
+    scroll->content = Ref(crt);
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(Display::PumpEvents());
+            Application::Step(1);
+        }
+    };
+    frames(3);
+    Graphics::SaveScreenshot(LUMO_BINARY_DIR "/scroll_window_start.png");
+
+    // A slow drag up by 120 pixels (window y grows downwards) moves the list with the mouse.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, 300);
+    frames(1);
+    for (int i = 1; i <= 12; ++i) {
+        PushMouse(SDL_MOUSEMOTION, 320, 300 - 10 * i, -10);
+        frames(1);
+    }
+    frames(30);  // held still: the speed dies away
+    PushMouse(SDL_MOUSEBUTTONUP, 320, 180);
+    frames(1);
+    const float dragged = crt->anchoredPosition().y;
+    EXPECT_GT(dragged, 100);
+    EXPECT_LT(dragged, 121);
+    frames(20);
+    EXPECT_NEAR(crt->anchoredPosition().y, dragged, 3.0f);
+
+    // A quick flick: the list keeps going after the button is up.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, 300);
+    frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        PushMouse(SDL_MOUSEMOTION, 320, 300 - 40 * i, -40);
+        frames(1);
+    }
+    PushMouse(SDL_MOUSEBUTTONUP, 320, 140);
+    frames(1);
+    const float released = crt->anchoredPosition().y;
+    frames(30);
+    EXPECT_GT(crt->anchoredPosition().y, released + 50);
+    Graphics::SaveScreenshot(LUMO_BINARY_DIR "/scroll_window_flung.png");
+
+    // Outside the viewport (it spans window y 80..320) only the canvas's background shows.
+    const auto& f = Graphics::frame();
+    for (int y : {60, 78, 322, 340}) EXPECT_EQ(f.GetPixel(320, y), f.GetPixel(10, 10)) << y;
+    EXPECT_NE(f.GetPixel(320, 200), f.GetPixel(10, 10));
+    Display::Close();
+}
+
+}  // namespace
