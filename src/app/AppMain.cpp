@@ -11,6 +11,9 @@
 #include "app/Scenes.h"
 #include "core/Loader.h"
 #include "engine/core/Core.h"
+#include "engine/http/Http.h"
+#include "core/Utils.h"
+#include "online/LumoCloudManager.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -91,6 +94,11 @@ bool StartUp(const AppOptions& options) {
     }
     Android::Gallery::RemoveStaleTemporaries();
 
+    // The cloud environment of the run; without --cloud-env the device's own (Prod).
+    LumoCore::LumoCloud::LumoCloudManager::EnvOverride.reset();
+    if (!options.cloudEnv.empty())
+        LumoCore::LumoCloud::LumoCloudManager::EnvOverride = Engine::EnumFromString<LumoCore::EnvType>(options.cloudEnv);
+    LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCore::LumoCloud::LumoCloudManager::ChooseEnvironment(); };
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     InstallDisplay(options);
     // Facilities whose resources or frame phases must exist before any scene is built.
@@ -156,6 +164,7 @@ int RunLoop(const AppOptions& options) {
 void ShutDown() {
     Engine::Application::NotifyQuit();
     Engine::Application::Step(1);
+    Engine::Http::Shutdown();
     Engine::Prefs::Save();
     Engine::Prefs::Close();
 }

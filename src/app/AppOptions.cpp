@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "android/Device.h"
+#include "core/CloudTypes.h"
 
 #include "engine/util/Log.h"
 #include "engine/util/NumberText.h"
@@ -82,6 +83,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             r.options.packageId = value;
         } else if (name == "--cloud-env") {
             if (!takeValue() || value.empty()) return fail("--cloud-env needs a name");
+            if (!Engine::EnumFromString<LumoCore::EnvType>(value))
+                return fail("--cloud-env needs LocalHost, Dev, Staging or Prod, not [" + value + "]");
             r.options.cloudEnv = value;
         } else {
             return fail("unknown switch [" + args[i] + "]");

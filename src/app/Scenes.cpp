@@ -10,6 +10,9 @@
 #include "game/LetterGameScenes.h"
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LocalizationSetup.h"
+#include "presentation/localization/LocalizationInfo.h"
+#include "online/LumoCloudManager.h"
+#include "online/OnlineSetup.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -53,6 +56,7 @@ void RegisterTemplates() {
     LumoCore::RegisterScenesWindowsAndButtons();
     LumoCore::RegisterLocalization();
     LumoCore::RegisterWindowTemplates();
+    LumoCore::LumoCloud::RegisterCloudManager();
 }
 
 void RegisterScenes() {
@@ -66,6 +70,7 @@ void RegisterScenes() {
         LumoCore::SetPresentationManagerTemplates(*loader);
         LumoCore::SetDeviceManagerTemplates(*loader);
         LumoCore::SetLocalizationManagerTemplate(*loader);
+        loader->lumoCloudManager = LumoCore::LumoCloud::LumoCloudManager::TEMPLATE_PATH;
     });
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
         scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();

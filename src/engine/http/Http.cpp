@@ -1,0 +1,419 @@
+#include "engine/http/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/util/Log.h"
+
+namespace Engine::Http {
+
+const std::string* Result::Header(const std::string& lowerName) const {
+    for (const auto& [name, value] : headers)
+        if (name == lowerName) return &value;
+    return nullptr;
+}
+
+namespace {
+
+// In-memory answers larger than this are cut off as an error rather than filling memory.
+constexpr size_t MAX_MEMORY_BODY = 64u << 20;
+constexpr int64_t PROGRESS_STEP = 16 * 1024;
+
+struct Job {
+    RequestId id = 0;
+    Request request;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;
+    FILE* file = nullptr;
+    std::string partPath;
+    Fields headers;
+    bool tooLarge = false;
+    bool wantsProgress = false;
+    int64_t lastProgress = -1;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+struct Live {
+    std::function<void(Result)> onDone;
+    std::function<void(int64_t, int64_t)> onProgress;
+};
+
+class Client {
+public:
+    static Client& Get() {
+        // Never freed: the network thread must not outlive a destroyed client at exit.
+        static Client* client = new Client();
+        return *client;
+    }
+
+    RequestId Send(Request request, std::function<void(Result)> onDone) {
+        RequestId id = _nextId.fetch_add(1);
+        {
+            std::lock_guard lock(_liveMutex);
+            _live[id] = Live{std::move(onDone), request.onProgress};
+        }
+        auto job = std::make_unique<Job>();
+        job->id = id;
+        job->wantsProgress = static_cast<bool>(request.onProgress);
+        request.onProgress = nullptr;  // runs on the main thread only, from _live
+        job->request = std::move(request);
+        std::lock_guard lock(_mutex);
+        StartThreadLocked();
+        _incoming.push_back(std::move(job));
+        curl_multi_wakeup(_multi);
+        return id;
+    }
+
+    void Cancel(RequestId id) {
+        {
+            std::lock_guard lock(_liveMutex);
+            _live.erase(id);
+        }
+        std::lock_guard lock(_mutex);
+        if (!_multi) return;
+        _cancels.push_back(id);
+        curl_multi_wakeup(_multi);
+    }
+
+    void CancelAll() {
+        std::vector<RequestId> ids;
+        {
+            std::lock_guard lock(_liveMutex);
+            for (auto& [id, live] : _live) ids.push_back(id);
+            _live.clear();
+        }
+        std::lock_guard lock(_mutex);
+        if (!_multi) return;
+        _cancels.insert(_cancels.end(), ids.begin(), ids.end());
+        curl_multi_wakeup(_multi);
+    }
+
+    size_t InFlight() {
+        std::lock_guard lock(_liveMutex);
+        return _live.size();
+    }
+
+    void WaitForActivity(std::chrono::milliseconds max) {
+        std::unique_lock lock(_activityMutex);
+        uint64_t seen = _activity;
+        _activityCv.wait_for(lock, max, [&] { return _activity != seen; });
+    }
+
+    void Shutdown() {
+        CancelAll();
+        std::thread thread;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_multi) return;
+            _stop = true;
+            curl_multi_wakeup(_multi);
+            thread = std::move(_thread);
+        }
+        if (thread.joinable()) thread.join();
+        std::lock_guard lock(_mutex);
+        curl_multi_cleanup(_multi);
+        _multi = nullptr;
+        _stop = false;
+        _incoming.clear();
+        _cancels.clear();
+    }
+
+    // Main thread: a posted completion arrives.
+    void Deliver(RequestId id, Result result) {
+        std::function<void(Result)> onDone;
+        {
+            std::lock_guard lock(_liveMutex);
+            auto it = _live.find(id);
+            if (it == _live.end()) return;  // cancelled meanwhile
+            onDone = std::move(it->second.onDone);
+            _live.erase(it);
+        }
+        if (onDone) onDone(std::move(result));
+    }
+
+    void DeliverProgress(RequestId id, int64_t received, int64_t total) {
+        std::function<void(int64_t, int64_t)> onProgress;
+        {
+            std::lock_guard lock(_liveMutex);
+            auto it = _live.find(id);
+            if (it == _live.end()) return;
+            onProgress = it->second.onProgress;
+        }
+        if (onProgress) onProgress(received, total);
+    }
+
+    void Signal() {
+        {
+            std::lock_guard lock(_activityMutex);
+            ++_activity;
+        }
+        _activityCv.notify_all();
+    }
+
+private:
+    Client() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    void StartThreadLocked() {
+        if (_multi) return;
+        _multi = curl_multi_init();
+        curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 0L);
+        _thread = std::thread([this] { Run(); });
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* job = static_cast<Job*>(user);
+        size_t n = size * count;
+        if (job->file) return std::fwrite(data, 1, n, job->file);
+        if (job->body.size() + n > MAX_MEMORY_BODY) {
+            job->tooLarge = true;
+            return 0;  // aborts the transfer
+        }
+        job->body.append(data, n);
+        return n;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* job = static_cast<Job*>(user);
+        size_t n = size * count;
+        std::string line(data, n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.rfind("HTTP/", 0) == 0) {
+            job->headers.clear();  // a new response (after a redirect or 100-continue)
+            return n;
+        }
+        auto colon = line.find(':');
+        if (colon == std::string::npos) return n;
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        size_t start = line.find_first_not_of(" \t", colon + 1);
+        job->headers.emplace_back(std::move(name), start == std::string::npos ? "" : line.substr(start));
+        return n;
+    }
+
+    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+        auto* job = static_cast<Job*>(user);
+        if (!job->wantsProgress || dlnow == job->lastProgress) return 0;
+        bool done = dltotal > 0 && dlnow >= dltotal;
+        if (job->lastProgress >= 0 && !done && dlnow - job->lastProgress < PROGRESS_STEP) return 0;
+        job->lastProgress = dlnow;
+        RequestId id = job->id;
+        int64_t total = dltotal > 0 ? static_cast<int64_t>(dltotal) : -1;
+        int64_t now = static_cast<int64_t>(dlnow);
+        Application::Post([id, now, total] { Client::Get().DeliverProgress(id, now, total); });
+        return 0;
+    }
+
+    bool Setup(Job& job) {
+        Request& r = job.request;
+        job.easy = curl_easy_init();
+        if (!job.easy) return false;
+        CURL* e = job.easy;
+        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, r.connectTimeoutMs));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, r.totalTimeoutMs));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Client::OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Client::OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Client::OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
+        switch (r.method) {
+            case Method::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+            case Method::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+            case Method::Post: {
+                std::string data = r.form.empty() ? r.body : EncodeForm(r.form);
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
+                curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, data.c_str());
+                std::string type = !r.form.empty() ? "application/x-www-form-urlencoded"
+                                   : r.contentType.empty() ? "application/octet-stream" : r.contentType;
+                job.headerList = curl_slist_append(job.headerList, ("Content-Type: " + type).c_str());
+                break;
+            }
+        }
+        for (const auto& [name, value] : r.headers)
+            job.headerList = curl_slist_append(job.headerList, (name + ": " + value).c_str());
+        if (job.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
+        if (!r.downloadFile.empty()) {
+            job.partPath = r.downloadFile + ".part";
+            job.file = std::fopen(job.partPath.c_str(), "wb");
+            if (!job.file) {
+                std::snprintf(job.errorBuffer, sizeof job.errorBuffer, "cannot write the download file");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void Release(Job& job) {
+        if (job.easy) curl_easy_cleanup(job.easy);
+        job.easy = nullptr;
+        if (job.headerList) curl_slist_free_all(job.headerList);
+        job.headerList = nullptr;
+        if (job.file) {
+            std::fclose(job.file);
+            job.file = nullptr;
+            std::error_code ec;
+            std::filesystem::remove(job.partPath, ec);
+        }
+    }
+
+    void Finish(std::unique_ptr<Job> job, CURLcode code) {
+        Result result;
+        if (code != CURLE_OK || !job->easy) {
+            result.networkError = true;
+            if (job->tooLarge)
+                result.error = "answer too large";
+            else if (job->errorBuffer[0])
+                result.error = job->errorBuffer;
+            else
+                result.error = curl_easy_strerror(code);
+        } else {
+            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &result.status);
+            if (result.status >= 400) result.error = "HTTP/1.1 " + std::to_string(result.status);
+        }
+        result.headers = std::move(job->headers);
+        if (const std::string* lm = result.Header("last-modified")) result.lastModified = *lm;
+        if (job->file) {
+            long size = std::ftell(job->file);
+            bool flushed = std::fflush(job->file) == 0;
+            std::fclose(job->file);
+            job->file = nullptr;
+            std::error_code ec;
+            if (result.Ok() && flushed) {
+                std::filesystem::rename(job->partPath, job->request.downloadFile, ec);
+                if (ec) {
+                    result.networkError = true;
+                    result.error = "cannot replace the download file: " + ec.message();
+                }
+            }
+            std::filesystem::remove(job->partPath, ec);
+            result.hasBody = size > 0;
+        } else {
+            result.hasBody = !job->body.empty();
+            result.body = std::move(job->body);
+        }
+        if (job->easy) curl_multi_remove_handle(_multi, job->easy);
+        Release(*job);
+        RequestId id = job->id;
+        Application::Post([id, r = std::move(result)]() mutable { Client::Get().Deliver(id, std::move(r)); });
+        Signal();
+    }
+
+    void Run() {
+        std::map<RequestId, std::unique_ptr<Job>> jobs;
+        while (true) {
+            std::vector<std::unique_ptr<Job>> incoming;
+            std::vector<RequestId> cancels;
+            {
+                std::lock_guard lock(_mutex);
+                if (_stop) break;
+                incoming.swap(_incoming);
+                cancels.swap(_cancels);
+            }
+            for (auto& job : incoming) {
+                if (!Setup(*job)) {
+                    Finish(std::move(job), CURLE_FAILED_INIT);
+                    continue;
+                }
+                curl_multi_add_handle(_multi, job->easy);
+                RequestId id = job->id;
+                jobs[id] = std::move(job);
+            }
+            for (RequestId id : cancels) {
+                auto it = jobs.find(id);
+                if (it == jobs.end()) continue;
+                curl_multi_remove_handle(_multi, it->second->easy);
+                Release(*it->second);
+                jobs.erase(it);
+            }
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Job* raw = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                CURLcode code = msg->data.result;
+                if (!raw) continue;
+                auto it = jobs.find(raw->id);
+                if (it == jobs.end()) continue;
+                std::unique_ptr<Job> job = std::move(it->second);
+                jobs.erase(it);
+                Finish(std::move(job), code);
+            }
+            curl_multi_poll(_multi, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [id, job] : jobs) {
+            curl_multi_remove_handle(_multi, job->easy);
+            Release(*job);
+        }
+    }
+
+    std::atomic<RequestId> _nextId{1};
+    std::mutex _liveMutex;
+    std::map<RequestId, Live> _live;
+
+    std::mutex _mutex;
+    CURLM* _multi = nullptr;
+    std::thread _thread;
+    bool _stop = false;
+    std::vector<std::unique_ptr<Job>> _incoming;
+    std::vector<RequestId> _cancels;
+
+    std::mutex _activityMutex;
+    std::condition_variable _activityCv;
+    uint64_t _activity = 0;
+};
+
+}  // namespace
+
+RequestId Send(Request request, std::function<void(Result)> onDone) { return Client::Get().Send(std::move(request), std::move(onDone)); }
+void Cancel(RequestId id) { Client::Get().Cancel(id); }
+void CancelAll() { Client::Get().CancelAll(); }
+size_t InFlight() { return Client::Get().InFlight(); }
+void WaitForActivity(std::chrono::milliseconds max) { Client::Get().WaitForActivity(max); }
+void Shutdown() { Client::Get().Shutdown(); }
+
+std::string EncodeForm(const Fields& form) {
+    std::string out;
+    for (const auto& [name, value] : form) {
+        if (!out.empty()) out += '&';
+        for (const std::string* part : {&name, &value}) {
+            for (unsigned char c : *part) {
+                if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+                    out += static_cast<char>(c);
+                } else {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%%%02X", c);
+                    out += buf;
+                }
+            }
+            if (part == &name) out += '=';
+        }
+    }
+    return out;
+}
+
+}  // namespace Engine::Http

@@ -1,0 +1,48 @@
+#pragma once
+// A message from the server attached to any cloud answer: a popup shown in the
+// message window and/or extra text fields.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/util/JsonRecord.h"
+
+namespace LumoCore::LumoCloud {
+
+class ClientMessage {
+public:
+    struct Popup {
+        std::string title, description, cta;
+        std::optional<std::string> ctaUrl, closeUrl;
+        bool isForcedMessage = false;
+        bool showLogo = false;
+        bool autoOpenUrl = false;
+        bool IsValid() const;
+    };
+
+    std::optional<Popup> popup;
+    std::optional<std::map<std::string, std::string>> fields;
+
+    explicit ClientMessage(const Engine::Json::Value& clientMessage);
+
+    // Whether something was shown or opened.
+    bool TryShowPopup() const;
+    static void OpenCTAUrl(const std::string& url);
+
+    // A server address is taken only as a path on the parents' page ("/..."),
+    // never as an address of another host or scheme.
+    static bool IsAcceptedAddress(const std::string& url);
+
+    // The parents' area plugs in here: whether it is open, send its web view to
+    // a path, and open its scene at a path.
+    struct ParentsAreaHooks {
+        std::function<void(const std::string& path)> openUrlInWebView;
+        std::function<void(const std::string& path)> openSceneAt;
+    };
+    static inline ParentsAreaHooks parentsArea;
+};
+
+bool IsBlank(const std::string& text);
+
+}  // namespace LumoCore::LumoCloud

@@ -1,0 +1,147 @@
+#include "online/User.h"
+
+#include <regex>
+
+#include "core/Utils.h"
+#include "engine/util/Crypto.h"
+#include "online/LumoCloudManager.h"
+#include "online/RegisterDeviceResponse.h"
+
+namespace LumoCore::LumoCloud {
+
+std::string User::Read(const char* key) { return keychain.getString ? keychain.getString(key) : std::string(); }
+
+bool User::Write(const char* key, const std::string& value) {
+    if (!keychain.setString) {
+        Utils::SystemLogError(std::string("No keychain to store [") + key + "]");
+        return false;
+    }
+    return keychain.setString(key, value);
+}
+
+bool User::Delete(const char* key) { return keychain.deleteKey && keychain.deleteKey(key); }
+
+std::string User::GetDeviceToken() { return Read(DEVICE_TOKEN_KEY); }
+std::string User::GetJwtPassphrase() { return Read(JWT_PASSPHRASE_KEY); }
+std::string User::GetAccessToken() { return Read(ACCESS_TOKEN_KEY); }
+
+bool User::HasDepricatedUserData() { return Utils::IsIOS && !Read(LEGACY_USER_TOKEN_KEY).empty(); }
+
+bool User::CanUseCloud() {
+    if (Utils::IsAndroid && !(keychain.isReady && keychain.isReady())) return false;
+    return !_isInitInProgress && HasJwtPassPhrase() && HasDeviceToken();
+}
+
+void User::InitIfNeeded() {
+    if (_isInitInProgress) return;
+    _isInitInProgress = true;
+    _tryMigration = true;
+    RunInitPass();
+}
+
+void User::RunInitPass() {
+    if (Utils::IsAndroid && !(keychain.isReady && keychain.isReady())) {
+        // Waits for the keychain's start-up import; these waits are not passes.
+        Engine::Component* host = keychain.host ? keychain.host() : nullptr;
+        if (!host) host = LumoCloudManager::Instance;
+        if (!host) {
+            Utils::SystemLogError("No keychain to wait for!");
+            FinishInit();
+            return;
+        }
+        Utils::SetTimer(host, KEYCHAIN_WAIT_SECONDS, [] { RunInitPass(); });
+        return;
+    }
+    if (_initSafeCounter > MAX_INIT_PASSES - 1) {
+        Utils::SystemLogError("_initSafeCounter reached max value!");
+        FinishInit();
+        return;
+    }
+    ++_initSafeCounter;
+    LumoCloudManager* manager = LumoCloudManager::Instance;
+    if (!manager) {
+        Utils::SystemLogError("LumoCloudManager is null!");
+        FinishInit();
+        return;
+    }
+    if (!HasDeviceToken() || !HasJwtPassPhrase()) {
+        manager->CreateNewDeviceAndUseIt([](const std::shared_ptr<RegisterDeviceResponse>&) { RunInitPass(); });
+        return;
+    }
+    if (!HasAccessToken() && HasDepricatedUserData() && _tryMigration) {
+        manager->LegacyClientAccessToken([](const std::shared_ptr<Response>& response) {
+            if (response && response->IsResultOk()) _tryMigration = false;
+            RunInitPass();
+        });
+        return;
+    }
+    FinishInit();
+}
+
+void User::FinishInit() {
+    _isInitInProgress = false;
+    _initSafeCounter = 0;
+    if (OnSyncAction.Count() > 0) OnSyncAction.Raise(SyncType::Init);
+    _tryMigration = false;
+}
+
+void User::SetDevice(const std::string& deviceToken, const std::string& jwtPassphrase) {
+    if (deviceToken.empty()) {
+        Utils::SystemLogError("deviceToken is null or empty!");
+        return;
+    }
+    if (jwtPassphrase.empty()) {
+        Utils::SystemLogError("jwtPassphrase is null or empty!");
+        return;
+    }
+    Write(DEVICE_TOKEN_KEY, deviceToken);
+    Write(JWT_PASSPHRASE_KEY, jwtPassphrase);
+    if (Utils::IsIOS) Write(LEGACY_DEVICE_TOKEN_KEY, deviceToken);
+}
+
+void User::SetAccessToken(const std::string& accessToken) { Write(ACCESS_TOKEN_KEY, accessToken); }
+
+void User::DeleteUserData() {
+    Utils::SystemLog("Deleting user data.");
+    Delete(ACCESS_TOKEN_KEY);
+    if (HasDepricatedUserData()) {
+        Delete(LEGACY_USER_TOKEN_KEY);
+        Delete(LEGACY_PASSPHRASE_KEY);
+    }
+}
+
+void User::ResetDevice() {
+    DeleteUserData();
+    Utils::SystemLog("Reseting device.");
+    Delete(DEVICE_TOKEN_KEY);
+    Delete(JWT_PASSPHRASE_KEY);
+    InitIfNeeded();
+}
+
+void User::ForceSyncEvent(SyncType type) { OnSyncAction.Raise(type); }
+void User::OnSignup() { OnSyncAction.Raise(SyncType::Signup); }
+
+bool User::IsPasswordValid(const std::string& password) {
+    static const std::regex pattern(R"(^(?=.*[a-z])(?=.*[A-Z])(?=.*\d)(?=.*[!@#$%^&*])(?!.*[\s])(?=.{6,30}))");
+    return std::regex_search(password, pattern);
+}
+
+bool User::IsEmailValid(const std::string& email) {
+    static const std::regex pattern(R"(\S+@\S+\.\S+)");
+    return std::regex_search(email, pattern);
+}
+
+std::optional<std::string> User::GetUserUUID() {
+    if (!Utils::IsEditor) return std::nullopt;
+    return std::to_string(Utils::GetTimeNow()) + "_" + "Editor_" + Engine::Crypto::NewGuid();
+}
+
+void User::ResetForTests() {
+    _isInitInProgress = false;
+    _initSafeCounter = 0;
+    _tryMigration = false;
+    OnSyncAction.Clear();
+    keychain = {};
+}
+
+}  // namespace LumoCore::LumoCloud

@@ -1,0 +1,624 @@
+#include "LocalCloud.h"
+
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+namespace LocalCloudService {
+
+// ---------------------------------------------------------------- tokens
+
+namespace Token {
+
+std::string Base64Url(const std::string& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    size_t i = 0;
+    auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+        for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 63];
+    }
+    if (bytes.size() - i == 1) {
+        uint32_t v = at(i) << 16;
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+    } else if (bytes.size() - i == 2) {
+        uint32_t v = (at(i) << 16) | (at(i + 1) << 8);
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += alphabet[(v >> 6) & 63];
+    }
+    return out;
+}
+
+std::optional<std::string> FromBase64Url(const std::string& text) {
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '-') v = 62;
+        else if (c == '_') v = 63;
+        else return std::nullopt;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+static std::string Hmac(const std::string& key, const std::string& data) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    static const unsigned char empty = 0;
+    HMAC(EVP_sha256(), key.empty() ? &empty : reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len);
+    return std::string(reinterpret_cast<char*>(out), len);
+}
+
+std::string Sign(const std::string& payloadJson, const std::string& key) {
+    std::string input = Base64Url(R"({"typ":"JWT","alg":"HS256"})") + "." + Base64Url(payloadJson);
+    return input + "." + Base64Url(Hmac(key, input));
+}
+
+std::optional<std::string> Payload(const std::string& token, const std::string* key) {
+    size_t a = token.find('.');
+    if (a == std::string::npos) return std::nullopt;
+    size_t b = token.find('.', a + 1);
+    if (b == std::string::npos) return std::nullopt;
+    size_t c = token.find('.', b + 1);
+    std::string header = token.substr(0, a), payload = token.substr(a + 1, b - a - 1);
+    std::string signature = token.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+    auto decoded = FromBase64Url(payload);
+    if (!decoded) return std::nullopt;
+    if (key) {
+        if (key->empty()) return std::nullopt;
+        auto sig = FromBase64Url(signature);
+        std::string expected = Hmac(*key, header + "." + payload);
+        if (!sig || sig->size() != expected.size() || CRYPTO_memcmp(sig->data(), expected.data(), expected.size()) != 0)
+            return std::nullopt;
+        // Only HS256 is signed here; a token naming another algorithm is not ours.
+        auto h = FromBase64Url(header);
+        if (!h) return std::nullopt;
+        try {
+            auto hj = Json::parse(*h);
+            if (!hj.is_object() || hj.value("alg", "") != "HS256") return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return decoded;
+}
+
+}  // namespace Token
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+std::string RandomHex(size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    RAND_bytes(buf.data(), static_cast<int>(bytes));
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : buf) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::string HashPassword(const std::string& password, const std::string& salt) {
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                      static_cast<int>(salt.size()), 20000, EVP_sha256(), sizeof out, out);
+    return Token::Base64Url(std::string(reinterpret_cast<char*>(out), sizeof out));
+}
+
+// Text of a claim or field: strings as they are, other values in JSON form, missing as "".
+std::string Text(const Json& obj, const char* key) {
+    if (!obj.is_object()) return "";
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+bool LooksLikeEmail(const std::string& email) { return std::regex_search(email, std::regex(R"(\S+@\S+\.\S+)")); }
+
+const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS devices(device_token TEXT PRIMARY KEY, jwt_passphrase TEXT NOT NULL, identifier TEXT,
+  info TEXT NOT NULL, created INTEGER NOT NULL, modified INTEGER);
+CREATE TABLE IF NOT EXISTS accounts(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT UNIQUE, password_salt TEXT,
+  password_hash TEXT, created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions(access_token TEXT PRIMARY KEY, account_id INTEGER NOT NULL, device_token TEXT,
+  created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS legacy_users(old_device_token TEXT NOT NULL, user_token TEXT NOT NULL, account_id INTEGER NOT NULL,
+  PRIMARY KEY(old_device_token, user_token));
+CREATE TABLE IF NOT EXISTS newsletter(email TEXT PRIMARY KEY, created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, device_token TEXT,
+  fields TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS game_data(owner TEXT PRIMARY KEY, version TEXT, data TEXT, modified INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS client_events(id INTEGER PRIMARY KEY AUTOINCREMENT, device_token TEXT, data TEXT NOT NULL,
+  created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY AUTOINCREMENT, op TEXT NOT NULL, device_token TEXT,
+  payload TEXT NOT NULL, created INTEGER NOT NULL);
+)SQL";
+
+const char* kForgotPasswordPage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Forgot password</title></head>
+<body><h1>Forgot your password?</h1>
+<p>This is the local cloud service. Accounts here are for testing; ask the developer to reset the password.</p>
+</body></html>
+)HTML";
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+LocalCloud::LocalCloud() = default;
+LocalCloud::~LocalCloud() { Stop(); }
+
+bool LocalCloud::Start(const Options& options, std::string* error) {
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        if (_db) sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    };
+    if (_running) return fail("already running");
+    _options = options;
+    std::string dbPath = ":memory:";
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec) return fail("cannot create " + options.dataDir + ": " + ec.message());
+        dbPath = (std::filesystem::path(options.dataDir) / "cloud.sqlite").string();
+    }
+    if (sqlite3_open_v2(dbPath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+        return fail("cannot open " + dbPath);
+    sqlite3_busy_timeout(_db, 5000);
+    char* err = nullptr;
+    sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(_db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string text = err ? err : "schema";
+        sqlite3_free(err);
+        return fail(text);
+    }
+    if (options.publicPassphrase.empty()) return fail("no public passphrase");
+
+    _server = std::make_unique<httplib::Server>();
+    _server->set_keep_alive_max_count(1000);
+    _server->Post(R"(/(?:cloud/v2/(dev|staging|prod)/)?([A-Za-z_\-]+))",
+                  [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    _server->Get(R"(/(?:cloud/v2/(dev|staging|prod)/)?forgotPassword)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kForgotPasswordPage, "text/html; charset=utf-8");
+    });
+    if (!options.dataDir.empty()) {
+        // Pictures and pages for the app's online features.
+        auto publicDir = std::filesystem::path(options.dataDir) / "public";
+        std::error_code ec;
+        std::filesystem::create_directories(publicDir, ec);
+        _server->set_mount_point("/files", publicDir.string());
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = false;
+    }
+    _port = options.port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+    if (_port <= 0) {
+        _server.reset();
+        return fail("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+    }
+    _running = true;
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    return true;
+}
+
+void LocalCloud::Stop() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _stopCv.notify_all();
+    if (_server) _server->stop();
+    if (_thread.joinable()) _thread.join();
+    _server.reset();
+    _running = false;
+    std::lock_guard lock(_dbMutex);
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+}
+
+void LocalCloud::Wait() {
+    std::unique_lock lock(_mutex);
+    _stopCv.wait(lock, [this] { return _stopping; });
+}
+
+bool LocalCloud::SleepInterruptible(int ms) {
+    std::unique_lock lock(_mutex);
+    return !_stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _stopping; });
+}
+
+// ---------------------------------------------------------------- scripting
+
+void LocalCloud::AddFault(Fault fault) {
+    std::lock_guard lock(_mutex);
+    _faults.push_back(std::move(fault));
+}
+
+void LocalCloud::ClearFaults() {
+    std::lock_guard lock(_mutex);
+    _faults.clear();
+}
+
+void LocalCloud::SetAnswerFields(const std::string& op, Json fields) {
+    std::lock_guard lock(_mutex);
+    _answerFields[op] = std::move(fields);
+}
+
+void LocalCloud::SetJwtFields(const std::string& op, Json fields) {
+    std::lock_guard lock(_mutex);
+    _jwtFields[op] = std::move(fields);
+}
+
+void LocalCloud::AddLegacyUser(const std::string& oldDeviceToken, const std::string& userToken, const std::string& email) {
+    std::lock_guard lock(_dbMutex);
+    Exec("INSERT OR IGNORE INTO accounts(email, created) VALUES(?, ?)", {email, std::to_string(Now())});
+    auto id = One("SELECT id FROM accounts WHERE email = ?", {email});
+    Exec("INSERT OR REPLACE INTO legacy_users VALUES(?, ?, ?)", {oldDeviceToken, userToken, id.value_or("0")});
+}
+
+std::optional<Fault> LocalCloud::TakeFault(const std::string& op) {
+    std::lock_guard lock(_mutex);
+    for (auto it = _faults.begin(); it != _faults.end(); ++it) {
+        if (it->op != "*" && it->op != op) continue;
+        Fault f = *it;
+        if (it->times > 0 && --it->times == 0) _faults.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::vector<RecordedRequest> LocalCloud::Requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+void LocalCloud::ClearRequests() {
+    std::lock_guard lock(_mutex);
+    _requests.clear();
+}
+
+// ---------------------------------------------------------------- store
+
+void LocalCloud::Exec(const std::string& sql, const std::vector<std::string>& args) const { Query(sql, args); }
+
+std::optional<std::string> LocalCloud::One(const std::string& sql, const std::vector<std::string>& args) const {
+    auto rows = Query(sql, args);
+    if (rows.empty() || rows[0].empty()) return std::nullopt;
+    return rows[0][0];
+}
+
+std::vector<std::vector<std::string>> LocalCloud::Query(const std::string& sql, const std::vector<std::string>& args) const {
+    std::lock_guard lock(_dbMutex);
+    std::vector<std::vector<std::string>> rows;
+    if (!_db) return rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "lumo-cloud: SQL error: %s\n", sqlite3_errmsg(_db));
+        return rows;
+    }
+    for (size_t i = 0; i < args.size(); ++i)
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), args[i].c_str(), static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        int n = sqlite3_column_count(stmt);
+        for (int c = 0; c < n; ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+int64_t LocalCloud::CountRows(const std::string& table) const {
+    static const std::regex name(R"([a-z_]+)");
+    if (!std::regex_match(table, name)) return -1;
+    auto v = One("SELECT COUNT(*) FROM " + table);
+    return v ? std::stoll(*v) : -1;
+}
+
+std::string LocalCloud::MaskSecrets(const Json& payload) const {
+    Json copy = payload;
+    for (const char* key : {"password", "newPassword", "confirmPassword"})
+        if (copy.is_object() && copy.contains(key)) copy[key] = "***";
+    return copy.dump();
+}
+
+// ---------------------------------------------------------------- requests
+
+LocalCloud::Answer LocalCloud::Fail(int http, const std::string& status, const std::string& message) const {
+    Answer a;
+    a.http = http;
+    a.body = Json{{"result", "0"}, {"status", status}, {"message", message}};
+    return a;
+}
+
+LocalCloud::Answer LocalCloud::OkAnswer() const {
+    Answer a;
+    a.body = Json{{"result", "1"}, {"status", "200"}, {"message", "OK"}};
+    return a;
+}
+
+void LocalCloud::Handle(const httplib::Request& req, httplib::Response& res) {
+    std::string prefix = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
+    std::string op = req.matches.size() > 2 ? std::string(req.matches[2]) : "";
+    std::string apiKey = req.get_header_value("x-api-key");
+
+    std::optional<Fault> fault = TakeFault(op);
+    if (fault && fault->kind == FaultKind::Delay) {
+        if (!SleepInterruptible(fault->delayMs)) return;
+        fault = TakeFault(op);  // a delay may precede another fault
+        if (fault && fault->kind == FaultKind::Delay) fault.reset();
+    }
+    if (fault) {
+        switch (fault->kind) {
+            case FaultKind::Status500:
+                res.status = 500;
+                res.set_content(R"({"result":"0","status":"500","message":"INTERNAL_ERROR"})", "application/json");
+                return;
+            case FaultKind::EmptyBody: res.status = 200; return;
+            case FaultKind::NotJson:
+                res.status = 200;
+                res.set_content("<html><body>Bad gateway</body></html>", "text/html");
+                return;
+            case FaultKind::CloseConnection:
+                res.set_content_provider(64, "application/json",
+                                         [](size_t, size_t, httplib::DataSink&) { return false; });
+                return;
+            case FaultKind::Status401:
+                res.status = 401;
+                res.set_content(R"({"result":"0","status":"401","message":"UNAUTHORIZED"})", "application/json");
+                return;
+            case FaultKind::Status403:
+                res.status = 403;
+                res.set_content(R"({"result":"0","status":"403","message":"FORBIDDEN"})", "application/json");
+                return;
+            default: break;
+        }
+    }
+
+    RecordedRequest record;
+    record.op = op;
+    record.prefix = prefix;
+    record.apiKey = apiKey;
+
+    Answer answer;
+    Context ctx;
+    ctx.op = op;
+    ctx.prefix = prefix;
+    auto expectedKey = _options.apiKeys.find(prefix);
+    if (expectedKey != _options.apiKeys.end() && !expectedKey->second.empty() &&
+        (apiKey.size() != expectedKey->second.size() ||
+         CRYPTO_memcmp(apiKey.data(), expectedKey->second.data(), apiKey.size()) != 0)) {
+        answer = Fail(403, "INVALID_API_KEY", "INVALID_API_KEY");
+    } else if (!req.has_param("jwt")) {
+        answer = Fail(400, "400", "MISSING_JWT");
+    } else {
+        std::string jwt = req.get_param_value("jwt");
+        std::optional<std::string> unverified = Token::Payload(jwt, nullptr);
+        Json claims;
+        try {
+            if (unverified) claims = Json::parse(*unverified);
+        } catch (const std::exception&) {
+            claims = Json();
+        }
+        if (!claims.is_object()) {
+            answer = Fail(400, "400", "INVALID_TOKEN");
+        } else {
+            std::string deviceToken = Text(claims, "device_token");
+            std::string key = _options.publicPassphrase;
+            bool known = true;
+            if (!deviceToken.empty()) {
+                auto pass = One("SELECT jwt_passphrase FROM devices WHERE device_token = ?", {deviceToken});
+                if (pass) key = *pass;
+                else known = false;
+            }
+            std::optional<std::string> verified = known ? Token::Payload(jwt, &key) : std::nullopt;
+            if (!known) {
+                answer = Fail(403, "403", "UNKNOWN_DEVICE");
+            } else if (!verified) {
+                answer = deviceToken.empty() ? Fail(400, "400", "INVALID_SIGNATURE") : Fail(403, "403", "INVALID_SIGNATURE");
+            } else {
+                ctx.claims = std::move(claims);
+                ctx.key = key;
+                ctx.deviceToken = deviceToken;
+                ctx.accessToken = Text(ctx.claims, "access_token");
+                record.payload = MaskSecrets(ctx.claims);
+                record.deviceToken = deviceToken;
+                Exec("INSERT INTO requests(op, device_token, payload, created) VALUES(?, ?, ?, ?)",
+                     {op, deviceToken, record.payload, std::to_string(Now())});
+                if (op != "registerDevice" && deviceToken.empty()) {
+                    answer = Fail(403, "403", "NO_DEVICE");
+                } else if (!ctx.accessToken.empty()) {
+                    auto account = One("SELECT account_id FROM sessions WHERE access_token = ?", {ctx.accessToken});
+                    if (!account)
+                        answer = Fail(401, "401", "INVALID_ACCESS_TOKEN");
+                    else {
+                        ctx.accountId = std::stoll(*account);
+                        answer = Dispatch(ctx);
+                    }
+                } else {
+                    answer = Dispatch(ctx);
+                }
+            }
+        }
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _requests.push_back(record);
+        if (answer.body.value("result", "") == "1") {
+            if (auto it = _answerFields.find(op); it != _answerFields.end() && it->second.is_object())
+                for (auto& [k, v] : it->second.items()) answer.body[k] = v;
+            if (auto it = _jwtFields.find(op); it != _jwtFields.end() && it->second.is_object()) {
+                if (answer.jwt.is_null()) answer.jwt = Json::object();
+                for (auto& [k, v] : it->second.items()) answer.jwt[k] = v;
+            }
+        }
+    }
+    if (!answer.jwt.is_null()) {
+        std::string key = ctx.key.empty() ? _options.publicPassphrase : ctx.key;
+        if (fault && fault->kind == FaultKind::WrongKeyToken) key = RandomHex(64);
+        answer.body["jwt"] = Token::Sign(answer.jwt.dump(), key);
+    }
+    if (fault && fault->kind == FaultKind::ClientMessage) answer.body["client_message"] = fault->clientMessage;
+    res.status = answer.http;
+    res.set_content(answer.body.dump(), "application/json");
+}
+
+LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
+    const Json& c = ctx.claims;
+    const std::string& op = ctx.op;
+    std::string now = std::to_string(Now());
+    auto needAccount = [&]() { return ctx.accountId == 0; };
+
+    if (op == "registerDevice") {
+        Json info = Json::object();
+        for (const char* k : {"old_device_token", "system", "model", "platform", "identifierForVendor", "isSimulator",
+                              "language", "country", "timezone", "deviceName", "bundle_id", "game_id"})
+            if (c.contains(k)) info[k] = c[k];
+        std::string token = RandomHex(24), passphrase = RandomHex(64);
+        Exec("INSERT INTO devices(device_token, jwt_passphrase, identifier, info, created) VALUES(?, ?, ?, ?, ?)",
+             {token, passphrase, Text(c, "identifierForVendor"), info.dump(), now});
+        Answer a = OkAnswer();
+        a.jwt = Json{{"device_token", token}, {"jwt_passphrase", passphrase}};
+        return a;
+    }
+    if (op == "legacyClientAccessToken") {
+        auto account = One("SELECT account_id FROM legacy_users WHERE old_device_token = ? AND user_token = ?",
+                           {Text(c, "old_device_token"), Text(c, "user_token")});
+        if (!account) return Fail(200, "404", "UNKNOWN_USER");
+        std::string access = RandomHex(24);
+        Exec("INSERT INTO sessions VALUES(?, ?, ?, ?)", {access, *account, ctx.deviceToken, now});
+        Answer a = OkAnswer();
+        a.jwt = Json{{"access_token", access}};
+        return a;
+    }
+    if (op == "signup" || op == "add-credentials") {
+        std::string email = Text(c, "email"), password = Text(c, "password");
+        if (!LooksLikeEmail(email)) return Fail(200, "400", "INVALID_EMAIL");
+        if (password.size() < 6) return Fail(200, "400", "INVALID_PASSWORD");
+        if (One("SELECT id FROM accounts WHERE email = ? AND password_hash IS NOT NULL", {email}))
+            return Fail(200, "409", "EMAIL_EXISTS");
+        std::string salt = RandomHex(16), hash = HashPassword(password, salt);
+        if (op == "add-credentials") {
+            if (needAccount()) return Fail(401, "401", "NO_ACCOUNT");
+            Exec("UPDATE accounts SET email = ?, password_salt = ?, password_hash = ? WHERE id = ?",
+                 {email, salt, hash, std::to_string(ctx.accountId)});
+            return OkAnswer();
+        }
+        Exec("INSERT OR REPLACE INTO accounts(email, password_salt, password_hash, created) VALUES(?, ?, ?, ?)",
+             {email, salt, hash, now});
+        auto id = One("SELECT id FROM accounts WHERE email = ?", {email});
+        std::string access = RandomHex(24);
+        Exec("INSERT INTO sessions VALUES(?, ?, ?, ?)", {access, id.value_or("0"), ctx.deviceToken, now});
+        Answer a = OkAnswer();
+        a.jwt = Json{{"access_token", access}};
+        return a;
+    }
+    if (op == "logout") {
+        if (needAccount()) return Fail(200, "400", "NOT_LOGGED_IN");
+        Exec("DELETE FROM sessions WHERE access_token = ?", {ctx.accessToken});
+        return OkAnswer();
+    }
+    if (op == "changePassword") {
+        if (needAccount()) return Fail(401, "401", "NOT_LOGGED_IN");
+        auto row = Query("SELECT password_salt, password_hash FROM accounts WHERE id = ?", {std::to_string(ctx.accountId)});
+        if (row.empty() || HashPassword(Text(c, "password"), row[0][0]) != row[0][1]) return Fail(200, "400", "WRONG_PASSWORD");
+        std::string next = Text(c, "newPassword");
+        if (next != Text(c, "confirmPassword")) return Fail(200, "400", "PASSWORDS_DIFFER");
+        if (next.size() < 6) return Fail(200, "400", "INVALID_PASSWORD");
+        std::string salt = RandomHex(16);
+        Exec("UPDATE accounts SET password_salt = ?, password_hash = ? WHERE id = ?",
+             {salt, HashPassword(next, salt), std::to_string(ctx.accountId)});
+        return OkAnswer();
+    }
+    if (op == "subscribe_to_newsletter") {
+        std::string email = Text(c, "email");
+        if (!LooksLikeEmail(email)) return Fail(200, "400", "INVALID_EMAIL");
+        Exec("INSERT OR REPLACE INTO newsletter VALUES(?, ?)", {email, now});
+        return OkAnswer();
+    }
+    if (op == "feedback" || op == "contactUs") {
+        Json fields = Json::object();
+        for (auto& [k, v] : c.items())
+            if (k.rfind("feedback_", 0) == 0 || k.rfind("contactus_", 0) == 0 || k == "installed_games") fields[k] = v;
+        Exec("INSERT INTO messages(kind, device_token, fields, created) VALUES(?, ?, ?, ?)", {op, ctx.deviceToken, fields.dump(), now});
+        return OkAnswer();
+    }
+    if (op == "gameMode") {
+        Answer a = OkAnswer();
+        a.jwt = Json{{"is_game_in_review", "0"}, {"should_send_analytics_events", "1"}};
+        return a;
+    }
+    if (op == "deviceModified") {
+        Json info = c.contains("deviceInfo") ? c["deviceInfo"] : Json::object();
+        if (info.is_string()) {
+            try {
+                info = Json::parse(info.get<std::string>());
+            } catch (const std::exception&) {
+            }
+        }
+        Exec("UPDATE devices SET modified = ?, info = json_patch(info, ?) WHERE device_token = ?",
+             {now, info.is_object() ? info.dump() : "{}", ctx.deviceToken});
+        return OkAnswer();
+    }
+    std::string owner = ctx.accountId ? "account:" + std::to_string(ctx.accountId) : "device:" + ctx.deviceToken;
+    if (op == "set_game_data") {
+        Exec("INSERT OR REPLACE INTO game_data VALUES(?, ?, ?, ?)", {owner, Text(c, "game_data_version"), Text(c, "game_data"), now});
+        return OkAnswer();
+    }
+    if (op == "get_game_data") {
+        auto row = Query("SELECT version, data FROM game_data WHERE owner = ?", {owner});
+        Answer a = OkAnswer();
+        a.body["game_data_version"] = row.empty() ? Text(c, "game_data_version") : row[0][0];
+        a.body["game_data"] = row.empty() ? "" : row[0][1];
+        return a;
+    }
+    if (op == "clientEvent") {
+        Json data = c.contains("client_event_data") ? c["client_event_data"] : Json();
+        Exec("INSERT INTO client_events(device_token, data, created) VALUES(?, ?, ?)", {ctx.deviceToken, data.dump(), now});
+        return OkAnswer();
+    }
+    if (op == "getLibrary" || op == "getSnapshot") return OkAnswer();  // content comes from SetAnswerFields
+    if (op == "getGameUpdate") {
+        Answer a = OkAnswer();
+        a.jwt = Json::object();
+        return a;
+    }
+    return Fail(404, "404", "UNKNOWN_OPERATION");
+}
+
+}  // namespace LocalCloudService

@@ -1,0 +1,145 @@
+#pragma once
+// The local cloud service: answers the app's signed cloud operations over HTTP
+// on 127.0.0.1, keeps its state in SQLite, and serves the pages and pictures
+// that the app's online features fetch. Runs in-process for tests (Start on a
+// free port) or as the lumo-cloud program beside the app.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace LocalCloudService {
+
+using Json = nlohmann::ordered_json;
+
+// Minimal HS256 of our own (the server does not share the app's code).
+namespace Token {
+std::string Sign(const std::string& payloadJson, const std::string& key);
+// The payload text when the token is well formed and, with a key, its signature holds.
+std::optional<std::string> Payload(const std::string& token, const std::string* key);
+std::string Base64Url(const std::string& bytes);
+std::optional<std::string> FromBase64Url(const std::string& text);
+}  // namespace Token
+
+enum class FaultKind {
+    Status500,        // HTTP 500 with a JSON error body
+    EmptyBody,        // HTTP 200 with no body
+    NotJson,          // HTTP 200 with a body that is not JSON
+    CloseConnection,  // headers promise a body, then the connection closes
+    Delay,            // waits delayMs, then answers normally
+    Status401,        // HTTP 401, status "401"
+    Status403,        // HTTP 403, status "403"
+    WrongKeyToken,    // normal answer whose "jwt" is signed with another key
+    ClientMessage,    // normal answer carrying clientMessage as "client_message"
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::Status500;
+    std::string op = "*";  // operation it applies to; "*" any
+    int delayMs = 0;
+    Json clientMessage;
+    int times = 1;  // how many requests it answers; -1 every one
+};
+
+struct Options {
+    int port = 0;              // 0: any free port
+    std::string dataDir;       // empty: state in memory only
+    std::string publicPassphrase;
+    // Expected "x-api-key" per path prefix ("" for the bare root, "dev", "staging", "prod");
+    // a prefix without an entry takes requests without a key.
+    std::map<std::string, std::string> apiKeys;
+};
+
+struct RecordedRequest {
+    std::string op;
+    std::string prefix;
+    std::string apiKey;       // header as received ("" when missing)
+    std::string payload;      // verified payload as received, passwords masked
+    std::string deviceToken;
+};
+
+class LocalCloud {
+public:
+    LocalCloud();
+    ~LocalCloud();
+    LocalCloud(const LocalCloud&) = delete;
+    LocalCloud& operator=(const LocalCloud&) = delete;
+
+    // Opens the database and listens on 127.0.0.1. False (with `error`) when it cannot.
+    bool Start(const Options& options, std::string* error = nullptr);
+    void Stop();
+    // Blocks until Stop (from another thread or a signal handler's thread).
+    void Wait();
+    int Port() const { return _port; }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+    // Scripted faults, used in order of addition.
+    void AddFault(Fault fault);
+    void ClearFaults();
+    // Fields merged into the answer of an operation, and into its signed "jwt".
+    void SetAnswerFields(const std::string& op, Json fields);
+    void SetJwtFields(const std::string& op, Json fields);
+    // A legacy account reachable through "legacyClientAccessToken".
+    void AddLegacyUser(const std::string& oldDeviceToken, const std::string& userToken, const std::string& email);
+
+    std::vector<RecordedRequest> Requests() const;
+    void ClearRequests();
+    // Runs a query on the state and answers its rows (tests and tools read the store).
+    std::vector<std::vector<std::string>> Query(const std::string& sql, const std::vector<std::string>& args = {}) const;
+    int64_t CountRows(const std::string& table) const;
+
+private:
+    struct Answer {
+        int http = 200;
+        Json body;
+        Json jwt;  // signed into "jwt" when not null
+    };
+    struct Context {
+        std::string op, prefix, key, deviceToken, accessToken;
+        int64_t accountId = 0;
+        Json claims;
+    };
+
+    void Handle(const httplib::Request& req, httplib::Response& res);
+    std::optional<Fault> TakeFault(const std::string& op);
+    bool SleepInterruptible(int ms);
+    Answer Dispatch(Context& ctx);
+    Answer Fail(int http, const std::string& status, const std::string& message) const;
+    Answer OkAnswer() const;
+
+    void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
+    std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;
+    std::string MaskSecrets(const Json& payload) const;
+
+    Options _options;
+    int _port = 0;
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    sqlite3* _db = nullptr;
+    mutable std::recursive_mutex _dbMutex;
+
+    mutable std::mutex _mutex;
+    std::deque<Fault> _faults;
+    std::map<std::string, Json> _answerFields, _jwtFields;
+    std::vector<RecordedRequest> _requests;
+    std::condition_variable _stopCv;
+    bool _stopping = false;
+    std::atomic<bool> _running{false};
+};
+
+}  // namespace LocalCloudService
