@@ -208,6 +208,8 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
 
     _server = std::make_unique<httplib::Server>();
     _server->set_keep_alive_max_count(1000);
+    _server->set_tcp_nodelay(true);  // headers and body leave at once, not after a delayed ACK
+    _server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     _server->Post(R"(/(?:cloud/v2/(dev|staging|prod)/)?([A-Za-z_\-]+))",
                   [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     _server->Get(R"(/(?:cloud/v2/(dev|staging|prod)/)?forgotPassword)", [](const httplib::Request&, httplib::Response& res) {

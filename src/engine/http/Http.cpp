@@ -29,6 +29,7 @@ namespace {
 // In-memory answers larger than this are cut off as an error rather than filling memory.
 constexpr size_t MAX_MEMORY_BODY = 64u << 20;
 constexpr int64_t PROGRESS_STEP = 16 * 1024;
+constexpr long MAX_HOST_CONNECTIONS = 8;
 
 struct Job {
     RequestId id = 0;
@@ -168,7 +169,8 @@ private:
     void StartThreadLocked() {
         if (_multi) return;
         _multi = curl_multi_init();
-        curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 0L);
+        // Further requests to a host wait for one of its connections, which are reused.
+        curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
         _thread = std::thread([this] { Run(); });
     }
 
