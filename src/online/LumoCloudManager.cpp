@@ -9,6 +9,7 @@
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"
 #include "online/User.h"
+#include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::LumoCloud {
@@ -90,8 +91,8 @@ void LumoCloudManager::AddClaims(Json& data) const {
     data["cms_version"] = CMS_VERSION;
     data["lumocore_version"] = LUMOCORE_VERSION;
     data["platform"] = static_cast<int>(Utils::GetPlatformTypeForCloud());
-    std::string language = "en", country = "US";
-    if (hooks.getLanguageCodeAndCountryCode) hooks.getLanguageCodeAndCountryCode(language, country);
+    std::string language, country;
+    LocalizationInfo::GetLanguageCodeAndCountryCode(language, country);
     data["language_code"] = language;
     data["country_code"] = country;
 }
@@ -206,7 +207,7 @@ void LumoCloudManager::ShowServerIsBusyMessage() {
 
 LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
     Json data = Json::object();
-    std::string oldDeviceToken = User::keychain.getString ? User::keychain.getString(User::LEGACY_DEVICE_TOKEN_KEY) : "";
+    std::string oldDeviceToken = User::Read(User::LEGACY_DEVICE_TOKEN_KEY);
     if (!oldDeviceToken.empty()) data["old_device_token"] = oldDeviceToken;
     Android::DeviceProfile fresh;
     const Android::DeviceProfile& profile = Android::Device::IsOpen() ? Android::Device::Profile() : fresh;
@@ -216,8 +217,8 @@ LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
     auto uuid = User::GetUserUUID();
     data["identifierForVendor"] = uuid ? Json(*uuid) : Json(nullptr);
     data["isSimulator"] = Utils::IsEditor ? "1" : "0";
-    std::string language = "en", country = "US";
-    if (hooks.getLanguageCodeAndCountryCode) hooks.getLanguageCodeAndCountryCode(language, country);
+    std::string language, country;
+    LocalizationInfo::GetLanguageCodeAndCountryCode(language, country);
     data["language"] = language;
     data["country"] = country;
     data["timezone"] = Utils::GetLocalTimeZoneDSTOffset();
@@ -243,8 +244,8 @@ void LumoCloudManager::CreateNewDeviceAndUseIt(std::function<void(const std::sha
 
 void LumoCloudManager::LegacyClientAccessToken(OnResponse onResponse) {
     Json data = Json::object();
-    data["old_device_token"] = User::keychain.getString ? User::keychain.getString(User::LEGACY_DEVICE_TOKEN_KEY) : "";
-    data["user_token"] = User::keychain.getString ? User::keychain.getString(User::LEGACY_USER_TOKEN_KEY) : "";
+    data["old_device_token"] = User::Read(User::LEGACY_DEVICE_TOKEN_KEY);
+    data["user_token"] = User::Read(User::LEGACY_USER_TOKEN_KEY);
     SendAndWrap("legacyClientAccessToken", std::move(data), std::move(onResponse));
 }
 

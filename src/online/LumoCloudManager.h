@@ -68,8 +68,6 @@ public:
 
     // Later parts plug in here.
     struct Hooks {
-        // Language and country codes of the device.
-        std::function<void(std::string& languageCode, std::string& countryCode)> getLanguageCodeAndCountryCode;
         // Ids of the maker's games installed on the device.
         std::function<std::vector<int>()> installedGames;
         // Sub-managers added to the manager's object at creation, and their resume steps.

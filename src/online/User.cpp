@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "core/AndroidKeycainManager.h"
+#include "core/KeychainManager.h"
 #include "core/Utils.h"
 #include "engine/util/Crypto.h"
 #include "online/LumoCloudManager.h"
@@ -9,17 +11,11 @@
 
 namespace LumoCore::LumoCloud {
 
-std::string User::Read(const char* key) { return keychain.getString ? keychain.getString(key) : std::string(); }
+std::string User::Read(const char* key) { return KeychainManager::GetString(key).value_or(""); }
+bool User::Write(const char* key, const std::string& value) { return KeychainManager::SetString(key, value); }
+bool User::Delete(const char* key) { return KeychainManager::DeleteKey(key); }
 
-bool User::Write(const char* key, const std::string& value) {
-    if (!keychain.setString) {
-        Utils::SystemLogError(std::string("No keychain to store [") + key + "]");
-        return false;
-    }
-    return keychain.setString(key, value);
-}
-
-bool User::Delete(const char* key) { return keychain.deleteKey && keychain.deleteKey(key); }
+bool User::IsKeychainReady() { return AndroidKeycainManager::Instance && AndroidKeycainManager::Instance->IsReady(); }
 
 std::string User::GetDeviceToken() { return Read(DEVICE_TOKEN_KEY); }
 std::string User::GetJwtPassphrase() { return Read(JWT_PASSPHRASE_KEY); }
@@ -28,7 +24,7 @@ std::string User::GetAccessToken() { return Read(ACCESS_TOKEN_KEY); }
 bool User::HasDepricatedUserData() { return Utils::IsIOS && !Read(LEGACY_USER_TOKEN_KEY).empty(); }
 
 bool User::CanUseCloud() {
-    if (Utils::IsAndroid && !(keychain.isReady && keychain.isReady())) return false;
+    if (Utils::IsAndroid && !IsKeychainReady()) return false;
     return !_isInitInProgress && HasJwtPassPhrase() && HasDeviceToken();
 }
 
@@ -40,12 +36,12 @@ void User::InitIfNeeded() {
 }
 
 void User::RunInitPass() {
-    if (Utils::IsAndroid && !(keychain.isReady && keychain.isReady())) {
-        // Waits for the keychain's start-up import; these waits are not passes.
-        Engine::Component* host = keychain.host ? keychain.host() : nullptr;
+    if (Utils::IsAndroid && !IsKeychainReady()) {
+        // Waits for the keychain's start-up import on its object; these waits are not passes.
+        Engine::Component* host = AndroidKeycainManager::Instance;
         if (!host) host = LumoCloudManager::Instance;
         if (!host) {
-            Utils::SystemLogError("No keychain to wait for!");
+            Utils::SystemLogError("AndroidKeycainManager is null!");
             FinishInit();
             return;
         }
@@ -141,7 +137,6 @@ void User::ResetForTests() {
     _initSafeCounter = 0;
     _tryMigration = false;
     OnSyncAction.Clear();
-    keychain = {};
 }
 
 }  // namespace LumoCore::LumoCloud

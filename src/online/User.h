@@ -57,16 +57,8 @@ public:
     // "identifierForVendor": none on devices (sent as null).
     static std::optional<std::string> GetUserUUID();
 
-    // The cross-app keychain plugs in here: entries by name (the keychain adds the
-    // environment prefix), its readiness, and the object its waits run on.
-    struct KeychainHooks {
-        std::function<std::string(const std::string& key)> getString;
-        std::function<bool(const std::string& key, const std::string& value)> setString;
-        std::function<bool(const std::string& key)> deleteKey;
-        std::function<bool()> isReady;
-        std::function<Engine::Component*()> host;
-    };
-    static inline KeychainHooks keychain;
+    // Keychain entries by name (the keychain adds the environment prefix).
+    static std::string Read(const char* key);
 
     static int InitPassCounter() { return _initSafeCounter; }
     static void ResetForTests();
@@ -74,7 +66,7 @@ public:
 private:
     static void RunInitPass();
     static void FinishInit();
-    static std::string Read(const char* key);
+    static bool IsKeychainReady();
     static bool Write(const char* key, const std::string& value);
     static bool Delete(const char* key);
 

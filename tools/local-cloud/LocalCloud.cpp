@@ -208,7 +208,8 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
 
     _server = std::make_unique<httplib::Server>();
     _server->set_keep_alive_max_count(1000);
-    _server->set_tcp_nodelay(true);  // headers and body leave at once, not after a delayed ACK
+    _server->set_tcp_nodelay(true);
+    _server->set_keep_alive_timeout(2);  // headers and body leave at once, not after a delayed ACK
     _server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     _server->Post(R"(/(?:cloud/v2/(dev|staging|prod)/)?([A-Za-z_\-]+))",
                   [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
@@ -384,6 +385,10 @@ void LocalCloud::Handle(const httplib::Request& req, httplib::Response& res) {
         if (!SleepInterruptible(fault->delayMs)) return;
         fault = TakeFault(op);  // a delay may precede another fault
         if (fault && fault->kind == FaultKind::Delay) fault.reset();
+    }
+    if (fault && fault->kind != FaultKind::WrongKeyToken && fault->kind != FaultKind::ClientMessage) {
+        std::lock_guard lock(_mutex);
+        _requests.push_back({op, prefix, apiKey, "", ""});
     }
     if (fault) {
         switch (fault->kind) {

@@ -49,11 +49,13 @@ enum class FaultKind {
 };
 
 struct Fault {
-    FaultKind kind = FaultKind::Status500;
-    std::string op = "*";  // operation it applies to; "*" any
-    int delayMs = 0;
+    Fault(FaultKind k = FaultKind::Status500, std::string forOp = "*", int delay = 0, Json message = Json(), int count = 1)
+        : kind(k), op(std::move(forOp)), delayMs(delay), clientMessage(std::move(message)), times(count) {}
+    FaultKind kind;
+    std::string op;  // operation it applies to; "*" any
+    int delayMs;
     Json clientMessage;
-    int times = 1;  // how many requests it answers; -1 every one
+    int times;  // how many requests it answers; -1 every one
 };
 
 struct Options {

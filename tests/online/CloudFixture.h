@@ -1,0 +1,114 @@
+#pragma once
+// The real local cloud on a free port of 127.0.0.1, a simulated device with
+// its keychain, and the cloud manager pointed at LocalHost. Tests step frames
+// and wait for the network between them (bounded), never on the clock.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../core/DeviceCoreFixture.h"
+#include "LocalCloud.h"
+#include "engine/http/Http.h"
+#include "engine/util/Crypto.h"
+#include "online/CloudEnvironments.h"
+#include "online/LumoCloudManager.h"
+#include "online/OnlineSetup.h"
+#include "online/User.h"
+#include "presentation/localization/LocalizationInfo.h"
+#include "presentation/windows/PresentationSetup.h"
+#include "presentation/windows/WindowManager.h"
+
+namespace CloudTest {
+
+using LumoCore::LumoCloud::LumoCloudManager;
+using LumoCore::LumoCloud::Response;
+using LumoCore::LumoCloud::User;
+using Json = Engine::Json::Value;
+
+// What the message window was asked to show.
+struct ShownMessage {
+    std::string title, text, button;
+    bool showClose = false, showLogo = false;
+    std::function<void()> onCta, onClose;
+};
+
+class CloudFixture : public DeviceCoreTest {
+protected:
+    void SetUp() override {
+        DeviceCoreTest::SetUp();
+        ResetCloud();
+        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
+        LocalCloudService::Options options;
+        options.publicPassphrase = passphrase;
+        options.apiKeys["dev"] = DEV_API_KEY;
+        ASSERT_TRUE(cloud.Start(options));
+        LumoCore::LumoCloud::CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {cloud.BaseUrl(), ""});
+        LumoCore::LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
+        LumoCloudManager::EnvOverride = LumoCore::EnvType::LocalHost;
+        LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCloudManager::ChooseEnvironment(); };
+        LumoCore::LumoCloud::RegisterCloudManager();
+        LumoCore::RegisterScenesWindowsAndButtons();
+        Create(LumoCore::WINDOW_MANAGER_TEMPLATE);
+        LumoCore::WindowManager::hooks.showMessage = [this](const std::string& title, const std::string& text,
+                                                            const std::string& button, std::function<void()> onCta,
+                                                            bool showClose, std::function<void()> onClose, bool showLogo) {
+            messages.push_back({title, text, button, showClose, showLogo, std::move(onCta), std::move(onClose)});
+        };
+        LumoCore::LumoCloud::ClientMessage::parentsArea.openSceneAt = [this](const std::string& path) { opened.push_back(path); };
+    }
+    void TearDown() override {
+        Engine::Http::Shutdown();  // closes kept-alive connections, so the cloud stops at once
+        cloud.Stop();
+        ResetCloud();
+        DeviceCoreTest::TearDown();
+    }
+    static void ResetCloud() {
+        LumoCloudManager::ResetForTests();
+        User::ResetForTests();
+        LumoCore::LumoCloud::CloudEnvironments::ResetForTests();
+        LumoCore::LumoCloud::ClientMessage::parentsArea = {};
+        LumoCore::WindowManager::hooks = {};
+        LumoCore::LocalizationInfo::ResetForTests();
+    }
+
+    // The keychain is ready after its first frame; the manager starts its set-up in its start step.
+    LumoCloudManager* StartCloud(bool withKeychain = true) {
+        if (withKeychain) CreateKeychain();
+        Create(LumoCloudManager::TEMPLATE_PATH);
+        return LumoCloudManager::Instance;
+    }
+    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+            Engine::Application::Step(1);
+        }
+        return done();
+    }
+    bool WaitForInit() {
+        Engine::Application::Step(1);
+        return PumpUntil([] { return !User::IsInitInProgress(); });
+    }
+    // Sends one operation and waits for its answer text.
+    std::string Send(const std::string& op, Json data = Json::object()) {
+        std::string answer = "<none>";
+        LumoCloudManager::Instance->SendOperation(op, std::move(data), [&](const std::string& text) { answer = text; });
+        PumpUntil([&] { return answer != "<none>"; });
+        return answer;
+    }
+    std::vector<std::string> Ops() const {
+        std::vector<std::string> ops;
+        for (const auto& r : cloud.Requests()) ops.push_back(r.op);
+        return ops;
+    }
+    std::string Keychain(const std::string& entry) const {
+        return DeviceTest::KeychainValue(Self(), "LocalHost_" + entry);
+    }
+
+    static constexpr const char* DEV_API_KEY = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8S9t0";
+    LocalCloudService::LocalCloud cloud;
+    std::string passphrase;
+    std::vector<ShownMessage> messages;
+    std::vector<std::string> opened;
+};
+
+}  // namespace CloudTest
