@@ -95,6 +95,14 @@ protected:
         PumpUntil([&] { return answer != "<none>"; });
         return answer;
     }
+    // Sends one operation; its answer is read inside the callback, as every caller reads it.
+    std::shared_ptr<Response> Ask(const std::string& op, Json data = Json::object()) {
+        std::shared_ptr<Response> answer;
+        LumoCloudManager::Instance->SendOperation(op, std::move(data),
+                                                  [&](const std::string& text) { answer = std::make_shared<Response>(text); });
+        PumpUntil([&] { return answer != nullptr; });
+        return answer;
+    }
     std::vector<std::string> Ops() const {
         std::vector<std::string> ops;
         for (const auto& r : cloud.Requests()) ops.push_back(r.op);

@@ -234,6 +234,8 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
     }
     _running = true;
     _thread = std::thread([this] { _server->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost; wait until it runs.
+    for (int i = 0; i < 5000 && !_server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
