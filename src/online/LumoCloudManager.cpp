@@ -212,7 +212,8 @@ LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
     Android::DeviceProfile fresh;
     const Android::DeviceProfile& profile = Android::Device::IsOpen() ? Android::Device::Profile() : fresh;
     data["system"] = "Android OS " + profile.osVersion + " / API-" + std::to_string(profile.SDK_INT);
-    data["model"] = profile.manufacturer + " " + profile.model;
+    // "manufacturer model", as the platform reports it, without saying the maker twice.
+    data["model"] = profile.model.rfind(profile.manufacturer, 0) == 0 ? profile.model : profile.manufacturer + " " + profile.model;
     data["platform"] = static_cast<int>(Utils::GetPlatformTypeForCloud());
     auto uuid = User::GetUserUUID();
     data["identifierForVendor"] = uuid ? Json(*uuid) : Json(nullptr);
