@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Selectable.h"
 #include "game/GameData.h"
 #include "game/assemble/DragLetter.h"
@@ -165,4 +166,42 @@ TEST_F(AssembleObjectsLoopE2E, ZObjectGameLeadsToA) {
     EXPECT_EQ(LetterBuilderManager::Instance->gameObject()->name, "LetterA");
 }
 
+// A wrong pick is answered softly: a light tint and a wobble that end by themselves while the
+// hint still speaks; the right pick then sends the wrong note away in its own colour.
+TEST_F(AssembleObjectsLoopE2E, WrongNoteTintsBrieflyAndLeavesInItsOwnColour) {
+    GameData::LetterChoosed = u'C';
+    Engine::SceneManager::LoadScene("ThirdGamePlay");
+    ASSERT_TRUE(StepUntil([] { return ObjectBuildManager::Instance != nullptr; }, 2));
+    ObjectBuildManager* level = ObjectBuildManager::Instance;
+    Engine::Application::Step(70);  // the notes slide in
+    Engine::GameObject* wrongNote = level->_allAnswers[1].Get();
+    auto* wrong = wrongNote->GetComponent<ThirdGamePlay::Answer>();
+    auto* paper = wrongNote->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(wrong, nullptr);
+    ASSERT_EQ(wrong->answear, ThirdGamePlay::Answer::Answear::inCorrect);
+    const Engine::Color own = wrong->_color;
+
+    Tap(Screen(wrongNote->transform()->position()));
+    Engine::Application::Step(5);
+    EXPECT_NE(paper->color, own);
+    EXPECT_NE(paper->color, (Engine::Color{1, 0, 0, 1}));
+    EXPECT_GT(paper->color.g, 0.3f);
+    EXPECT_NE(wrongNote->transform()->localEulerAngles().z, 0.0f);  // the wobble
+    Engine::Application::Step(40);
+    EXPECT_FALSE(wrong->canPressInCorrect());  // the hint still speaks
+    EXPECT_EQ(paper->color, own);
+    EXPECT_NEAR(wrongNote->transform()->localEulerAngles().z, 0.0f, 0.01f);
+
+    // Tapped again after the hint and the right note picked at once: the wrong note leaves untinted.
+    ASSERT_TRUE(StepUntil([&] { return wrong->canPressInCorrect(); }, 10));
+    Tap(Screen(wrongNote->transform()->position()));
+    Tap(Screen(level->_allAnswers[0]->transform()->position()));
+    ASSERT_TRUE(level->isPuzzleSipereted);
+    for (int i = 0; i < 60; ++i) {
+        Engine::Application::Step(1);
+        ASSERT_EQ(paper->color, own) << "frame " << i;
+    }
+}
+
 }  // namespace
+

@@ -112,8 +112,14 @@ TEST_F(ObjectGameTest, WrongNoteHintRotatesOverFourTaps) {
     for (size_t tap = 0; tap < forms.size(); ++tap) {
         const size_t before = played.size();
         Wrong()->Click();
-        EXPECT_EQ(level->_pappers[1]->color, (Engine::Color{1, 0, 0, 1})) << "tap " << tap;
+        // A soft tint, never pure red, that is over well before the hint's clips.
+        Frames(6);
+        const Engine::Color tinted = level->_pappers[1]->color;
+        EXPECT_NE(tinted, Wrong()->_color) << "tap " << tap;
+        EXPECT_GT(tinted.g, 0.3f) << "tap " << tap;
         Wrong()->Click();  // during the hint: ignored
+        Frames(static_cast<int>(ThirdGamePlay::Answer::WRONG_TINT_SECONDS * 60) + 2);
+        EXPECT_EQ(level->_pappers[1]->color, Wrong()->_color) << "tap " << tap;
         ASSERT_TRUE(StepUntil([this] { return Wrong()->canPressInCorrect(); }, 15));
         EXPECT_EQ(PlayedSince(before), forms[tap]) << "tap " << tap;
         EXPECT_EQ(level->_pappers[1]->color, Wrong()->_color);
