@@ -27,6 +27,10 @@
 #include "game/shared/GameSceneBuilder.h"
 #include "game/shared/TweenManager.h"
 #include "presentation/sound/SoundSetup.h"
+#include "presentation/windows/WindowManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +40,24 @@ struct Marker {
     const char* name;
     Engine::Color32 rgb;
 };
-const Marker kButtons[] = {{"save", {233, 30, 99, 255}},
-                           {"play again", {26, 188, 156, 255}},
-                           {"finish", {231, 76, 60, 255}},
-                           {"home", {255, 140, 26, 255}}};
+const Marker kButtons[] = {{"save", {233, 30, 99, 255}},   {"play again", {26, 188, 156, 255}},
+                           {"close", {108, 92, 231, 255}},  {"finish", {231, 76, 60, 255}},
+                           {"home", {255, 140, 26, 255}},   {"next", {46, 204, 113, 255}},
+                           {"write again", {155, 89, 182, 255}}};
+const Marker& MarkerOf(const char* name) {
+    for (const Marker& m : kButtons)
+        if (std::string(m.name) == name) return m;
+    return kButtons[0];
+}
+float MeanBrightness(const Engine::Texture2D& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            Engine::Color32 p = image.GetPixel32(x, y);
+            sum += p.r + p.g + p.b;
+        }
+    return static_cast<float>(sum / (3.0 * image.width() * image.height()));
+}
 
 int PixelsOf(const Engine::Texture2D& image, Engine::Color32 c) {
     int n = 0;
@@ -71,10 +89,16 @@ protected:
         Engine::SceneList::Register(7, "GameOver", LumoGame::GameOverBuilder());
         Engine::SceneManager::LoadScene("Start");
         Engine::Application::Step(1);
+        // The back key reaches the scenes through the window manager.
+        LumoCore::WindowManager::OnBackButtonAction.Clear();
+        Engine::GameObject* windows = Engine::GameObject::Create("WindowManager");
+        Engine::DontDestroyOnLoad(windows);
+        windows->AddComponent<LumoCore::WindowManager>();
     }
     void TearDown() override {
         GameOver::GameOverManager::ResetForTests();
         Engine::Application::ResetForTests();
+        LumoCore::WindowManager::ResetForTests();
         Engine::SceneList::Clear();
         Engine::Prefs::Close();
         Android::Device::Close();
@@ -89,14 +113,55 @@ protected:
         Engine::TestInput::Release({p.x, p.y});
         Engine::Application::Step(1);
     }
+    static Engine::GameObject* FindInScene(const std::string& name) {
+        for (Engine::GameObject* root : Engine::SceneManager::GetSceneByName("GameOver").GetRootGameObjects())
+            for (auto* t : root->GetComponentsInChildren<Engine::Transform>(true))
+                if (t->gameObject()->name == name) return t->gameObject();
+        return nullptr;
+    }
+    // The tracing game skipped to its end, so that its next and write-again buttons show.
+    void PlayTracingToItsButtons() {
+        GameData::LetterChoosed = u'A';
+        Engine::SceneManager::LoadScene("SecondGamePlay");
+        Engine::Application::Step(2);
+        ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
+        Engine::GameObject* skip = Engine::GameObject::Find("SkipButton");
+        Engine::GameObject* next = Engine::GameObject::Find("NextButton");
+        ASSERT_NE(skip, nullptr);
+        ASSERT_NE(next, nullptr);
+        auto* skipButton = skip->GetComponent<Engine::Button>();
+        for (int i = 0; i < 60 * 20 && !(skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f); ++i)
+            Engine::Application::Step(1);
+        TapOnUi(skip);
+        for (int i = 0; i < 60 * 20 && next->transform()->localScale().x < 0.99f; ++i) Engine::Application::Step(1);
+        ASSERT_GT(next->transform()->localScale().x, 0.99f);
+        Engine::Application::Step(30);
+    }
+    void Finish() {
+        TapOnUi(Engine::GameObject::Find(LumoGame::FINISH_BUTTON_OBJECT));
+        Engine::Application::Step(2);
+        ASSERT_NE(GameOver::GameOverManager::Instance, nullptr);
+    }
+    // A UI object's centre in screen pixels.
+    static void TapOnUi(Engine::GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        auto* canvas = go->GetComponentInParent<Engine::Canvas>();
+        Engine::Vector3 c[4];
+        dynamic_cast<Engine::RectTransform*>(go->transform())->GetWorldCorners(c);
+        const Engine::Vector2 centre = ((c[0] + c[2]) * 0.5f).xy();
+        const Engine::Vector2 w0 = canvas->ScreenToWorld({0, 0}), w1 = canvas->ScreenToWorld({1, 1});
+        const Engine::Vector2 p{(centre.x - w0.x) / (w1.x - w0.x), (centre.y - w0.y) / (w1.y - w0.y)};
+        Engine::TestInput::Press(p);
+        Engine::Application::Step(1);
+        Engine::TestInput::Release(p);
+        Engine::Application::Step(1);
+    }
     void PlayTracingAndFinish() {
         GameData::LetterChoosed = u'A';
         Engine::SceneManager::LoadScene("SecondGamePlay");
         Engine::Application::Step(45);
         ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
-        TapOn(Engine::GameObject::Find(LumoGame::FINISH_BUTTON_OBJECT));
-        Engine::Application::Step(2);
-        ASSERT_NE(GameOver::GameOverManager::Instance, nullptr);
+        Finish();
     }
     std::vector<fs::path> Pictures() const {
         std::vector<fs::path> out;
@@ -109,20 +174,25 @@ protected:
 };
 
 TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
-    PlayTracingAndFinish();
+    PlayTracingToItsButtons();
+    auto game = Engine::Graphics::CaptureScreenshotAsTexture();
+    ASSERT_NE(game, nullptr);
+    // The game shows its own buttons before the end-of-play screen opens.
+    EXPECT_GT(PixelsOf(*game, MarkerOf("next").rgb), 50);
+    EXPECT_GT(PixelsOf(*game, MarkerOf("home").rgb), 50);
+    Finish();
     EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 1);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
     auto live = Engine::Graphics::CaptureScreenshotAsTexture();
     ASSERT_NE(live, nullptr);
-    // The probes see the end-of-play buttons on the live screen.
-    EXPECT_GT(PixelsOf(*live, kButtons[0].rgb), 50);
-    EXPECT_GT(PixelsOf(*live, kButtons[1].rgb), 50);
+    // The screen: its buttons on a card over the dimmed game, whose own buttons are gone.
+    EXPECT_GT(PixelsOf(*live, MarkerOf("save").rgb), 50);
+    EXPECT_GT(PixelsOf(*live, MarkerOf("play again").rgb), 50);
+    EXPECT_GT(PixelsOf(*live, MarkerOf("close").rgb), 20);
+    EXPECT_EQ(PixelsOf(*live, MarkerOf("next").rgb), 0);
+    EXPECT_LT(MeanBrightness(*live), MeanBrightness(*game) * 0.8f);
 
-    Engine::GameObject* save = nullptr;
-    for (Engine::GameObject* root : GameOver::GameOverManager::Instance->gameObject()->scene().GetRootGameObjects())
-        for (auto* t : root->GetComponentsInChildren<Engine::Transform>(true))
-            if (t->gameObject()->name == GameOver::SAVE_BUTTON_OBJECT) save = t->gameObject();
-    TapOn(save);
+    TapOnUi(FindInScene(GameOver::SAVE_BUTTON_OBJECT));
     Engine::Application::Step(2);
 
     const auto pictures = Pictures();
@@ -133,11 +203,11 @@ TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
     EXPECT_EQ(png->width(), 320);
     EXPECT_EQ(png->height(), 240);
     for (const Marker& m : kButtons) EXPECT_EQ(PixelsOf(*png, m.rgb), 0) << m.name;
-    // The game beneath is in the picture: away from the buttons it is the live frame (the game is paused).
+    // The game beneath is in the picture, not dimmed: away from its buttons it is the game as it was.
     int same = 0, total = 0;
     for (int y = 10; y < 230; y += 4)
         for (int x = 10; x < 310; x += 4) {
-            Engine::Color32 a = png->GetPixel32(x, y), b = live->GetPixel32(x, y);
+            Engine::Color32 a = png->GetPixel32(x, y), b = game->GetPixel32(x, y);
             ++total;
             if (std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2) ++same;
         }
@@ -150,6 +220,36 @@ TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
     PlayTracingAndFinish();
     EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 2);
+}
+
+// The back key and the close button end the screen alike: the game beneath comes back with its
+// buttons and goes on.
+TEST_F(GameOverE2E, BackKeyAndCloseReturnToTheGame) {
+    for (const char* way : {"back key", "close"}) {
+        SCOPED_TRACE(way);
+        PlayTracingAndFinish();
+        const float before = Engine::Time::time();
+        Engine::Application::Step(30);
+        EXPECT_EQ(Engine::Time::time(), before);  // the game holds under the screen
+        if (std::string(way) == "back key") {
+            Engine::TestInput::BackKey();
+            Engine::Application::Step(1);
+        } else {
+            TapOnUi(FindInScene(GameOver::CLOSE_BUTTON_OBJECT));
+        }
+        Engine::Application::Step(3);
+        EXPECT_EQ(GameOver::GameOverManager::Instance, nullptr);
+        EXPECT_FALSE(Engine::SceneManager::GetSceneByName("GameOver").isLoaded());
+        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
+        Engine::GameObject* home = Engine::GameObject::Find(LumoGame::HOME_BUTTON_OBJECT);
+        ASSERT_NE(home, nullptr);
+        EXPECT_TRUE(home->activeInHierarchy());
+        Engine::Application::Step(10);
+        EXPECT_GT(Engine::Time::time(), before);
+        auto live = Engine::Graphics::CaptureScreenshotAsTexture();
+        EXPECT_GT(PixelsOf(*live, MarkerOf("home").rgb), 20);
+        EXPECT_EQ(PixelsOf(*live, MarkerOf("save").rgb), 0);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ BUTTONS = {
     "Play": (241, 196, 15),
     "PlayAgain": (26, 188, 156),
     "SaveToGallery": (233, 30, 99),
+    "Close": (108, 92, 231),
 }
 WHITE = (255, 255, 255, 255)
 
@@ -49,6 +50,9 @@ def icon(c, name, cx, cy, s):
     elif name == "PlayAgain":
         c.arc(cx, cy, 0.7 * s, 0.7 * s, 40, 330, WHITE, 0.28 * s)
         c.poly([(cx + 0.35 * s, cy - 0.95 * s), (cx + 0.95 * s, cy - 0.35 * s), (cx + 0.2 * s, cy - 0.2 * s)], WHITE)
+    elif name == "Close":
+        c.line([(cx - 0.6 * s, cy - 0.6 * s), (cx + 0.6 * s, cy + 0.6 * s)], WHITE, 0.36 * s)
+        c.line([(cx - 0.6 * s, cy + 0.6 * s), (cx + 0.6 * s, cy - 0.6 * s)], WHITE, 0.36 * s)
     elif name == "SaveToGallery":
         c.rect(cx - 0.9 * s, cy - 0.5 * s, cx + 0.9 * s, cy + 0.75 * s, WHITE, radius=0.15 * s)
         c.rect(cx - 0.35 * s, cy - 0.75 * s, cx + 0.35 * s, cy - 0.4 * s, WHITE, radius=0.08 * s)
@@ -135,6 +139,15 @@ def small_icons():
     save_png(c.result(), "Art/UI/Tick")
     save_png(Image.new("RGBA", (64, 64), WHITE), "Art/UI/WhiteCover")
     save_png(Image.new("RGBA", (64, 64), (0, 0, 0, 153)), "Art/UI/DarkPanel")
+    # The end-of-play card: white with a soft rim and a sunny band along its top.
+    p = Canvas(1200, 760)
+    p.rect(10, 22, 1190, 752, (120, 100, 170, 90), radius=64)
+    p.rect(6, 6, 1194, 738, (255, 255, 255, 255), radius=64, outline=(206, 196, 236, 255), width=8)
+    p.rect(14, 14, 1186, 150, (255, 236, 170, 255), radius=56)
+    p.rect(14, 100, 1186, 150, (255, 255, 255, 255))
+    for k, x in enumerate(range(120, 1100, 160)):
+        star(p, x, 70, 26, 11, (255, 200, 60, 255) if k % 2 == 0 else (255, 160, 190, 255))
+    save_png(p.result(), "Art/UI/EndPanel")
     k = Canvas(90, 90)
     k.circle(45, 47, 40, (90, 70, 160, 255))
     k.circle(45, 44, 36, (255, 255, 255, 255))

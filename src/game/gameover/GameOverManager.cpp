@@ -14,10 +14,12 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Log.h"
 #include "game/shared/GameSceneBuilder.h"
 #include "presentation/sound/SoundManager.h"
+#include "presentation/windows/WindowManager.h"
 #include "promotions/EndSessionLayout.h"
 
 namespace GameOver {
@@ -87,6 +89,7 @@ void GameOverManager::OnCreated() {
     _closeToken = LumoCore::GlobalEvents::OnCoreSceneClose.Add([self](std::string name) {
         if (self) self->OnCoreSceneClose(name);
     });
+    _backToken = LumoCore::WindowManager::OnBackButtonAction.Add([self] { return self ? self->OnBackButton() : false; });
     // A game's closing sequence must not load its next scene from under this screen.
     PauseSceneBeneath();
     if (auto* settings = LumoCore::SettingsManager::instance;
@@ -97,7 +100,8 @@ void GameOverManager::OnCreated() {
 void GameOverManager::OnDestroyed() {
     LumoCore::GlobalEvents::OnCoreSceneOpen.Remove(_openToken);
     LumoCore::GlobalEvents::OnCoreSceneClose.Remove(_closeToken);
-    _openToken = _closeToken = 0;
+    if (_backToken != 0) LumoCore::WindowManager::OnBackButtonAction.Remove(_backToken);
+    _openToken = _closeToken = _backToken = 0;
     if (Instance == this) {
         Instance = nullptr;
         ResumeSceneBeneath();
@@ -111,6 +115,8 @@ void GameOverManager::SetParts(const Parts& parts) {
     _playAgainButton = parts.playAgainButton;
     _vIconTemplate = parts.vIconTemplate;
     _canvas = parts.canvas;
+    _backdrop = parts.backdrop;
+    _panel = parts.panel;
 }
 
 void GameOverManager::OnStarted() {
@@ -121,13 +127,13 @@ void GameOverManager::OnStarted() {
         auto* canvas = root->GetComponent<Engine::Canvas>();
         if (!canvas || root->GetComponent<EndSessionCanvas>()) continue;
         _activeSceneCanvases.emplace_back(canvas);
-        // The game's corner buttons take no taps under this screen; they do not show either.
-        for (const char* name : {LumoGame::HOME_BUTTON_OBJECT, LumoGame::FINISH_BUTTON_OBJECT})
-            for (Engine::Transform* t : root->GetComponentsInChildren<Engine::Transform>(false))
-                if (t->gameObject()->name == name && t->gameObject()->activeSelf()) {
-                    t->gameObject()->SetActive(false);
-                    _hiddenGameButtons.emplace_back(t->gameObject());
-                }
+        // The game's own buttons (corners, next, skip, write again) take no taps under this screen;
+        // they do not show either, nor in its picture. They come back when the screen closes.
+        for (Engine::Button* button : root->GetComponentsInChildren<Engine::Button>(false))
+            if (button->gameObject()->activeSelf()) {
+                button->gameObject()->SetActive(false);
+                _hiddenGameButtons.emplace_back(button->gameObject());
+            }
     }
     LumoCore::Utils::OnGamePlaySessionEnded();
 }
@@ -157,6 +163,9 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     if (EndSessionLayout::Instance) EndSessionLayout::Instance->Hide();
     SetShown(_saveToGalleryButton, false);
     SetShown(_playAgainButton, false);
+    // The picture is of the child's work: no dimming, no card.
+    SetShown(_backdrop, false);
+    SetShown(_panel, false);
     co_await Engine::Wait::EndOfFrame();
 
     auto texture = std::make_unique<Engine::Texture2D>(Engine::Screen::width(), Engine::Screen::height(),
@@ -165,6 +174,8 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     texture->Apply();
 
     if (EndSessionLayout::Instance) EndSessionLayout::Instance->Show();
+    SetShown(_backdrop, true);
+    SetShown(_panel, true);
     SetShown(_playAgainButton, true);
 
     bool success = false;
@@ -194,6 +205,26 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
         SetShown(_saveToGalleryButton, true);
     }
     _saving = false;
+}
+
+void GameOverManager::CloseScreen() {
+    if (_closing || _saving) return;
+    _closing = true;
+    if (auto* sound = LumoCore::SoundManager::instance) sound->Play("Blob");
+    for (auto& button : _hiddenGameButtons)
+        if (auto* go = button.Get()) go->SetActive(true);
+    _hiddenGameButtons.clear();
+    SetShown(_backdrop, false);
+    SetShown(_panel, false);
+    ResumeSceneBeneath();
+    Engine::SceneManager::UnloadSceneAsync(gameObject()->scene());
+}
+
+bool GameOverManager::OnBackButton() {
+    // Joined after the game's own buttons, so this answer is the one that counts while the screen shows.
+    if (Instance != this) return false;
+    CloseScreen();
+    return true;
 }
 
 Engine::Routine GameOverManager::FlashWhiteCover() {

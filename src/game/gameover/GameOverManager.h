@@ -50,10 +50,15 @@ public:
         Engine::GameObject* playAgainButton = nullptr;
         std::string vIconTemplate;  // template path
         Engine::Canvas* canvas = nullptr;
+        Engine::GameObject* backdrop = nullptr;  // dims the game; left out of the picture
+        Engine::GameObject* panel = nullptr;     // the card with the buttons; left out of the picture
     };
     void SetParts(const Parts& parts);
 
     void SaveScreenToGallery();
+    // The close button and the back key: the screen goes and the game beneath goes on.
+    void CloseScreen();
+    bool OnBackButton();
     void OnCoreSceneOpen(const std::string& sceneName);
     void OnCoreSceneClose(const std::string& sceneName);
     // Lets the game beneath run again.
@@ -91,6 +96,10 @@ private:
     bool _saving = false;
     Engine::EventToken _openToken = 0;
     Engine::EventToken _closeToken = 0;
+    Engine::EventToken _backToken = 0;
+    Engine::Ref<Engine::GameObject> _backdrop;
+    Engine::Ref<Engine::GameObject> _panel;
+    bool _closing = false;
 
     static inline int _pausedSceneHandle = 0;  // the game scene held beneath, 0 when none
 };

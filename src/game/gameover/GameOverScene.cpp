@@ -22,6 +22,10 @@ void SaveToGalleryButton::OnClick() {
     if (GameOverManager* manager = GameOverManager::Instance) manager->SaveScreenToGallery();
 }
 
+void CloseGameOverButton::OnClick() {
+    if (GameOverManager* manager = GameOverManager::Instance) manager->CloseScreen();
+}
+
 namespace {
 
 Engine::RectTransform* Stretch(Engine::GameObject* go) {
@@ -56,28 +60,45 @@ void BuildGameOverScene(Engine::Scene& scene) {
     // Right-to-left languages swap the pair of buttons.
     canvas->gameObject()->AddComponent<LumoCore::FlipLayout>();
 
-    // The game beneath is paused: it takes no taps either.
+    // The game beneath is paused and dimmed: it takes no taps either.
     Engine::GameObject* blocker = Engine::GameObject::Create<Engine::RectTransform>(BLOCKER_OBJECT, screen);
     Stretch(blocker);
-    blocker->AddComponent<Engine::Image>()->color = {1, 1, 1, 0};
+    blocker->AddComponent<Engine::Image>()->color = {0.12f, 0.08f, 0.2f, 0.55f};
+
+    // The card in the middle, with the buttons on it.
+    Engine::GameObject* panel = Engine::GameObject::Create<Engine::RectTransform>(PANEL_OBJECT, screen);
+    auto* panelRect = dynamic_cast<Engine::RectTransform*>(panel->transform());
+    panelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    panelRect->SetSizeDelta({PANEL_WIDTH, PANEL_HEIGHT});
+    auto* panelImage = panel->AddComponent<Engine::Image>();
+    panelImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/EndPanel");
+    if (!panelImage->sprite) Engine::Log::Error("GameOver: no panel art");
 
     // Centred pair, held apart so the tick shown in the middle after a save covers neither.
     const Engine::Vector2 size{LumoGame::CORNER_BUTTON_SIZE * 1.6f, LumoGame::CORNER_BUTTON_SIZE * 1.6f};
     const float offset = TICK_SIZE / 2 + BUTTON_GAP + size.x / 2;
     Engine::GameObject* save = LumoGame::CreateCanvasButton(
-        screen, SAVE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "SaveToGallery", {0.5f, 0.5f},
-        {-offset, 0}, size);
+        panel->transform(), SAVE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "SaveToGallery",
+        {0.5f, 0.5f}, {-offset, 0}, size);
     save->AddComponent<SaveToGalleryButton>();
 
     Engine::GameObject* again = LumoGame::CreateCanvasButton(
-        screen, PLAY_AGAIN_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "PlayAgain", {0.5f, 0.5f},
-        {offset, 0}, size);
+        panel->transform(), PLAY_AGAIN_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "PlayAgain",
+        {0.5f, 0.5f}, {offset, 0}, size);
     // The game beneath stays paused while it is carried away: its unload ends the pause.
     again->AddComponent<OpenSceneButton>()->SetSceneName(PLAY_AGAIN_SCENE);
 
-    Engine::GameObject* title =
-        LumoCore::CreateLocalizedLabel(screen, "Title", "gameover_well_done", {0.5f, 0.5f}, {0, size.y / 2 + 150}, {1400, 200}, 120);
-    title->GetComponent<Engine::Text>()->color = {1, 1, 1, 1};
+    // The title on the card's sunny band.
+    Engine::GameObject* title = LumoCore::CreateLocalizedLabel(panel->transform(), "Title", "gameover_well_done",
+                                                               {0.5f, 1}, {0, -14},
+                                                               {PANEL_WIDTH - 2 * CLOSE_BUTTON_SIZE, PANEL_BAND_HEIGHT}, 90);
+    title->GetComponent<Engine::Text>()->color = {0.35f, 0.2f, 0.55f, 1};
+
+    // Close, on the card's corner: back to the game, as the back key.
+    Engine::GameObject* close = LumoGame::CreateCanvasButton(
+        panel->transform(), CLOSE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "Close", {1, 1},
+        {-30, -30}, {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE});
+    close->AddComponent<CloseGameOverButton>();
 
     Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
     Stretch(cover);
@@ -96,5 +117,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
     parts.playAgainButton = again;
     parts.vIconTemplate = TICK_TEMPLATE;
     parts.canvas = canvas;
+    parts.backdrop = blocker;
+    parts.panel = panel;
     scene.CreateGameObject("GameOverManager")->AddComponent<GameOverManager>()->SetParts(parts);
 }

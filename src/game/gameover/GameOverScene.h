@@ -4,7 +4,9 @@
 namespace GameOver {
 constexpr const char* SCENE_NAME = "GameOver";
 constexpr const char* CANVAS_OBJECT = "GameOverCanvas";
-constexpr const char* BLOCKER_OBJECT = "Blocker";
+constexpr const char* BLOCKER_OBJECT = "Blocker";  // the dimmed backdrop, which also takes the taps
+constexpr const char* PANEL_OBJECT = "Panel";
+constexpr const char* CLOSE_BUTTON_OBJECT = "CloseButton";
 constexpr const char* SAVE_BUTTON_OBJECT = "SaveToGalleryButton";
 constexpr const char* PLAY_AGAIN_BUTTON_OBJECT = "PlayAgainButton";
 constexpr const char* WHITE_COVER_OBJECT = "WhiteCover";
@@ -13,6 +15,9 @@ constexpr const char* PLAY_AGAIN_SCENE = "SceneSelection";
 constexpr int CANVAS_SORTING_ORDER = 40;
 constexpr float TICK_SIZE = 220;   // canvas units
 constexpr float BUTTON_GAP = 20;   // between the tick and each button
+constexpr float PANEL_WIDTH = 1200, PANEL_HEIGHT = 760;
+constexpr float PANEL_BAND_HEIGHT = 120;  // the coloured band along the card's top
+constexpr float CLOSE_BUTTON_SIZE = 150;
 }  // namespace GameOver
 
 // The end-of-play screen, loaded additively over a finished game.
