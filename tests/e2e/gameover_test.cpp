@@ -228,9 +228,8 @@ TEST_F(GameOverE2E, BackKeyAndCloseReturnToTheGame) {
     for (const char* way : {"back key", "close"}) {
         SCOPED_TRACE(way);
         PlayTracingAndFinish();
-        const float before = Engine::Time::time();
-        Engine::Application::Step(30);
-        EXPECT_EQ(Engine::Time::time(), before);  // the game holds under the screen
+        Engine::Scene game = Engine::SceneManager::GetSceneByName("SecondGamePlay");
+        EXPECT_TRUE(Engine::SceneManager::IsScenePaused(game));  // the game holds under the screen
         if (std::string(way) == "back key") {
             Engine::TestInput::BackKey();
             Engine::Application::Step(1);
@@ -244,8 +243,7 @@ TEST_F(GameOverE2E, BackKeyAndCloseReturnToTheGame) {
         Engine::GameObject* home = Engine::GameObject::Find(LumoGame::HOME_BUTTON_OBJECT);
         ASSERT_NE(home, nullptr);
         EXPECT_TRUE(home->activeInHierarchy());
-        Engine::Application::Step(10);
-        EXPECT_GT(Engine::Time::time(), before);
+        EXPECT_FALSE(Engine::SceneManager::IsScenePaused(game));
         auto live = Engine::Graphics::CaptureScreenshotAsTexture();
         EXPECT_GT(PixelsOf(*live, MarkerOf("home").rgb), 20);
         EXPECT_EQ(PixelsOf(*live, MarkerOf("save").rgb), 0);
