@@ -1,6 +1,9 @@
 // One software-rendered frame at 1280x720: 500 world sprites (rotated and
-// scaled, bilinear) and 50 UI elements (images and texts) on an overlay canvas.
+// scaled, bilinear) and 50 UI elements (images and texts) on an overlay
+// canvas, drawn whole every frame (nothing is left to damage tracking).
+// Counters: render threads, and the CPU time of the whole process per frame.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <vector>
@@ -69,21 +72,35 @@ void BuildScene() {
     }
 }
 
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Arg: render threads (0: the machine's default).
 void BM_RenderFrame(benchmark::State& state) {
     BuildScene();
+    Graphics::damageTracking = false;
+    Graphics::SetRenderThreads(static_cast<int>(state.range(0)));
     Graphics::RenderFrame();  // glyph caches warm
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         Graphics::RenderFrame();
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+    Graphics::damageTracking = true;
+    Graphics::SetRenderThreads(0);
     Application::ResetForTests();
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame kept to the four-pixel (SSE2) kernels on an AVX2 machine.
 void BM_RenderFrameFourPixelKernels(benchmark::State& state) {
     BuildScene();
+    Graphics::damageTracking = false;
     RasterDetail::SetAvx2Kernels(false);
     Graphics::RenderFrame();
     for (auto _ : state) {
@@ -92,6 +109,7 @@ void BM_RenderFrameFourPixelKernels(benchmark::State& state) {
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
     RasterDetail::SetAvx2Kernels(true);
+    Graphics::damageTracking = true;
     Application::ResetForTests();
 }
 BENCHMARK(BM_RenderFrameFourPixelKernels)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -99,6 +117,7 @@ BENCHMARK(BM_RenderFrameFourPixelKernels)->Unit(benchmark::kMillisecond)->UseRea
 // The same frame through the plain per-pixel kernel, for comparison.
 void BM_RenderFrameReferenceKernel(benchmark::State& state) {
     BuildScene();
+    Graphics::damageTracking = false;
     Graphics::rasterizer().SetReferenceKernel(true);
     Graphics::RenderFrame();
     for (auto _ : state) {
@@ -107,6 +126,7 @@ void BM_RenderFrameReferenceKernel(benchmark::State& state) {
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
     Graphics::rasterizer().SetReferenceKernel(false);
+    Graphics::damageTracking = true;
     Application::ResetForTests();
 }
 BENCHMARK(BM_RenderFrameReferenceKernel)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -34,6 +34,7 @@ struct State {
     std::unique_ptr<Rasterizer> rasterizer;
     std::vector<DrawItem> items, batch;
     std::vector<Pass> passes;
+    std::vector<RasterPass> rasterPasses;
     DamageTracker tracker;
     DrawRegion damage;
     uint64_t frames = 0;
@@ -81,6 +82,8 @@ Rasterizer& Graphics::rasterizer() {
     if (!S().rasterizer) S().rasterizer = std::make_unique<Rasterizer>();
     return *S().rasterizer;
 }
+
+void Graphics::SetRenderThreads(int n) { S().rasterizer = std::make_unique<Rasterizer>(n); }
 
 void Graphics::RegisterImageLoaders() {
     Resources::RegisterLoader<Texture2D>({".png", ".jpg", ".jpeg"}, [](const std::string& path) {
@@ -160,35 +163,50 @@ void Graphics::RenderFrame() {
     overlay.end = s.items.size();
     s.passes.push_back(overlay);
 
-    s.tracker.Begin(w, h);
-    for (const Pass& pass : s.passes) {
-        if (pass.clear) s.tracker.AddClear(pass.color);
-        s.tracker.AddItems(s.items.data() + pass.begin, pass.end - pass.begin);
+    if (damageTracking) {
+        s.tracker.Begin(w, h);
+        for (const Pass& pass : s.passes) {
+            if (pass.clear) s.tracker.AddClear(pass.color);
+            s.tracker.AddItems(s.items.data() + pass.begin, pass.end - pass.begin);
+        }
+        s.tracker.Finish(s.damage);
+    } else {
+        s.tracker.Invalidate();
+        s.damage.Reset(w, h);
+        s.damage.AddAll();
+        s.damage.Finish();
     }
-    if (!damageTracking) s.tracker.Invalidate();
-    s.tracker.Finish(s.damage);
 
     if (!s.damage.Empty()) {
         const DrawRegion* region = s.damage.Full() ? nullptr : &s.damage;
+        s.batch.clear();
+        s.rasterPasses.clear();
         size_t record = 0;
         for (const Pass& pass : s.passes) {
-            if (pass.clear) {
-                rz.Clear(s.target, pass.color, region);
-                ++record;
-            }
+            RasterPass rp;
+            rp.clear = pass.clear;
+            rp.color = pass.color;
+            record += pass.clear;
             if (!region) {
-                rz.DrawBatch(s.target, s.items.data() + pass.begin, pass.end - pass.begin);
-                record += pass.end - pass.begin;
-                continue;
+                rp.items = s.items.data() + pass.begin;
+                rp.count = pass.end - pass.begin;
+            } else {
+                // Only the items that reach a redrawn tile (pointers set below,
+                // once the batch stops growing).
+                const size_t first = s.batch.size();
+                for (size_t i = pass.begin; i < pass.end; ++i, ++record) {
+                    const DamageTracker::Box& b = s.tracker.BoxOf(record);
+                    if (s.damage.Touches(b.x0, b.y0, b.x1, b.y1)) s.batch.push_back(s.items[i]);
+                }
+                rp.items = reinterpret_cast<const DrawItem*>(first);
+                rp.count = s.batch.size() - first;
             }
-            // Only the items that reach a redrawn tile.
-            s.batch.clear();
-            for (size_t i = pass.begin; i < pass.end; ++i, ++record) {
-                const DamageTracker::Box& b = s.tracker.BoxOf(record);
-                if (s.damage.Touches(b.x0, b.y0, b.x1, b.y1)) s.batch.push_back(s.items[i]);
-            }
-            rz.DrawBatch(s.target, s.batch.data(), s.batch.size(), region);
+            s.rasterPasses.push_back(rp);
         }
+        if (region)
+            for (RasterPass& rp : s.rasterPasses)
+                rp.items = s.batch.data() + reinterpret_cast<size_t>(rp.items);
+        rz.DrawPasses(s.target, s.rasterPasses.data(), s.rasterPasses.size(), region);
     }
     ++s.frames;
     s.rendered.Raise();

@@ -43,6 +43,8 @@ public:
     // The next frame redraws everything.
     static void InvalidateFrame();
     static Rasterizer& rasterizer();
+    // Replaces the rasterizer with one of n threads (0: from the machine).
+    static void SetRenderThreads(int n);
     // Re-registers the phase systems and clears the frame.
     static void ResetForTests();
 

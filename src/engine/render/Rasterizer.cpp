@@ -23,6 +23,8 @@ namespace RasterDetail {
 namespace {
 
 constexpr int CHUNK_SHIFT = 3;  // threads claim rows in blocks of 8
+// Pixels (counted with overdraw) below which a batch runs on the calling thread.
+constexpr int64_t PARALLEL_WORK = 96 * 1024;
 
 // Solves value = a x + b y + c through three vertices.
 bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
@@ -249,8 +251,10 @@ struct Rasterizer::Pool {
     uint64_t generation = 0;
     int running = 0;
     bool stop = false;
-    // Row blocks of the current batch, each with the items touching it.
+    // Row blocks of the current batch, each with the operations touching it.
     std::vector<uint32_t> binStart, binItems, binFill;
+    std::vector<PreparedItem> prepared;
+    std::vector<uint32_t> ops, clearColors;
     std::atomic<int> nextBlock{0};
 
     explicit Pool(int n) {
@@ -367,14 +371,64 @@ inline SpanStart SubSpan(const SpanStart& s, int x0, int x1) {
 }  // namespace
 
 void Rasterizer::DrawBatch(RenderTarget& target, const DrawItem* items, size_t count, const DrawRegion* region) {
+    RasterPass pass;
+    pass.items = items;
+    pass.count = count;
+    DrawPasses(target, &pass, 1, region);
+}
+
+void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size_t passCount, const DrawRegion* region) {
     static_assert(CHUNK_SHIFT == DrawRegion::TILE_SHIFT, "row blocks are the region's bands");
-    if (count == 0 || target.width() == 0 || target.height() == 0) return;
+    if (target.width() == 0 || target.height() == 0) return;
     if (region && (region->Empty() || region->bands() != ((target.height() + DrawRegion::TILE - 1) >> DrawRegion::TILE_SHIFT)))
         return;
     if (region && region->Full()) region = nullptr;
     const int tw = target.width(), th = target.height();
-    std::vector<PreparedItem> prepared(count);
-    for (size_t i = 0; i < count; ++i) PrepareItem(items[i], tw, th, prepared[i]);
+    Pool& pool = *_pool;
+
+    // The passes as one list of operations in order: clears (CLEAR_OP |
+    // colour index) and prepared items; a rough count of the pixels they
+    // touch decides whether waking the workers pays.
+    constexpr uint32_t CLEAR_OP = 1u << 31;
+    size_t total = 0;
+    for (size_t i = 0; i < passCount; ++i) total += passes[i].count;
+    std::vector<PreparedItem>& prepared = pool.prepared;
+    prepared.resize(total);
+    std::vector<uint32_t>& colors = pool.clearColors;
+    colors.clear();
+    std::vector<uint32_t>& ops = pool.ops;
+    ops.clear();
+    const int64_t regionArea = region ? region->Area() : static_cast<int64_t>(tw) * th;
+    int64_t work = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < passCount; ++i) {
+        const RasterPass& pass = passes[i];
+        if (pass.clear) {
+            Color c = pass.color;
+            c.a = 1;
+            ops.push_back(CLEAR_OP | static_cast<uint32_t>(colors.size()));
+            colors.push_back(RenderTarget::Pack(c.ToColor32()));
+            work += regionArea;
+        }
+        for (size_t k = 0; k < pass.count; ++k, ++next) {
+            PreparedItem& p = prepared[next];
+            PrepareItem(pass.items[k], tw, th, p);
+            if (!p.valid) continue;
+            ops.push_back(static_cast<uint32_t>(next));
+            float minX = pass.items[k].verts[0].x, maxX = minX;
+            for (int v = 1; v < pass.items[k].count; ++v) {
+                minX = std::min(minX, pass.items[k].verts[v].x);
+                maxX = std::max(maxX, pass.items[k].verts[v].x);
+            }
+            float width = maxX - minX;
+            if (!(width >= 1.0f)) width = 1.0f;
+            if (width > static_cast<float>(tw)) width = static_cast<float>(tw);
+            work += static_cast<int64_t>(width) * (p.y1 - p.y0);
+        }
+    }
+    if (ops.empty()) return;
+    work = std::min(work, regionArea * 8);
+
     const bool reference = _reference;
     auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
@@ -398,42 +452,52 @@ void Rasterizer::DrawBatch(RenderTarget& target, const DrawItem* items, size_t c
             }
         }
     };
-    if (th < 64) {
-        for (const PreparedItem& p : prepared)
-            if (p.valid) drawRows(p, p.y0, p.y1);
-        return;
-    }
+    auto clearRows = [&](uint32_t color, int b, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = target.Row(y);
+            if (!region) {
+                std::fill(row, row + tw, color);
+                continue;
+            }
+            for (const DrawRegion::Span* r = region->BandBegin(b); r != region->BandEnd(b); ++r)
+                std::fill(row + r->x0, row + r->x1, color);
+        }
+    };
 
-    // Bin the items by blocks of rows (counting sort, items stay in order);
-    // threads then claim blocks one at a time. A block's rows stay in cache
-    // while all its items are drawn.
-    Pool& pool = *_pool;
+    // Bin the operations by blocks of rows (counting sort, order kept; a
+    // clear goes to every block); threads then claim blocks one at a time.
+    // A block's rows stay in cache while all its operations run.
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
+    auto firstBlock = [&](uint32_t op) { return op & CLEAR_OP ? 0 : prepared[op].y0 >> CHUNK_SHIFT; };
+    auto lastBlock = [&](uint32_t op) { return op & CLEAR_OP ? blocks - 1 : (prepared[op].y1 - 1) >> CHUNK_SHIFT; };
     pool.binStart.assign(static_cast<size_t>(blocks) + 1, 0);
-    for (const PreparedItem& p : prepared)
-        if (p.valid)
-            for (int b = p.y0 >> CHUNK_SHIFT; b <= (p.y1 - 1) >> CHUNK_SHIFT; ++b) ++pool.binStart[b + 1];
+    for (uint32_t op : ops)
+        for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) ++pool.binStart[b + 1];
     for (int b = 0; b < blocks; ++b) pool.binStart[b + 1] += pool.binStart[b];
     pool.binItems.resize(pool.binStart[blocks]);
     pool.binFill.assign(pool.binStart.begin(), pool.binStart.end() - 1);
-    for (size_t i = 0; i < prepared.size(); ++i) {
-        const PreparedItem& p = prepared[i];
-        if (p.valid)
-            for (int b = p.y0 >> CHUNK_SHIFT; b <= (p.y1 - 1) >> CHUNK_SHIFT; ++b)
-                pool.binItems[pool.binFill[b]++] = static_cast<uint32_t>(i);
-    }
+    for (uint32_t op : ops)
+        for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) pool.binItems[pool.binFill[b]++] = op;
     pool.nextBlock.store(0, std::memory_order_relaxed);
-    const std::function<void()> work = [&] {
+    const std::function<void()> job = [&] {
         for (int b; (b = pool.nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
             if (region && region->BandEmpty(b)) continue;
             const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
             for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
-                const PreparedItem& p = prepared[pool.binItems[k]];
-                drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
+                const uint32_t op = pool.binItems[k];
+                if (op & CLEAR_OP) {
+                    clearRows(colors[op & ~CLEAR_OP], b, by0, by1);
+                } else {
+                    const PreparedItem& p = prepared[op];
+                    drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
+                }
             }
         }
     };
-    pool.Run(work);
+    // Small frames stay on the calling thread: waking the workers would cost
+    // more than they save.
+    if (work < PARALLEL_WORK || th < 64) job();
+    else pool.Run(job);
 }
 
 }  // namespace Engine

@@ -84,6 +84,14 @@ private:
     std::vector<Span> _spans;
 };
 
+// One step of a frame: an optional clear, then items drawn in order.
+struct RasterPass {
+    bool clear = false;
+    Color color;
+    const DrawItem* items = nullptr;
+    size_t count = 0;
+};
+
 // Texture pixels as the rasterizer reads them: premultiplied, packed, kept
 // in step with Texture2D::Apply (only the dirty rectangle is converted).
 class SoftwareTexture;
@@ -103,6 +111,9 @@ public:
     void DrawBatch(RenderTarget& target, const std::vector<DrawItem>& items, const DrawRegion* region = nullptr) {
         DrawBatch(target, items.data(), items.size(), region);
     }
+    // Several passes in one go (one wake of the threads): the pixels are
+    // those of running each pass's Clear and DrawBatch in order.
+    void DrawPasses(RenderTarget& target, const RasterPass* passes, size_t count, const DrawRegion* region = nullptr);
     int threadCount() const;
     // Draws with the plain per-pixel kernel instead of the specialised span
     // kernels; the two give the same pixels (kept to check one against the other).
