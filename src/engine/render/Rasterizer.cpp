@@ -23,8 +23,6 @@ namespace RasterDetail {
 namespace {
 
 constexpr int CHUNK_SHIFT = 3;  // threads claim rows in blocks of 8
-// Pixels (counted with overdraw) below which a batch runs on the calling thread.
-constexpr int64_t PARALLEL_WORK = 96 * 1024;
 
 // Solves value = a x + b y + c through three vertices.
 bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
@@ -496,7 +494,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     };
     // Small frames stay on the calling thread: waking the workers would cost
     // more than they save.
-    if (work < PARALLEL_WORK || th < 64) job();
+    if (work < _minParallelWork || th < 64) job();
     else pool.Run(job);
 }
 

@@ -115,6 +115,9 @@ public:
     // those of running each pass's Clear and DrawBatch in order.
     void DrawPasses(RenderTarget& target, const RasterPass* passes, size_t count, const DrawRegion* region = nullptr);
     int threadCount() const;
+    // Batches touching fewer pixels (counted with overdraw) than this run on
+    // the calling thread alone.
+    void SetMinParallelWork(int64_t pixels) { _minParallelWork = pixels; }
     // Draws with the plain per-pixel kernel instead of the specialised span
     // kernels; the two give the same pixels (kept to check one against the other).
     void SetReferenceKernel(bool on) { _reference = on; }
@@ -128,6 +131,7 @@ private:
     struct Pool;
     std::unique_ptr<Pool> _pool;
     bool _reference = false;
+    int64_t _minParallelWork = 96 * 1024;
 };
 
 // Installs the Texture2D upload path (called once by the renderer).

@@ -83,7 +83,9 @@ protected:
             if (wide && !RasterDetail::Avx2Kernels()) continue;
             RasterDetail::SetAvx2Kernels(wide);
             RenderTarget fast = Background();
-            Rasterizer(threads).DrawBatch(fast, items);
+            Rasterizer rz(threads);
+            rz.SetMinParallelWork(0);  // small targets too go through the workers
+            rz.DrawBatch(fast, items);
             worst = std::max(worst, Compare(ref, fast, where));
         }
         RasterDetail::SetAvx2Kernels(true);
@@ -296,6 +298,7 @@ TEST_F(RasterKernelTest, ARegionLimitsTheBatchToItsTilesWithTheSamePixels) {
                 RenderTarget whole = Background(), part = Background();
                 RenderTarget before = Background();
                 Rasterizer rz(threads);
+                rz.SetMinParallelWork(0);
                 rz.SetReferenceKernel(reference);
                 rz.DrawBatch(whole, items);
                 rz.DrawBatch(part, items, &region);
