@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Scene.h"
 #include "engine/util/Log.h"
 
 namespace LumoCore {
@@ -23,6 +24,15 @@ void SettingsManager::LoadAssets() {
     if (Utils::TryLoadSerializableClassFromResources(settingsPath, settings)) _settings = *settings;
     std::shared_ptr<GameExtraSettings> extra;
     if (Utils::TryLoadSerializableClassFromResources(extraSettingsPath, extra)) _extraSettings = *extra;
+    // The scene after the splash must be a scene past the start-up ones (build indices 0 and 1),
+    // or start-up would load itself again and again.
+    const std::string first = _extraSettings.sceneMap.GetFirstGameSceneName(Analytics::SceneName::Home);
+    if (!first.empty() && Engine::SceneList::Count() > 0 && Engine::SceneList::IndexOf(first) <= 1) {
+        Engine::Log::Error(std::string("GameExtraSettings: sceneMap sends Home to [") + first + "], " +
+                           (Engine::SceneList::IndexOf(first) < 0 ? "an unknown scene" : "a start-up scene") +
+                           "; using the built-in scene map");
+        _extraSettings.sceneMap = Analytics::SceneMap();
+    }
 }
 
 void SettingsManager::SetSettings(GameSettings settings, GameExtraSettings extraSettings) {

@@ -475,6 +475,13 @@ void Utils::LoadFirstGameScene(Analytics::SceneName sceneName, const std::string
     std::string name;
     if (SettingsManager::instance) name = SettingsManager::instance->ExtraSettings().sceneMap.GetFirstGameSceneName(sceneName);
     if (name.empty()) name = fallbackGameSceneName;
+    // Start and the splash would run the start-up again, every frame, for ever.
+    if (name != fallbackGameSceneName && Engine::SceneList::IndexOf(name) <= 1) {
+        Engine::Log::Error("Scene map: first scene [" + name + "] is " +
+                           (Engine::SceneList::IndexOf(name) < 0 ? "unknown" : "a start-up scene") + "; loading [" +
+                           fallbackGameSceneName + "]");
+        name = fallbackGameSceneName;
+    }
     Engine::SceneManager::LoadScene(name, Engine::LoadSceneMode::Single);
 }
 

@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the built app headless with an input script; answers its log.
-std::string RunWithScript(const fs::path& device, const fs::path& script, int frames) {
+std::string RunWithScript(const fs::path& device, const fs::path& script, int frames,
+                          const std::string& assets = LUMO_ASSETS_DIR) {
     std::string cmd = "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames " +
-                      std::to_string(frames) + " --device '" + device.string() + "' --assets '" LUMO_ASSETS_DIR
+                      std::to_string(frames) + " --device '" + device.string() + "' --assets '" + assets +
                       "' --script '" + script.string() + "' 2>&1";
     std::string out;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
@@ -85,6 +86,31 @@ TEST_F(HomeFlowE2E, StartGoesHomePlayOpensTheCarouselBackKeyReturns) {
     // languages button in the corner the top right is sky only.
     EXPECT_GT(DarkPixels(*image, 120, 30, 240, 250), 300);
     EXPECT_EQ(DarkPixels(*image, 430, 230, 560, 330), 0);
+}
+
+// Bad assets in the home scene (the mascot's atlas with a page width that is a
+// text, a background that is no picture) are logged and left out; the rest of
+// the scene is built, so the play button still opens the carousel.
+TEST_F(HomeFlowE2E, BadAssetsAreLeftOutAndTheRestOfHomeWorks) {
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets);
+    for (auto& e : fs::directory_iterator(LUMO_ASSETS_DIR))
+        if (e.path().filename() != "Mascot" && e.path().filename() != "Art")
+            fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    fs::copy(fs::path(LUMO_ASSETS_DIR) / "Mascot", assets / "Mascot");
+    fs::create_directories(assets / "Art");
+    for (auto& e : fs::directory_iterator(fs::path(LUMO_ASSETS_DIR) / "Art"))
+        if (e.path().filename() != "Backgrounds") fs::create_directory_symlink(e.path(), assets / "Art" / e.path().filename());
+    fs::copy(fs::path(LUMO_ASSETS_DIR) / "Art" / "Backgrounds", assets / "Art" / "Backgrounds");
+    std::ofstream(assets / "Art" / "Backgrounds" / "Home.png", std::ios::trunc) << "not a picture";
+    std::ofstream(assets / "Mascot" / "Bunny.atlas.json", std::ios::trunc)
+        << R"({"pages": [{"image": "Bunny.png", "width": "wide", "height": 64}], "regions": []})";
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "40 press 418 194\n41 release 418 194\n80 quit\n";
+    const std::string log = RunWithScript(dir / "device", script, 120, assets.string());
+    EXPECT_NE(log.find("Atlas "), std::string::npos) << log;
+    EXPECT_NE(log.find("bad record, refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scene loaded[SceneSelection]"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -158,4 +160,28 @@ TEST_F(StartupE2E, ScriptedHomeButtonSendsTheAppToTheBackgroundAndBack) {
     ASSERT_NE(resumed, std::string::npos) << log;
     EXPECT_LT(paused, resumed);
     EXPECT_EQ(log.find("Count[3]"), std::string::npos) << log;
+}
+
+// A scene map that sends the first scene back to Start or the splash (or
+// nowhere) is refused: the app starts once and reaches Home.
+TEST_F(StartupE2E, SceneMapLoopingBackToStartUpIsRefused) {
+    for (const char* first : {"Start", "CompanySplash", "Nowhere"}) {
+        SCOPED_TRACE(first);
+        fs::remove_all(device);
+        const fs::path assets = device / "assets";
+        fs::create_directories(assets / "Config");
+        for (auto& e : fs::directory_iterator(LUMO_ASSETS_DIR))
+            if (e.path().filename() != "Config") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+        for (auto& e : fs::directory_iterator(fs::path(LUMO_ASSETS_DIR) / "Config"))
+            fs::copy_file(e.path(), assets / "Config" / e.path().filename());
+        const fs::path extra = assets / "Config" / "GameExtraSettings.json";
+        std::ifstream in(extra);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = text.find("\"Home\"", text.find("\"sceneMap\""));
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 6, std::string("\"") + first + "\"");
+        std::ofstream(extra, std::ios::trunc) << text;
+        ASSERT_EQ(RunRaw("--headless --frames 120 --assets '" + assets.string() + "' --device '" + device.string() + "'"), 0);
+        EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
+    }
 }
