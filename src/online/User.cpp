@@ -1,6 +1,6 @@
 #include "online/User.h"
 
-#include <regex>
+#include <string_view>
 
 #include "core/AndroidKeycainManager.h"
 #include "core/KeychainManager.h"
@@ -117,14 +117,36 @@ void User::ResetDevice() {
 void User::ForceSyncEvent(SyncType type) { OnSyncAction.Raise(type); }
 void User::OnSignup() { OnSyncAction.Raise(SyncType::Signup); }
 
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+}  // namespace
+
+// A lower-case and an upper-case letter, a digit, one of !@#$%^&*, no white
+// space, and at least six characters (no upper limit).
 bool User::IsPasswordValid(const std::string& password) {
-    static const std::regex pattern(R"(^(?=.*[a-z])(?=.*[A-Z])(?=.*\d)(?=.*[!@#$%^&*])(?!.*[\s])(?=.{6,30}))");
-    return std::regex_search(password, pattern);
+    bool lower = false, upper = false, digit = false, special = false;
+    size_t characters = 0;
+    for (char c : password) {
+        if (IsSpace(c)) return false;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // UTF-8 continuation bytes are not characters
+        lower |= c >= 'a' && c <= 'z';
+        upper |= c >= 'A' && c <= 'Z';
+        digit |= c >= '0' && c <= '9';
+        special |= std::string_view("!@#$%^&*").find(c) != std::string_view::npos;
+    }
+    return lower && upper && digit && special && characters >= 6;
 }
 
+// Somewhere in the text: non-blank text, "@", non-blank text, ".", non-blank text.
 bool User::IsEmailValid(const std::string& email) {
-    static const std::regex pattern(R"(\S+@\S+\.\S+)");
-    return std::regex_search(email, pattern);
+    for (size_t at = 1; at < email.size(); ++at) {
+        if (email[at] != '@' || IsSpace(email[at - 1])) continue;
+        size_t end = at + 1;
+        while (end < email.size() && !IsSpace(email[end])) ++end;
+        for (size_t dot = at + 2; dot + 1 < end; ++dot)
+            if (email[dot] == '.') return true;
+    }
+    return false;
 }
 
 std::optional<std::string> User::GetUserUUID() {

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 
 namespace LocalCloudService {
 
@@ -143,7 +142,18 @@ std::string Text(const Json& obj, const char* key) {
     return it->dump();
 }
 
-bool LooksLikeEmail(const std::string& email) { return std::regex_search(email, std::regex(R"(\S+@\S+\.\S+)")); }
+// Text "@" text "." text, without white space around the "@".
+bool LooksLikeEmail(const std::string& email) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    for (size_t at = 1; at < email.size(); ++at) {
+        if (email[at] != '@' || space(email[at - 1])) continue;
+        size_t end = at + 1;
+        while (end < email.size() && !space(email[end])) ++end;
+        for (size_t dot = at + 2; dot + 1 < end; ++dot)
+            if (email[dot] == '.') return true;
+    }
+    return false;
+}
 
 const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS devices(device_token TEXT PRIMARY KEY, jwt_passphrase TEXT NOT NULL, identifier TEXT,
@@ -349,8 +359,7 @@ std::vector<std::vector<std::string>> LocalCloud::Query(const std::string& sql, 
 }
 
 int64_t LocalCloud::CountRows(const std::string& table) const {
-    static const std::regex name(R"([a-z_]+)");
-    if (!std::regex_match(table, name)) return -1;
+    if (table.empty() || table.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string::npos) return -1;
     auto v = One("SELECT COUNT(*) FROM " + table);
     return v ? std::stoll(*v) : -1;
 }
