@@ -126,17 +126,42 @@ def flat_shape(alpha_img, color, rim=None, rim_px=4):
     return img
 
 
+def snap_to_corner(stroke, f, reach=0.12):
+    """A cut at fraction f of the stroke moves to a sharp corner within `reach` (W's valleys, M's peaks,
+    Z's turns), so that the pieces meet at the corner on its bisector instead of just beside it."""
+    pts = stroke["art"]
+    if stroke["closed"] or len(pts) < 5:
+        return f
+    total = poly_length(pts)
+    best, along = None, 0.0
+    for i in range(1, len(pts) - 1):
+        along += math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1])
+        a, c = pts[max(0, i - 2)], pts[min(len(pts) - 1, i + 2)]
+        v1 = (pts[i][0] - a[0], pts[i][1] - a[1])
+        v2 = (c[0] - pts[i][0], c[1] - pts[i][1])
+        n1, n2 = math.hypot(*v1), math.hypot(*v2)
+        if n1 == 0 or n2 == 0:
+            continue
+        turn = math.degrees(math.acos(max(-1.0, min(1.0, (v1[0] * v2[0] + v1[1] * v2[1]) / (n1 * n2)))))
+        g = along / total
+        if turn > 60 and abs(g - f) <= reach and (best is None or abs(g - f) < abs(best - f)):
+            best = g
+    return f if best is None else best
+
+
 def assembly_parts(strokes):
     """Cuts the letter's strokes into three pieces: a list of (stroke index, from, to) runs per piece,
     with from/to as fractions of the stroke's length."""
     n = len(strokes)
     lengths = [poly_length(s["art"]) for s in strokes]
     if n == 1:
-        return [[(0, 0.0, 1 / 3)], [(0, 1 / 3, 2 / 3)], [(0, 2 / 3, 1.0)]]
+        a, b = snap_to_corner(strokes[0], 1 / 3), snap_to_corner(strokes[0], 2 / 3)
+        return [[(0, 0.0, a)], [(0, a, b)], [(0, b, 1.0)]]
     if n == 2:
         long_i = 0 if lengths[0] >= lengths[1] else 1
         other = 1 - long_i
-        parts = [[(long_i, 0.0, 0.5)], [(long_i, 0.5, 1.0)], [(other, 0.0, 1.0)]]
+        h = snap_to_corner(strokes[long_i], 0.5)
+        parts = [[(long_i, 0.0, h)], [(long_i, h, 1.0)], [(other, 0.0, 1.0)]]
         return sorted(parts, key=lambda p: (p[0][0], p[0][1]))
     if n == 3:
         return [[(i, 0.0, 1.0)] for i in range(3)]
@@ -175,6 +200,65 @@ def label_pixels(alpha, samples, labels):
         d = (px[:, None] - sx[None, :]) ** 2 + (py[:, None] - sy[None, :]) ** 2
         out[ys[k:k + chunk], xs[k:k + chunk]] = lab[np.argmin(d, axis=1)]
     return out
+
+
+def split_pixels(alpha, strokes, parts):
+    ys, xs = np.nonzero(alpha > 0)
+    px = xs.astype(np.float32) + 0.5
+    py = ys.astype(np.float32) + 0.5
+    n = len(parts)
+    dist = np.full((n, len(xs)), np.inf, dtype=np.float32)
+    ends = np.zeros((n, len(xs)), dtype=bool)
+    cover = np.zeros((n, len(xs)), dtype=bool)
+    # A stroke runs on through a spot when it goes on well past it both ways (the middle of A's leg at
+    # its bar, the top of T's bar at its stem); near both ends of a V-shaped joint neither does.
+    end_zone = THICK * 2.5 * PPU
+    for k, runs in enumerate(parts):
+        lines = [sub_polyline(strokes[si]["art"], f0, f1) for (si, f0, f1) in runs]
+        body = np.asarray(render_mask(lines, THICK), dtype=np.float32)
+        cover[k] = body[ys, xs] > 127
+        for (si, f0, f1), pts in zip(runs, lines):
+            if len(pts) < 2:
+                continue
+            closed_full = strokes[si]["closed"] and f0 <= 0 and f1 >= 1
+            sx = np.array([to_px(x, y)[0] for x, y in pts], dtype=np.float32)
+            sy = np.array([to_px(x, y)[1] for x, y in pts], dtype=np.float32)
+            seg = np.hypot(np.diff(sx), np.diff(sy))
+            along = np.concatenate([[0], np.cumsum(seg)])
+            at_end = (along < end_zone) | (along > along[-1] - end_zone)
+            if closed_full:
+                at_end[:] = False
+            for c in range(0, len(xs), 20000):
+                d = (px[c:c + 20000, None] - sx[None, :]) ** 2 + (py[c:c + 20000, None] - sy[None, :]) ** 2
+                i = np.argmin(d, axis=1)
+                dm = np.sqrt(d[np.arange(len(i)), i])
+                better = dm < dist[k, c:c + 20000]
+                dist[k, c:c + 20000] = np.where(better, dm, dist[k, c:c + 20000])
+                ends[k, c:c + 20000] = np.where(better, at_end[i], ends[k, c:c + 20000])
+    big = np.float32(1e9)
+    # Among the pieces covering a spot, those running on through it come first; then the nearest; ties
+    # (within a pixel) keep the earlier piece.
+    through = cover & ~ends
+    any_through = through.any(axis=0)
+    eligible = np.where(any_through[None, :], through, cover)
+    none = ~cover.any(axis=0)
+    key = np.where(eligible, dist, big)
+    best = key.min(axis=0)
+    choice = np.argmax(key <= best[None, :] + 1.0, axis=0)
+    owner = np.full(alpha.shape, -1, dtype=np.int32)
+    owner[ys[~none], xs[~none]] = choice[~none]
+    # The letter's outline, outside every body, belongs to the body it borders.
+    todo = np.zeros(alpha.shape, dtype=bool)
+    todo[ys[none], xs[none]] = True
+    for _ in range(4 * OUTLINE_PX):
+        if not todo.any():
+            break
+        for dy, dx in ((0, 1), (0, -1), (1, 0), (-1, 0), (1, 1), (-1, -1), (1, -1), (-1, 1)):
+            near = np.roll(np.roll(owner, dy, axis=0), dx, axis=1)
+            take = todo & (owner < 0) & (near >= 0)
+            owner[take] = near[take]
+        todo &= owner < 0
+    return owner
 
 
 def bbox_units(img):
@@ -280,20 +364,25 @@ def build_letter(L, idx, src):
     for i, s in enumerate(strokes):
         guides.append(render_guide(L, i, s))
 
-    # Assembly cut: each piece is drawn from its own part of the strokes; a later piece gives way where an
-    # earlier piece's body lies, so the pieces meet along a seam.
+    # Assembly cut: the whole coloured letter is split between the pieces, so together they are exactly
+    # the coloured letter, with no faint rims left over from a neighbour. A pixel that only one piece's body
+    # covers is that piece's. Where bodies overlap, a stroke that runs on through the spot keeps it (a bar
+    # that ends on a leg is cut along the leg, leaving no notch in it); where every piece there ends (the
+    # joints of A's apex or W's valleys) the spot goes to the nearest stroke, so they meet on a straight
+    # seam instead of one piece's round end biting into the other; a tie goes to the earlier piece.
     parts = assembly_parts(strokes)
+    owner = split_pixels(np.asarray(alpha_full), strokes, parts)
+    whole = np.asarray(colored).astype(np.float32)
     pieces_imgs = []
-    taken = np.zeros((SIZE, SIZE), dtype=np.float32)
-    for k, runs in enumerate(parts):
-        lines = [sub_polyline(strokes[si]["art"], f0, f1) for (si, f0, f1) in runs]
-        img = colored_from_mask(lines, color)
-        arr = np.asarray(img).astype(np.float32)
-        arr[..., 3] *= (taken < 0.04)
+    for k in range(len(parts)):
+        arr = whole.copy()
+        arr[..., 3] *= (owner == k)
         img = with_outline(Image.fromarray(arr.clip(0, 255).astype(np.uint8), "RGBA"),
                            rgb8(shade(color, 0.55)), 2)
-        own = np.asarray(colored_from_mask(lines, color).getchannel("A"), dtype=np.float32) / 255
-        taken = np.maximum(taken, np.where(own > 0.5, 1.0, own))
+        # The seam's line stays inside the letter: no dark corners sticking out of its outline.
+        cut = np.asarray(img).copy()
+        cut[..., 3] = np.minimum(cut[..., 3], np.asarray(alpha_full))
+        img = Image.fromarray(cut, "RGBA")
         pieces_imgs.append(img)
         save_png(img, "Art/AssemblyPieces/%s_%d" % (L, k + 1))
     boxes = [bbox_units(im) for im in pieces_imgs]
