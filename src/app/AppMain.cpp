@@ -8,6 +8,7 @@
 
 #include "android/Device.h"
 #include "android/Gallery.h"
+#include "android/SoftKeyboard.h"
 #include "app/Scenes.h"
 #include "core/Loader.h"
 #include "engine/core/Core.h"
@@ -93,6 +94,7 @@ bool StartUp(const AppOptions& options) {
             }
     }
     Android::Gallery::RemoveStaleTemporaries();
+    Android::SoftKeyboard::Install();
 
     // The cloud environment of the run; without --cloud-env the device's own (Prod).
     LumoCore::LumoCloud::LumoCloudManager::EnvOverride.reset();

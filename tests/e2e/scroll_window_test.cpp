@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "android/SoftKeyboard.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -120,6 +122,60 @@ TEST_F(ScrollWindowTest, DragAndFlingByMouseStayInsideTheViewport) {
     const auto& f = Graphics::frame();
     for (int y : {60, 78, 322, 340}) EXPECT_EQ(f.GetPixel(320, y), f.GetPixel(10, 10)) << y;
     EXPECT_NE(f.GetPixel(320, 200), f.GetPixel(10, 10));
+    Display::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A text field in the real window: clicked, typed into through the window's
+// text events, with the device keyboard risen under it.
+TEST_F(ScrollWindowTest, TextFieldTakesTheWindowsTypingWithTheKeyboardUp) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    DisplayOptions o;
+    o.width = screenW;
+    o.height = screenH;
+    o.headless = false;
+    Display::Setup(o);
+    ASSERT_TRUE(Display::OpenWindow());
+    TouchScreenKeyboard::ResetForTests();
+    Android::SoftKeyboard::Install();
+    MakeCamera();
+    MakeEventSystem();
+    auto* canvas = MakeCanvas();
+    auto* bg = MakeGraphic(canvas->transform(), "Field", {0, 140}, {400, 50});
+    auto* textRt = static_cast<RectTransform*>(GameObject::Create<RectTransform>("Text", bg->transform())->transform());
+    textRt->SetAnchors({0, 0}, {1, 1});
+    textRt->SetSizeDelta({-20, 0});
+    auto* text = textRt->gameObject()->AddComponent<Text>();
+    text->alignment = TextAnchor::MiddleLeft;
+    text->fontSize = 26;
+    text->color = Color::black();
+    auto* field = bg->gameObject()->AddComponent<InputField>();
+    field->textComponent = Ref<Text>(text);
+    field->OnCreated();
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(Display::PumpEvents());
+            Application::Step(1);
+        }
+    };
+    frames(2);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, 60);
+    frames(1);
+    PushMouse(SDL_MOUSEBUTTONUP, 320, 60);
+    frames(1);
+    ASSERT_TRUE(field->isFocused());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "Hello there", sizeof(e.text.text));
+    SDL_PushEvent(&e);
+    frames(30);
+    EXPECT_EQ(field->text(), "Hello there");
+    EXPECT_TRUE(Android::SoftKeyboard::IsShown());
+    Graphics::SaveScreenshot(LUMO_BINARY_DIR "/text_field_window.png");
+    Android::SoftKeyboard::Uninstall();
     Display::Close();
 }
 

@@ -17,6 +17,7 @@ struct RawEvent {
     int id = 0;
     Vector2 pos;
     KeyCode key = KeyCode::None;
+    bool shift = false;
     std::string text;
     bool keepPosition = false;  // an Up whose position was unusable: lift where the pointer is
 };
@@ -34,6 +35,7 @@ struct State {
     std::vector<Pointer> pointers;
     std::vector<Touch> touches;
     std::vector<KeyCode> keys;
+    bool shift = false;
     std::string text;
     Vector2 mouse;
     bool installed = false;
@@ -112,7 +114,15 @@ bool Input::GetKeyDown(KeyCode key) {
 }
 
 bool Input::backKeyDown() {
+    if (textEditing) return false;
     return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Backspace) || GetKeyDown(KeyCode::AndroidBack);
+}
+
+bool Input::shiftHeld() { return S().shift; }
+
+void Input::ConsumeKey(KeyCode key) {
+    auto& k = S().keys;
+    k.erase(std::remove(k.begin(), k.end(), key), k.end());
 }
 
 const std::string& Input::inputString() { return S().text; }
@@ -120,9 +130,10 @@ const std::string& Input::inputString() { return S().text; }
 void Input::QueuePointerDown(int id, Vector2 p) { Push(Make(RawEvent::Down, id, p)); }
 void Input::QueuePointerMove(int id, Vector2 p) { Push(Make(RawEvent::Move, id, p)); }
 void Input::QueuePointerUp(int id, Vector2 p) { Push(Make(RawEvent::Up, id, p)); }
-void Input::QueueKey(KeyCode key) {
+void Input::QueueKey(KeyCode key, bool shift) {
     RawEvent e = Make(RawEvent::Key);
     e.key = key;
+    e.shift = shift;
     Push(std::move(e));
 }
 void Input::QueueAndroidKey(int keyCode) {
@@ -137,6 +148,7 @@ void Input::QueueText(const std::string& utf8) {
 void Input::Update() {
     State& s = S();
     s.keys.clear();
+    s.shift = false;
     s.text.clear();
     // Ended pointers leave; the others start the frame as stationary.
     s.pointers.erase(std::remove_if(s.pointers.begin(), s.pointers.end(), [](const Pointer& p) { return !p.down; }),
@@ -161,6 +173,7 @@ void Input::Update() {
         switch (e.kind) {
         case RawEvent::Key:
             s.keys.push_back(e.key);
+            s.shift = s.shift || e.shift;
             break;
         case RawEvent::Text:
             s.text += e.text;
@@ -219,8 +232,10 @@ void Input::ResetForTests() {
     s.pointers.clear();
     s.touches.clear();
     s.keys.clear();
+    s.shift = false;
     s.text.clear();
     s.mouse = {};
+    textEditing = false;
     s.primaryId = -1;
     multiTouchEnabled = false;
 }

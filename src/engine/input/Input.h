@@ -24,7 +24,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { None, Escape, Backspace, Return, AndroidBack };
+enum class KeyCode { None, Escape, Backspace, Return, AndroidBack, LeftArrow, RightArrow, Home, End, Delete, SelectAll };
 
 // Android's KEYCODE_BACK.
 constexpr int ANDROID_KEYCODE_BACK = 4;
@@ -41,8 +41,15 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static bool GetKeyDown(KeyCode key);
-    // Escape, Backspace or the Android back key this frame.
+    // Escape, Backspace or the Android back key this frame; never while a text
+    // field takes the keys (it closes on Escape or back by itself).
     static bool backKeyDown();
+    // Shift was held with a key pressed this frame (selection with the arrows).
+    static bool shiftHeld();
+    // Takes a key out of this frame: whoever asks after this does not see it.
+    static void ConsumeKey(KeyCode key);
+    // A text field has the keyboard: Backspace edits instead of going back.
+    static inline bool textEditing = false;
     // Text typed this frame (UTF-8).
     static const std::string& inputString();
 
@@ -50,7 +57,7 @@ public:
     static void QueuePointerDown(int id, Vector2 screen);
     static void QueuePointerMove(int id, Vector2 screen);
     static void QueuePointerUp(int id, Vector2 screen);
-    static void QueueKey(KeyCode key);
+    static void QueueKey(KeyCode key, bool shift = false);
     // Platform key codes: the Android back key code maps to AndroidBack.
     static void QueueAndroidKey(int keyCode);
     static void QueueText(const std::string& utf8);

@@ -49,5 +49,7 @@ private:
 
 // UTF-8 to code points; invalid bytes become U+FFFD.
 std::u32string DecodeUtf8(const std::string& s);
+// Code points to UTF-8 (surrogates and values past U+10FFFF become U+FFFD).
+std::string EncodeUtf8(const std::u32string& s);
 
 }  // namespace Engine

@@ -141,6 +141,7 @@ float ScrollRect::NormalizedPosition(int axis) const {
 void ScrollRect::SetNormalizedPositionAxis(float value, int axis) {
     RectTransform* c = content.Get();
     if (!c || !std::isfinite(value)) return;
+    if (endless) value -= std::floor(value);
     const Rect b = ContentBounds(), view = ViewBounds();
     const float size = axis == 0 ? b.width : b.height;
     const float viewSize = axis == 0 ? view.width : view.height;

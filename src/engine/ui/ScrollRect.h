@@ -36,6 +36,9 @@ public:
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;  // speed left after one second
+    // Content that repeats endlessly: normalized positions wrap into [0, 1)
+    // (the content ends with a copy of its first view, so the wrap is seamless).
+    bool endless = false;
     // Raised with the normalized position whenever the content moved.
     Event<Vector2> onValueChanged;
 

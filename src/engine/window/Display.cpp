@@ -232,11 +232,27 @@ bool Display::PumpEvents() {
             break;
         }
         case SDL_KEYDOWN:
-            if (ev.key.repeat) break;
+            // Held keys repeat only for editing (a held Backspace deletes on, the back key fires once).
+            if (ev.key.repeat && !Input::textEditing) break;
             if (ev.key.keysym.sym == SDLK_ESCAPE) Input::QueueKey(KeyCode::Escape);
             else if (ev.key.keysym.sym == SDLK_BACKSPACE) Input::QueueKey(KeyCode::Backspace);
             else if (ev.key.keysym.sym == SDLK_AC_BACK) Input::QueueKey(KeyCode::AndroidBack);
             else if (ev.key.keysym.sym == SDLK_RETURN) Input::QueueKey(KeyCode::Return);
+            else {
+                // Editing keys of text fields; shift extends a selection.
+                const bool shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+                switch (ev.key.keysym.sym) {
+                case SDLK_LEFT: Input::QueueKey(KeyCode::LeftArrow, shift); break;
+                case SDLK_RIGHT: Input::QueueKey(KeyCode::RightArrow, shift); break;
+                case SDLK_HOME: Input::QueueKey(KeyCode::Home, shift); break;
+                case SDLK_END: Input::QueueKey(KeyCode::End, shift); break;
+                case SDLK_DELETE: Input::QueueKey(KeyCode::Delete); break;
+                case SDLK_a:
+                    if (ev.key.keysym.mod & KMOD_CTRL) Input::QueueKey(KeyCode::SelectAll);
+                    break;
+                default: break;
+                }
+            }
             break;
         case SDL_TEXTINPUT:
             Input::QueueText(ev.text.text);

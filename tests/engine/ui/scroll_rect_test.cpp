@@ -167,3 +167,15 @@ TEST_F(ScrollRectTest, NothingIsDrawnOrHitOutsideTheViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollRectTest, EndlessContentWrapsItsPosition) {
+    scroll->endless = true;
+    scroll->SetVerticalNormalizedPosition(1.25f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.25f, 1e-4f);
+    scroll->SetVerticalNormalizedPosition(-0.5f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
+}
+
+}  // namespace
