@@ -21,7 +21,8 @@ void AppOptions::SetCurrent(const AppOptions& options) { CurrentRef() = options;
 std::string Usage() {
     return "usage: lumo-letters [--headless] [--frames N] [--device DIR] [--assets DIR]\n"
            "                    [--log-level info|warning|error|exception|off] [--size WxH]\n"
-           "                    [--screenshot FILE] [--script FILE] [--cloud-env NAME] [--package ID]\n";
+           "                    [--screenshot FILE] [--script FILE] [--cloud-env NAME] [--package ID]\n"
+           "                    [--splash company|mini]\n";
 }
 
 ParseResult ParseArguments(const std::vector<std::string>& args) {
@@ -78,6 +79,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         } else if (name == "--script") {
             if (!takeValue() || value.empty()) return fail("--script needs a file");
             r.options.scriptFile = value;
+        } else if (name == "--splash") {
+            if (!takeValue() || (value != "company" && value != "mini")) return fail("--splash needs company or mini");
+            r.options.splash = value;
         } else if (name == "--package") {
             if (!takeValue() || !Android::Device::IsValidPackageId(value)) return fail("--package needs a package id, got [" + value + "]");
             r.options.packageId = value;

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/AppOptions.h"
 #include "core/AppLifecycleListener.h"
 #include "core/DeviceManagers.h"
 #include "core/Loader.h"
@@ -16,25 +17,12 @@
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
+#include "presentation/splash/SplashScenes.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/WindowTemplates.h"
 
 namespace LumoApp {
 
-namespace {
-// Stands in for the splash until it exists: goes straight on to the first game scene when there is one.
-class SplashPlaceholder : public Engine::Component {
-public:
-    void OnStarted() override {
-        std::string target;
-        if (LumoCore::SettingsManager::instance)
-            target = LumoCore::SettingsManager::instance->ExtraSettings().sceneMap.GetFirstGameSceneName(LumoCore::Analytics::SceneName::Home);
-        if (target.empty()) target = "Home";
-        if (Engine::SceneList::Exists(target)) LumoCore::Utils::LoadFirstGameScene(LumoCore::Analytics::SceneName::Home, "Home");
-    }
-    ENGINE_CLONEABLE(SplashPlaceholder)
-};
-}  // namespace
 
 void RegisterTemplates() {
     // Code templates load by path like any other resource (a copy: re-registration never leaves a dangling one).
@@ -72,8 +60,12 @@ void RegisterScenes() {
         LumoCore::SetLocalizationManagerTemplate(*loader);
         loader->lumoCloudManager = LumoCore::LumoCloud::LumoCloudManager::TEMPLATE_PATH;
     });
+    // The splash scene's content decides which splash a run shows.
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
-        scene.CreateGameObject("SplashPlaceholder")->AddComponent<SplashPlaceholder>();
+        if (AppOptions::Current().splash == "mini")
+            LumoCore::BuildLumoMiniSplashScene(scene);
+        else
+            LumoCore::BuildCompanySplashScene(scene);
     });
     // Later scenes: one line each, e.g. Engine::SceneList::Register(2, "Home", BuildHome);
     // Letter game scenes: a scene's own builder replaces its placeholder once its header exists (game/LetterGameScenes.h).

@@ -55,7 +55,8 @@ protected:
         // An earlier test's shut-down left the quitting flag set.
         AppLifecycleListener::ResetForTests();
         ASSERT_TRUE(LumoApp::StartUp(options));
-        Engine::Application::Step(20);  // Start, splash, Home
+        // Start, then the splash (a first launch cannot skip it), then Home.
+        for (int i = 0; i < 900 && Active() != "Home"; ++i) Engine::Application::Step(1);
     }
     void TearDown() override {
         LumoApp::ShutDown();

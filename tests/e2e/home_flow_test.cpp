@@ -56,14 +56,14 @@ TEST_F(HomeFlowE2E, StartGoesHomePlayOpensTheCarouselBackKeyReturns) {
     const fs::path script = dir / "script.txt";
     {
         std::ofstream s(script);
-        // The play button sits right of the centre (top-left pixel origin).
-        s << "30 screenshot " << shot.string() << "\n"
-          << "40 press 418 194\n"
-          << "41 release 418 194\n"
-          << "60 back\n"
-          << "80 quit\n";
+        // The splash of a first launch runs its 6 s; the play button sits right of the centre (top-left pixel origin).
+        s << "400 screenshot " << shot.string() << "\n"
+          << "410 press 418 194\n"
+          << "411 release 418 194\n"
+          << "430 back\n"
+          << "450 quit\n";
     }
-    const std::string log = RunWithScript(dir / "device", script, 120);
+    const std::string log = RunWithScript(dir / "device", script, 500);
     const size_t start = log.find("Scene loaded[Start]");
     const size_t splash = log.find("Scene loaded[CompanySplash]");
     const size_t home = log.find("Scene loaded[Home]");

@@ -260,6 +260,25 @@ def hurray(duration=1.4):
     }, "slots": face("cat_eyes_closed", "cat_mouth_open")}
 
 
+def open_scene(duration=4.9):
+    """The short splash's one animation: the cat hops in, waves, cheers and settles."""
+    hops = [(0, -900, 0), (0.3, -700, 80), (0.6, -500, 0), (0.9, -300, 80), (1.2, -100, 0), (1.4, 0, 0)]
+    return {"duration": duration, "bones": {
+        "root": {"translate": keys_xy(hops + [(2.6, 0, 0), (2.9, 0, 110), (3.2, 0, 0), (duration, 0, 0)], EASE)},
+        "arm_r": {"rotate": keys_rotate([(0, 0), (1.5, 0), (1.7, 150), (1.9, 120), (2.1, 150), (2.3, 120),
+                                             (2.5, 0), (2.8, 150), (3.3, 150), (3.6, 0), (duration, 0)], EASE)},
+        "arm_l": {"rotate": keys_rotate([(0, 0), (2.6, 0), (2.8, -150), (3.3, -150), (3.6, 0), (duration, 0)],
+                                            EASE)},
+        "tail": {"rotate": keys_rotate([(0, 0), (1.0, 25), (2.0, -5), (3.0, 30), (duration, 0)], EASE)},
+        "head": {"rotate": keys_rotate([(0, 0), (1.6, 8), (2.4, -6), (3.4, 4), (duration, 0)], EASE)},
+    }, "slots": {"eyes": {"attachment": [{"time": 0, "name": "cat_eyes_open"}, {"time": 2.8, "name": "cat_eyes_closed"},
+                                         {"time": 3.4, "name": "cat_eyes_open"}, {"time": 4.3, "name": "cat_eyes_heart"}]},
+                 "mouth": {"attachment": [{"time": 0, "name": "cat_mouth_smile"}, {"time": 1.6, "name": "cat_mouth_open"},
+                                          {"time": 3.6, "name": "cat_mouth_smile"}]},
+                 "fx": {"attachment": [{"time": 0, "name": None}, {"time": 4.3, "name": "cat_heart"}]}},
+        "events": [{"time": 2.85, "name": "03_Blink"}]}
+
+
 def animations():
     anims = {}
     for kind in TYPES:
@@ -268,6 +287,7 @@ def animations():
         anims["Movement_" + kind] = movement(kind)
         anims["Exit_" + kind] = exit_()
     anims["Hurray"] = hurray()
+    anims["Open_Scene"] = open_scene()
     return anims
 
 
@@ -291,7 +311,7 @@ def build():
         "bones": BONES,
         "slots": [dict({"name": s, "bone": b}, **({"attachment": a} if a else {})) for s, b, a in SLOTS],
         "skins": [{"name": "default", "attachments": skin}],
-        "events": [],
+        "events": ["03_Blink"],
         "animations": animations(),
     }
     atlas = {"pages": [{"image": "Cat.png", "width": sheet.width, "height": sheet.height}],

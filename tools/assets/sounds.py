@@ -241,6 +241,8 @@ def clip_table(effects):
             paths.append(OrderedDict([("name", name), ("path", "Sounds/Words/" + name)]))
     for name, res in effects.items():
         paths.append(OrderedDict([("name", name), ("path", res)]))
+    import splash
+    paths += splash.clip_paths()
     return paths
 
 

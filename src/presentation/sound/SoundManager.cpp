@@ -87,6 +87,7 @@ void SoundManager::Play(const std::string& clipName, float volume, float pitch, 
     std::shared_ptr<Engine::AudioClip> clip = GetAudioClip(clipName);
     if (!clip) return;
     Engine::AudioSource* source = SourceForPlay(channel);
+    OnClipPlayed.Raise(clipName, channel);
 
     if (loop || forceNormalPlay) {
         source->SetVolume(volume);

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/util/Random.h"
 #include "presentation/sound/AudioRecords.h"
 
@@ -28,6 +29,8 @@ public:
 
     void Play(const std::string& clipName, float volume = 1.0f, float pitch = 1.0f, int channel = 0, bool loop = false,
               bool forceKeepReference = false, bool forceNormalPlay = false);
+    // Raised for every clip that Play found and started: its name and channel.
+    static inline Engine::Event<const std::string&, int> OnClipPlayed;
     void PlayDelayed(const std::string& clipName, float delay, float volume = 1.0f, float pitch = 1.0f, int channel = 0,
                      bool loop = false);
     // The steps that were played, one per voice that had steps.
@@ -64,7 +67,10 @@ public:
     void OnDestroyed() override;
     ENGINE_CLONEABLE(SoundManager)
 
-    static void ResetForTests() { instance = nullptr; }
+    static void ResetForTests() {
+        instance = nullptr;
+        OnClipPlayed.Clear();
+    }
 
 private:
     Engine::AudioSource* SourceForPlay(int channel);

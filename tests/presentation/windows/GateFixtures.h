@@ -8,8 +8,10 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
+#include "engine/render/Graphics.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/skeletal/SkeletonData.h"
 #include "engine/tween/Tween.h"
 #include "engine/util/Clock.h"
 #include "presentation/gates/ParentalGateDate.h"
@@ -31,6 +33,8 @@ protected:
         Fixture::SetUp();
         Engine::Application::headlessDeltaTime = FRAME;
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
+        Engine::Graphics::RegisterImageLoaders();
+        Engine::Skeletal::RegisterResourceLoaders();
         Engine::Input::ResetForTests();
         Engine::Input::Install();
         Engine::Skeletal::SkeletonSystem::ResetForTests();
