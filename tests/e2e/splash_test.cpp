@@ -33,7 +33,10 @@ protected:
         device = fs::temp_directory_path() / ("lumo_splash_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
     }
-    void TearDown() override { fs::remove_all(device); }
+    void TearDown() override {
+        SoundManager::OnClipPlayed.Remove(token);
+        fs::remove_all(device);
+    }
     void Start() {
         LumoApp::AppOptions options;
         options.headless = true;
@@ -50,7 +53,8 @@ protected:
         ASSERT_EQ(Active(), "CompanySplash");
         loadedAt = Engine::Time::time();
         ASSERT_NE(SoundManager::instance, nullptr);
-        SoundManager::OnClipPlayed.Add([this](const std::string& clip, int) { clips.push_back(clip); });
+        SoundManager::OnClipPlayed.Remove(token);
+        token = SoundManager::OnClipPlayed.Add([this](const std::string& clip, int) { clips.push_back(clip); });
     }
     static std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
     double Since() const { return Engine::Time::time() - loadedAt; }
@@ -72,6 +76,7 @@ protected:
     fs::path device;
     double loadedAt = 0;
     std::vector<std::string> clips;
+    Engine::EventToken token = 0;
 };
 
 TEST_F(SplashE2E, FirstLaunchPlaysTheWholeSplashThenHomeAndALaterLaunchSkipsWithATap) {
