@@ -106,8 +106,9 @@ TEST_F(HomeFlowE2E, BadAssetsAreLeftOutAndTheRestOfHomeWorks) {
     std::ofstream(assets / "Mascot" / "Bunny.atlas.json", std::ios::trunc)
         << R"({"pages": [{"image": "Bunny.png", "width": "wide", "height": 64}], "regions": []})";
     const fs::path script = dir / "script.txt";
-    std::ofstream(script) << "40 press 418 194\n41 release 418 194\n80 quit\n";
-    const std::string log = RunWithScript(dir / "device", script, 120, assets.string());
+    // After the first launch's 6 s splash.
+    std::ofstream(script) << "400 press 418 194\n401 release 418 194\n440 quit\n";
+    const std::string log = RunWithScript(dir / "device", script, 480, assets.string());
     EXPECT_NE(log.find("Atlas "), std::string::npos) << log;
     EXPECT_NE(log.find("bad record, refused"), std::string::npos) << log;
     EXPECT_NE(log.find("Scene loaded[SceneSelection]"), std::string::npos) << log;
