@@ -36,7 +36,7 @@ void SkeletonInstance::SetSkeletonData(std::shared_ptr<const SkeletonData> data)
     _state.reset();
     if (!_data) return;
     _skeleton = std::make_unique<Skeleton>(_data);
-    _state = std::make_unique<AnimationState>(_data);
+    _state = std::make_shared<AnimationState>(_data);
     if (!initialSkinName.empty() && initialSkinName != "default" && !_skeleton->SetSkin(initialSkinName))
         Log::Warning("Skeleton " + _data->name + ": no skin named " + initialSkinName);
     _skeleton->SetSlotsToSetupPose();

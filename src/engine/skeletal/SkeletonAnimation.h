@@ -34,6 +34,9 @@ public:
     const std::shared_ptr<const SkeletonData>& skeletonData() const { return _data; }
     Skeleton* skeleton() const { return _skeleton.get(); }
     AnimationState* state() const { return _state.get(); }
+    // Reads as expired once SetSkeletonData has replaced the state, so a
+    // subscriber can tell its state from a new one at the same address.
+    std::weak_ptr<AnimationState> stateHandle() const { return _state; }
 
     // Advance by delta (already scaled by the frame clock), then pose.
     void Update(float delta);
@@ -43,7 +46,7 @@ public:
 private:
     std::shared_ptr<const SkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
-    std::unique_ptr<AnimationState> _state;
+    std::shared_ptr<AnimationState> _state;
 };
 
 class SkeletonAnimation final : public Renderer {
@@ -55,6 +58,7 @@ public:
     SkeletonInstance& instance() { return _instance; }
     Skeleton* skeleton() const { return _instance.skeleton(); }
     Skeletal::AnimationState* AnimationState() const { return _instance.state(); }
+    std::weak_ptr<Skeletal::AnimationState> AnimationStateHandle() const { return _instance.stateHandle(); }
     const std::shared_ptr<const SkeletonData>& skeletonData() const { return _instance.skeletonData(); }
     void SetSkeletonData(std::shared_ptr<const SkeletonData> data) { _instance.SetSkeletonData(std::move(data)); }
     bool Initialize(bool overwrite = false) { return _instance.Initialize(overwrite); }
@@ -84,6 +88,7 @@ public:
     SkeletonInstance& instance() { return _instance; }
     Skeleton* skeleton() const { return _instance.skeleton(); }
     Skeletal::AnimationState* AnimationState() const { return _instance.state(); }
+    std::weak_ptr<Skeletal::AnimationState> AnimationStateHandle() const { return _instance.stateHandle(); }
     const std::shared_ptr<const SkeletonData>& skeletonData() const { return _instance.skeletonData(); }
     void SetSkeletonData(std::shared_ptr<const SkeletonData> data) { _instance.SetSkeletonData(std::move(data)); }
     bool Initialize(bool overwrite = false) { return _instance.Initialize(overwrite); }

@@ -21,9 +21,11 @@ void SkeletalItemBase::Init(bool toRandomAnimate, float timeToRandomAnimate, std
     }
     _skeletalAnimation = skeleton;
     if (!skeleton->valid()) skeleton->Initialize();
-    auto* state = skeleton->AnimationState();
-    if (state && state != _subscribedState) {
-        if (_subscribedState && _soundEventToken) _subscribedState->EventFired.Remove(_soundEventToken);
+    // A state rebuilt since the last Init took its handlers with it: only a live one is unsubscribed.
+    std::shared_ptr<Engine::Skeletal::AnimationState> state = skeleton->AnimationStateHandle().lock();
+    std::shared_ptr<Engine::Skeletal::AnimationState> subscribed = _subscribedState.lock();
+    if (state && state != subscribed) {
+        if (subscribed && _soundEventToken) subscribed->EventFired.Remove(_soundEventToken);
         Engine::Ref<SkeletalItemBase> self(this);
         _soundEventToken = state->EventFired.Add([self](Engine::Skeletal::TrackEntry& entry, const Engine::Skeletal::Event& e) {
             if (SkeletalItemBase* item = self.Get()) item->HandleSoundEvent(entry, e);
@@ -106,9 +108,7 @@ void SkeletalItemBase::RemoveSkin(const std::string& skinName) {
 
 void SkeletalItemBase::OnDestroyed() {
     // Only what Init subscribed, and only while that state still exists.
-    SkeletonAnimation* skeleton = SkeletalAnimation();
-    if (skeleton && _subscribedState && skeleton->AnimationState() == _subscribedState && _soundEventToken)
-        _subscribedState->EventFired.Remove(_soundEventToken);
+    if (auto state = _subscribedState.lock(); state && _soundEventToken) state->EventFired.Remove(_soundEventToken);
     _soundEventToken = 0;
-    _subscribedState = nullptr;
+    _subscribedState.reset();
 }

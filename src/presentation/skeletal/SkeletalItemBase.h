@@ -54,5 +54,5 @@ private:
     // The subscription this character made, and on which state, so that
     // destruction removes exactly that one.
     Engine::EventToken _soundEventToken = 0;
-    Engine::Skeletal::AnimationState* _subscribedState = nullptr;
+    std::weak_ptr<Engine::Skeletal::AnimationState> _subscribedState;
 };

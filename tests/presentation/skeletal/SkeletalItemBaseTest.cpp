@@ -153,6 +153,20 @@ TEST_F(SkeletalItemBaseTest, AnimationEventsBecomeSoundsOfTheirName) {
     EXPECT_EQ(character->sounds, (std::vector<std::string>{"Pop", "Blob"}));
 }
 
+TEST_F(SkeletalItemBaseTest, InitAgainAfterTheStateWasRebuiltHearsTheNewStateOnce) {
+    character->Init(false);
+    // New data rebuilds the animation state (often at the freed one's address).
+    skeleton->SetSkeletonData(data);
+    character->Init(false);
+    character->Init(false);
+    character->Play({AnimationsSetParams("Wave")});
+    Seconds(1.0f);
+    EXPECT_EQ(character->sounds, (std::vector<std::string>{"Pop", "Blob"}));
+    skeleton->SetSkeletonData(data);
+    Destroy(root);
+    Application::Step(1);  // the destruction leaves the rebuilt state alone
+}
+
 TEST(SkeletalItemBaseLifecycleTest, MissingSkeletonLogsAndDestructionIsSafe) {
     Application::ResetForTests();
     ScopedLogCapture capture;
