@@ -3,6 +3,7 @@
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/util/Log.h"
 
 namespace LumoCore {
@@ -45,7 +46,7 @@ void SettingsManager::OnStarted() {
 }
 
 void SettingsManager::InitExtraSettings() {
-    if (receivers.setMultiTouchEnabled) receivers.setMultiTouchEnabled(_extraSettings.multiTouchEnabled);
+    Engine::Input::multiTouchEnabled = _extraSettings.multiTouchEnabled;
     if (receivers.windowManagerAddNameBackScene) receivers.windowManagerAddNameBackScene(_extraSettings.nameBackScene);
     if (receivers.backgroundMusicAddAudio) receivers.backgroundMusicAddAudio(_extraSettings.backgroundMusics);
     if (receivers.soundManagerAddAudioEvents) receivers.soundManagerAddAudioEvents(_extraSettings.audioEvents);

@@ -25,7 +25,6 @@ public:
 
     // Receivers of the tables; each later manager plugs in its own.
     struct Receivers {
-        std::function<void(bool)> setMultiTouchEnabled;
         std::function<void(const Engine::Json::Value&)> windowManagerAddNameBackScene;
         std::function<void(const Engine::Json::Value&)> backgroundMusicAddAudio;
         std::function<void(const Engine::Json::Value&)> soundManagerAddAudioEvents;

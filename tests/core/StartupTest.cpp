@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 #include "core/GlobalEvents.h"
 #include "core/StandaloneTestingBuildManager.h"
+#include "engine/input/Input.h"
 
 using namespace LumoCore;
 
@@ -222,13 +223,25 @@ TEST_F(StartupTest, NoLaunchCountOutsideSceneZero) {
 
 TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
     std::vector<std::string> calls;
-    SettingsManager::receivers.setMultiTouchEnabled = [&](bool) { calls.push_back("multiTouch"); };
-    SettingsManager::receivers.windowManagerAddNameBackScene = [&](const Engine::Json::Value&) { calls.push_back("backScenes"); };
+    // The input's multi-touch switch is set first, before the tables go out.
+    SettingsManager::receivers.windowManagerAddNameBackScene = [&](const Engine::Json::Value&) {
+        calls.push_back(Engine::Input::multiTouchEnabled ? "multiTouch" : "no multiTouch");
+        calls.push_back("backScenes");
+    };
     SettingsManager::receivers.backgroundMusicAddAudio = [&](const Engine::Json::Value&) { calls.push_back("music"); };
     SettingsManager::receivers.soundManagerAddAudioEvents = [&](const Engine::Json::Value&) { calls.push_back("audioEvents"); };
     SettingsManager::receivers.localizationManagerInitSettings = [&](const Engine::Json::Value&) { calls.push_back("localization"); };
-    Launch();
+    Engine::Input::multiTouchEnabled = false;
+    Engine::SceneManager::LoadScene(0);
+    Engine::Application::Step(1);  // the managers exist; their start steps come next frame
+    ASSERT_NE(SettingsManager::instance, nullptr);
+    GameExtraSettings extra = SettingsManager::instance->ExtraSettings();
+    extra.multiTouchEnabled = true;
+    SettingsManager::instance->SetSettings(SettingsManager::instance->MainSettings(), extra);
+    Engine::Application::Step(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"multiTouch", "backScenes", "music", "audioEvents", "localization"}));
+    EXPECT_TRUE(Engine::Input::multiTouchEnabled);
+    Engine::Input::multiTouchEnabled = false;
 }
 
 TEST_F(StartupTest, PauseAndResumeFanOutInOrderOutsideStart) {
