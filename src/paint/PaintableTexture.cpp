@@ -94,12 +94,12 @@ void PaintableTexture::OnDeactivated() {
 
 void PaintableTexture::OnDestroyed() {
     if (_texture) {
-        // A caller's texture stays theirs: only the grid bound to it is dropped.
-        if (_ownsCanvasTexture) _texture->Clear();
+        // Textures are shared: this drops only the component's hold on the canvas
+        // (a caller's texture lives on with its other holders).
+        _texture->Clear();
         _texture.reset();
         _stamp.SetStampCanvas(nullptr);
     }
-    _ownsCanvasTexture = false;
     if (_mask) _mask->Clear();
     _mask.reset();
     _stamp.SetStampMask(nullptr);
@@ -145,7 +145,6 @@ void PaintableTexture::CreateProperTextureIfNeeded() {
     base->Apply();
     SetTextureToEnviromentComponent(base);
     _texture = LTexture::Create(base);
-    _ownsCanvasTexture = true;
     _stamp.SetStampCanvas(_texture);
 }
 
@@ -167,7 +166,6 @@ void PaintableTexture::CreateProperTexture(const Engine::Texture2D* fromTexture)
     base->Apply();
     SetTextureToEnviromentComponent(base);
     _texture = LTexture::Create(base);
-    _ownsCanvasTexture = true;
     _stamp.SetStampCanvas(_texture);
 }
 
@@ -179,7 +177,6 @@ void PaintableTexture::SetTextureToPaintOn(std::shared_ptr<Engine::Texture2D> te
     SetSize(texture->width(), texture->height());
     SetTextureToEnviromentComponent(texture);
     _texture = LTexture::Create(texture);
-    _ownsCanvasTexture = false;
     _stamp.SetStampCanvas(_texture);
     _originalTextureToPaintOn = LTexture::CreateArrayOnly(texture.get());
     _stamp.SetStampOriginalTexture(_originalTextureToPaintOn);

@@ -137,8 +137,6 @@ public:
     std::shared_ptr<LTexture> GetPaintFromTexture() const { return _paintFromTexture; }
     bool HasCoverModeData() const { return _stamp.HasCoverModeData(); }
     PaintOnMode GetPaintOnMode() const { return _paintOnMode; }
-    // Whether the canvas texture was made here (and so is released with the component).
-    bool OwnsCanvasTexture() const { return _ownsCanvasTexture; }
 
     // Texel position of a screen (UI) or world position in the current stroke frame.
     Engine::Vector2 GetUVPosition(Engine::Vector2 p) const;
@@ -166,7 +164,6 @@ private:
 
     BrushStamp _stamp;
     std::shared_ptr<LTexture> _texture;
-    bool _ownsCanvasTexture = false;
     std::shared_ptr<LMask> _mask;
     std::shared_ptr<LTexture> _paintFromTexture;
     std::shared_ptr<LTexture> _originalTextureToPaintOn;

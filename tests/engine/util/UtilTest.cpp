@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <locale>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "engine/core/Core.h"
@@ -66,17 +68,46 @@ TEST(Random, SeededIsReproducibleAndRangesKeepBounds) {
     EXPECT_EQ(r.Range(5, 2), 5);
 }
 
-TEST(NumberText, IndependentOfLocale) {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    std::string saved = previous ? previous : "C";
-    // A comma-decimal locale when the machine has one; the checks hold either way.
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+// A comma-decimal locale for the test, compiled into a temporary folder
+// (glibc looks there through LOCPATH), whatever locales the machine has.
+class CommaDecimalLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("lumo_locale_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef and the locale sources (package locales) are needed";
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        saved = previous ? previous : "C";
+        const char* path = std::getenv("LOCPATH");
+        hadPath = path != nullptr;
+        if (path) savedPath = path;
+        setenv("LOCPATH", dir.c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+        std::locale::global(std::locale("de_DE.UTF-8"));
+    }
+    void TearDown() override {
+        std::locale::global(std::locale::classic());
+        std::setlocale(LC_ALL, saved.c_str());
+        if (hadPath)
+            setenv("LOCPATH", savedPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    std::string saved, savedPath;
+    bool hadPath = false;
+};
+
+TEST_F(CommaDecimalLocale, NumberTextIgnoresIt) {
     EXPECT_EQ(NumberText::ToString(0.5), "0.5");
     EXPECT_EQ(NumberText::ToString(1.25f), "1.25");
     EXPECT_EQ(NumberText::ToString(int64_t{-9007199254740993}), "-9007199254740993");
     EXPECT_EQ(NumberText::ParseFloat("2.5"), 2.5f);
     EXPECT_FALSE(NumberText::ParseFloat("2,5").has_value());
-    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(NumberText::ParseDouble("1e3"), 1000.0);
 }
 
 TEST(NumberText, ParseTable) {

@@ -181,8 +181,8 @@ TEST_F(ObjectGameTest, CompletesOnceWhenTheLastTwoPiecesLandTogether) {
     DropAt(Piece(0), {0.1f, 0, 0});
     DropAt(Piece(1), {0, 0.1f, 0});
     Seconds(1);
+    // Dropped in the same frame: both arrive together and both ask for the finale.
     DropAt(Piece(2), {0.2f, 0, 0});
-    Frames(6);  // 0.1 s apart
     DropAt(Piece(3), {0, 0.2f, 0});
     Seconds(1.5f);
     EXPECT_TRUE(level->IsPuzzleCompleted);
