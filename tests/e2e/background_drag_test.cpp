@@ -2,22 +2,12 @@
 // real app, headless: the home button (a scripted pause) and back (resume)
 // while the finger holds the brush. Back in the app, the brush no longer
 // follows the finger and stands still.
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "support/AppFixture.h"
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "app/AppMain.h"
-#include "core/AppLifecycleListener.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Core.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/TestInput.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "game/GameData.h"
 #include "game/trace/DrawLetter.h"
@@ -25,58 +15,14 @@
 #include "game/trace/SceneLayout.h"
 #include "game/trace/TraceCommon.h"
 
-namespace fs = std::filesystem;
 using Engine::Vector2;
 
 namespace {
 
-class BackgroundDragE2E : public ::testing::Test {
+class BackgroundDragE2E : public AppTest::Fixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("lumo_background_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Engine::Application::ResetForTests();
-        LumoCore::AppLifecycleListener::ResetForTests();
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 320;  // small: nothing here checks pixels
-        options.height = 180;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
-        ASSERT_TRUE(started);
-        Engine::Audio::UseNullOutput(48000, 2);
-        Engine::Graphics::renderingEnabled = false;
-        ASSERT_TRUE(StepUntil([] { return Active() == "Home"; }, 20)) << Active();
-    }
-    void TearDown() override {
-        Engine::InputScript::Stop();
-        if (started) LumoApp::ShutDown();
-        Engine::Graphics::renderingEnabled = true;
-        fs::remove_all(dir);
-    }
-    static std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
-    static bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            Engine::Application::Step(1);
-        }
-        return done();
-    }
     static Vector2 ToScreen(Vector2 world) {
         return Engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0}).xy();
-    }
-    static void TapOn(const char* name) {
-        Engine::GameObject* go = Engine::GameObject::Find(name);
-        ASSERT_NE(go, nullptr) << name;
-        const Engine::Vector3 p = go->transform()->position();  // overlay canvas: screen pixels
-        Engine::TestInput::Press({p.x, p.y});
-        Engine::Application::Step(1);
-        Engine::TestInput::Release({p.x, p.y});
-        Engine::Application::Step(1);
     }
     // The home button at the start of the next frame, back in the app `frames` later.
     static void ScriptHomeButton(int frames) {
@@ -84,9 +30,6 @@ protected:
         Engine::InputScript::Start(Engine::InputScript::Parse(std::to_string(next) + " pause\n" +
                                                               std::to_string(next + frames) + " resume\n"));
     }
-
-    fs::path dir;
-    bool started = false;
 };
 
 TEST_F(BackgroundDragE2E, BrushLetGoWhenTheAppComesBackMidDrag) {

@@ -1,0 +1,75 @@
+#pragma once
+// The whole app in the test process, headless and small: started as main()
+// starts it (device, settings store, scene list, loader), stepped frame by
+// frame, shut down as on a normal exit. Nothing is drawn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/AppMain.h"
+#include "core/AppLifecycleListener.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/TestInput.h"
+#include "engine/render/Graphics.h"
+
+namespace AppTest {
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("lumo_app_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Engine::Application::ResetForTests();
+        LumoCore::AppLifecycleListener::ResetForTests();
+        LumoApp::AppOptions options;
+        options.headless = true;
+        options.deviceRoot = (dir / "device").string();
+        options.assetsRoot = LUMO_ASSETS_DIR;
+        options.width = 320;
+        options.height = 180;
+        options.sizeGiven = true;
+        options.logLevel = "warning";
+        started = LumoApp::StartUp(options);
+        ASSERT_TRUE(started);
+        Engine::Audio::UseNullOutput(48000, 2);
+        Engine::Graphics::renderingEnabled = false;
+        ASSERT_TRUE(StepUntil([] { return Active() == "Home"; }, 20)) << Active();
+    }
+    void TearDown() override {
+        Engine::InputScript::Stop();
+        if (started) LumoApp::ShutDown();
+        Engine::Graphics::renderingEnabled = true;
+        std::filesystem::remove_all(dir);
+    }
+    static std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
+    static bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            Engine::Application::Step(1);
+        }
+        return done();
+    }
+    // A tap on an object of an overlay canvas, whose world position is its screen pixel.
+    static void TapOn(const char* name) {
+        Engine::GameObject* go = Engine::GameObject::Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        const Engine::Vector3 p = go->transform()->position();
+        Engine::TestInput::Press({p.x, p.y});
+        Engine::Application::Step(1);
+        Engine::TestInput::Release({p.x, p.y});
+        Engine::Application::Step(1);
+    }
+
+    std::filesystem::path dir;
+    bool started = false;
+};
+
+}  // namespace AppTest
