@@ -2,10 +2,16 @@
 // scaled, bilinear) and 50 UI elements (images and texts) on an overlay
 // canvas, drawn whole every frame (nothing is left to damage tracking).
 // Counters: render threads, and the CPU time of the whole process per frame.
+// The peer: SDL2's software renderer (linear filtering) drawing the same
+// sprites, panels and texts into a surface of the same size.
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -96,6 +102,84 @@ void BM_RenderFrame(benchmark::State& state) {
     Application::ResetForTests();
 }
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scene through SDL2's software renderer: the 64-pixel disc texture
+// turned and scaled 500 times (sorted by order as the sprites are), then the
+// 25 panels and the 25 texts (rendered to textures once, as a glyph cache would).
+void BM_Sdl2SoftwareRendererLinear(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer || TTF_Init() != 0) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    auto textureOf = [&](int size) {
+        auto pattern = Pattern(size);
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ABGR8888);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                Color32 c = pattern->GetPixel32(x, size - 1 - y);
+                static_cast<uint32_t*>(img->pixels)[y * (img->pitch / 4) + x] =
+                    uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
+            }
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, img);
+        SDL_FreeSurface(img);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    };
+    SDL_Texture* disc = textureOf(64);
+    SDL_Texture* panel = textureOf(32);
+    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24);
+    std::vector<SDL_Texture*> texts;
+    std::vector<SDL_Rect> textRects;
+    struct Spr {
+        int order, index;
+        SDL_FRect rect;
+        double angle;
+    };
+    std::vector<Spr> sprites;
+    const float ppu = 72.0f;  // 720 pixels over an orthographic size of 5
+    for (int i = 0; i < 500; ++i) {
+        float wx = -8.5f + (i % 25) * 0.7f, wy = -4.5f + (i / 25) * 0.47f, sc = 0.8f + (i % 5) * 0.1f;
+        float side = 0.64f * sc * ppu;
+        sprites.push_back({i % 7, i, {640 + wx * ppu - side / 2, 360 - wy * ppu - side / 2, side, side}, -double(i * 7 % 360)});
+    }
+    std::stable_sort(sprites.begin(), sprites.end(), [](const Spr& a, const Spr& b) { return a.order < b.order; });
+    for (int i = 1; i < 50; i += 2) {
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* t = font ? TTF_RenderUTF8_Blended(font, ("Letter " + std::to_string(i)).c_str(), white) : nullptr;
+        if (!t) continue;
+        texts.push_back(SDL_CreateTextureFromSurface(renderer, t));
+        textRects.push_back({int(640 - 560.0f + (i % 8) * 160 - t->w / 2.0f), int(360 + 300.0f - (i / 8) * 100 - t->h / 2.0f), t->w, t->h});
+        SDL_FreeSurface(t);
+    }
+    auto frame = [&] {
+        SDL_SetRenderDrawColor(renderer, 48, 77, 120, 255);
+        SDL_RenderClear(renderer);
+        for (const Spr& s : sprites) SDL_RenderCopyExF(renderer, disc, nullptr, &s.rect, s.angle, nullptr, SDL_FLIP_NONE);
+        for (int i = 0; i < 50; i += 2) {
+            SDL_Rect r{int(640 - 560.0f + (i % 8) * 160 - 80), int(360 + 300.0f - (i / 8) * 100 - 24), 160, 48};
+            SDL_RenderCopy(renderer, panel, nullptr, &r);
+        }
+        for (size_t k = 0; k < texts.size(); ++k) SDL_RenderCopy(renderer, texts[k], nullptr, &textRects[k]);
+        SDL_RenderFlush(renderer);
+    };
+    frame();
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+    for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
+    if (font) TTF_CloseFont(font);
+    SDL_DestroyTexture(disc);
+    SDL_DestroyTexture(panel);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_Sdl2SoftwareRendererLinear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame kept to the four-pixel (SSE2) kernels on an AVX2 machine.
 void BM_RenderFrameFourPixelKernels(benchmark::State& state) {
