@@ -1,4 +1,5 @@
-// Brush stamps on a 1024 x 1024 canvas, per mode and brush size.
+// Brush stamps on a 1024 x 1024 canvas, per mode and brush size, and as a
+// peer a plain AVX2 blend of the same blocks along the same strokes.
 // Counters: ns per brush texel, stamps per second, heap allocations per stamp
 // once the first stamp has made the scratch arrays.
 #include <benchmark/benchmark.h>
@@ -6,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <immintrin.h>
 #include <new>
 #include <random>
 #include <vector>
@@ -65,6 +68,27 @@ std::shared_ptr<LTexture> DiscBrush(int size) {
     return l;
 }
 
+// The stamps' centres: strokes over the whole canvas, spaced as the paint
+// component spaces them (3 x 20 x brush width / 192 texels), each stamp fully inside.
+std::vector<Engine::Vector2> StrokePoints(int size, int canvas) {
+    std::vector<Engine::Vector2> points;
+    std::mt19937 gen(7);
+    const float lo = size / 2.0f + 1, hi = canvas - size / 2.0f - 1;
+    const float spacing = 3.0f * 20.0f * static_cast<float>(size) / 192.0f;
+    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
+    Engine::Vector2 at{canvas / 2.0f, canvas / 2.0f};
+    float heading = 0.3f;
+    for (int i = 0; i < 4096; ++i) {
+        heading += turn(gen);
+        Engine::Vector2 step{std::cos(heading) * spacing, std::sin(heading) * spacing};
+        if (at.x + step.x < lo || at.x + step.x > hi) step.x = -step.x, heading = std::atan2(step.y, step.x);
+        if (at.y + step.y < lo || at.y + step.y > hi) step.y = -step.y, heading = std::atan2(step.y, step.x);
+        at += step;
+        points.push_back(at);
+    }
+    return points;
+}
+
 void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     const int size = static_cast<int>(state.range(0));
     const bool masked = state.range(1) != 0;
@@ -85,23 +109,7 @@ void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     }
     if (mode == BrushStamp::Mode::PaintCover) stamp.CreateCoverModeData();
 
-    // Strokes over the whole canvas, stamps spaced as the paint component
-    // spaces them (3 x 20 x brush width / 192 texels), each fully inside it.
-    std::vector<Engine::Vector2> points;
-    std::mt19937 gen(7);
-    const float lo = size / 2.0f + 1, hi = CANVAS - size / 2.0f - 1;
-    const float spacing = 3.0f * 20.0f * static_cast<float>(size) / 192.0f;
-    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
-    Engine::Vector2 at{CANVAS / 2.0f, CANVAS / 2.0f};
-    float heading = 0.3f;
-    for (int i = 0; i < 4096; ++i) {
-        heading += turn(gen);
-        Engine::Vector2 step{std::cos(heading) * spacing, std::sin(heading) * spacing};
-        if (at.x + step.x < lo || at.x + step.x > hi) step.x = -step.x, heading = std::atan2(step.y, step.x);
-        if (at.y + step.y < lo || at.y + step.y > hi) step.y = -step.y, heading = std::atan2(step.y, step.x);
-        at += step;
-        points.push_back(at);
-    }
+    const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
 
     stamp.Paint(points[0]);  // makes the scratch arrays
     uint64_t allocations = 0, stamps = 0;
@@ -128,6 +136,62 @@ void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     state.counters["allocs_per_stamp"] = static_cast<double>(allocations) / static_cast<double>(stamps ? stamps : 1);
 }
 
+// Each texel of the brush block lerped toward a colour by the brush alpha
+// times the strength (8-bit weights), eight texels at a time, in place.
+__attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, int canvasWidth, const uint8_t* alpha, int size,
+                                                int x0, int y0, uint32_t color, uint32_t strength256) {
+    const __m256i c16 = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(color)));
+    const __m256i s16 = _mm256_set1_epi16(static_cast<short>(strength256));
+    const __m256i k256 = _mm256_set1_epi16(256);
+    for (int j = 0; j < size; ++j) {
+        uint32_t* row = canvas + static_cast<size_t>(y0 + j) * canvasWidth + x0;
+        const uint8_t* a = alpha + static_cast<size_t>(j) * size;
+        for (int i = 0; i + 8 <= size; i += 8) {
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+            // Weights per texel, spread over its four channels.
+            __m256i k = _mm256_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
+            k = _mm256_srli_epi16(_mm256_mullo_epi16(k, s16), 8);
+            const __m256i k32 = _mm256_permute4x64_epi64(k, _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i klo = _mm256_unpacklo_epi16(k32, k32);
+            const __m256i wlo = _mm256_unpacklo_epi32(klo, klo), whi = _mm256_unpackhi_epi32(klo, klo);
+            const __m256i k0 = _mm256_permute2x128_si256(wlo, whi, 0x20), k1 = _mm256_permute2x128_si256(wlo, whi, 0x31);
+            const __m256i p0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(px));
+            const __m256i p1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1));
+            // (p (256 - k) + c k) >> 8: a convex sum, so it stays inside 16 bits.
+            const __m256i l0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p0, _mm256_sub_epi16(k256, k0)),
+                                                                  _mm256_mullo_epi16(c16, k0)), 8);
+            const __m256i l1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p1, _mm256_sub_epi16(k256, k1)),
+                                                                  _mm256_mullo_epi16(c16, k1)), 8);
+            const __m256i packed = _mm256_packus_epi16(l0, l1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+    }
+}
+
+// The same blocks along the same strokes as the stamps above, blended plainly.
+void PlainAvx2Blend(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0)), CANVAS = static_cast<int>(state.range(2));
+    auto grid = RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy();
+    std::vector<uint32_t> canvas(grid.size());
+    std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
+    auto brush = DiscBrush(size);
+    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+    const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
+    size_t next = 0;
+    for (auto _ : state) {
+        const Engine::Vector2 at = points[next];
+        next = (next + 1) & 4095;
+        BlendBlock(canvas.data(), CANVAS, alpha.data(), size, static_cast<int>(at.x) - size / 2,
+                   static_cast<int>(at.y) - size / 2, 0xFF7814FAu, 205);
+        benchmark::ClobberMemory();
+    }
+    const double texels = static_cast<double>(size) * size;
+    state.counters["ns_per_texel"] = benchmark::Counter(
+        texels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The 1024 x 1024 canvas, and a 256 x 256 one that stays in the caches and
 // shows the arithmetic alone.
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -145,6 +209,7 @@ void Erase(benchmark::State& s) { Stamp(s, BrushStamp::Mode::Erase); }
 
 }  // namespace
 
+BENCHMARK(PlainAvx2Blend)->Apply(Sizes);
 BENCHMARK(PaintTexture)->Apply(Sizes);
 BENCHMARK(PaintColor)->Apply(Sizes);
 BENCHMARK(PaintCover)->Apply(Sizes);

@@ -248,76 +248,58 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     const uint8_t* maskRows = _useMask ? _mask->Data() + canvasAt : nullptr;
     uint8_t* coverageRows = mode == Mode::PaintCover ? _paintedPixelsAlpha.data() + canvasAt : nullptr;
     bool changed = false;
-    // Bands of a few rows: staged, painted and written back while they are
-    // still in the first-level cache.
-    // Every band reuses the front of _currentColors, so the staging stays
-    // cache-resident across the whole block.
-    constexpr int BAND = 8;
-    // The kernels read the canvas in place and write the staging; only the
-    // texels outside a row's brush run are copied over as they are.
-    Color32* const staged = _currentColors.data();
-    const Color32* const canvasRows = _texture->Data() + canvasAt;
+    // The kernels paint the canvas grid in place, row by row; each row's
+    // brush run then goes to the bound texture, so the block is written once
+    // to each and the texels outside the brush are not touched at all.
+    Color32* const canvasRows = _texture->MutableData() + canvasAt;
     const size_t rowBytes = static_cast<size_t>(cw) * sizeof(Color32);
-    const auto& bound = _texture->MyTexture();
-    const Color32* const boundRows =
-        bound && bound->width() == W && bound->height() == H ? bound->GetPixels32().data() + canvasAt : nullptr;
-    for (int band = 0; band < ch; band += BAND) {
-        const int rows = std::min(BAND, ch - band);
-        const size_t stagedLength = static_cast<size_t>(rows) * cw;
-        for (int j = band; j < band + rows; ++j) {
-            Color32* current = staged + static_cast<size_t>(j - band) * cw;
-            const Color32* source = canvasRows + static_cast<size_t>(j) * W;
-            // Rows sit a canvas width apart, too far for the hardware to guess:
-            // ask for the row a band ahead of this one.
-            if (j + BAND < ch) {
-                const size_t ahead = static_cast<size_t>(j + BAND) * W;
-                const char* canvasLine = reinterpret_cast<const char*>(canvasRows + ahead);
-                const char* boundLine = reinterpret_cast<const char*>((boundRows ? boundRows : canvasRows) + ahead);
-                for (size_t at = 0; at < rowBytes; at += 64) {
-                    __builtin_prefetch(canvasLine + at);
-                    __builtin_prefetch(boundLine + at);
-                }
-                if (pictureRows) {
-                    const char* pictureLine = reinterpret_cast<const char*>(pictureRows + ahead);
-                    for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(pictureLine + at);
-                }
-                if (coverageRows)
-                    for (size_t at = 0; at < static_cast<size_t>(cw); at += 64) __builtin_prefetch(coverageRows + ahead + at);
+    constexpr int AHEAD = 8;
+    for (int j = 0; j < ch; ++j) {
+        Color32* current = canvasRows + static_cast<size_t>(j) * W;
+        // Rows sit a canvas width apart, too far for the hardware to guess:
+        // ask for the row a few ahead of this one.
+        if (j + AHEAD < ch) {
+            const size_t ahead = static_cast<size_t>(j + AHEAD) * W;
+            const char* canvasLine = reinterpret_cast<const char*>(canvasRows + ahead);
+            for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(canvasLine + at);
+            if (pictureRows) {
+                const char* pictureLine = reinterpret_cast<const char*>(pictureRows + ahead);
+                for (size_t at = 0; at < rowBytes; at += 64) __builtin_prefetch(pictureLine + at);
             }
-            const auto span = _brushSpans[static_cast<size_t>(sy + j)];
-            int lo = std::max(span.first - sx, 0);
-            int hi = std::min(span.end - sx, cw);
-            if (hi <= lo) {
-                std::memcpy(current, source, rowBytes);
-                continue;
-            }
-            if (vector) {
-                // Widen the run to whole groups of eight: the added texels are
-                // transparent in the brush and stay as they are.
-                const int wide = (hi - lo + 7) & ~7;
-                if (wide <= cw) {
-                    lo = std::min(lo, cw - wide);
-                    hi = lo + wide;
-                }
-            }
-            if (lo > 0) std::memcpy(current, source, static_cast<size_t>(lo) * sizeof(Color32));
-            if (hi < cw) std::memcpy(current + hi, source + hi, static_cast<size_t>(cw - hi) * sizeof(Color32));
-            const size_t row = static_cast<size_t>(j) * W + lo;
-            Detail::StampRow run{brushRows + static_cast<size_t>(j) * bw + lo,
-                                 source + lo,
-                                 current + lo,
-                                 maskRows ? maskRows + row : nullptr,
-                                 pictureRows ? pictureRows + row : nullptr,
-                                 previousRows ? previousRows + row : nullptr,
-                                 originalRows ? originalRows + row : nullptr,
-                                 coverageRows ? coverageRows + row : nullptr,
-                                 _brushOver255.data() + static_cast<size_t>(sy + j) * bw + sx + lo,
-                                 hi - lo};
-            const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
-            changed = changed || rowChanged;
+            if (coverageRows)
+                for (size_t at = 0; at < static_cast<size_t>(cw); at += 64) __builtin_prefetch(coverageRows + ahead + at);
         }
-        _texture->SetPixels(x0, y0 + band, cw, rows, staged, stagedLength);
+        const auto span = _brushSpans[static_cast<size_t>(sy + j)];
+        int lo = std::max(span.first - sx, 0);
+        int hi = std::min(span.end - sx, cw);
+        if (hi <= lo) continue;
+        if (vector) {
+            // Widen the run to whole groups of eight: the added texels are
+            // transparent in the brush and stay as they are.
+            const int wide = (hi - lo + 7) & ~7;
+            if (wide <= cw) {
+                lo = std::min(lo, cw - wide);
+                hi = lo + wide;
+            }
+        }
+        const size_t row = static_cast<size_t>(j) * W + lo;
+        Detail::StampRow run{brushRows + static_cast<size_t>(j) * bw + lo,
+                             nullptr,
+                             current + lo,
+                             maskRows ? maskRows + row : nullptr,
+                             pictureRows ? pictureRows + row : nullptr,
+                             previousRows ? previousRows + row : nullptr,
+                             originalRows ? originalRows + row : nullptr,
+                             coverageRows ? coverageRows + row : nullptr,
+                             _brushOver255.data() + static_cast<size_t>(sy + j) * bw + sx + lo,
+                             hi - lo};
+        const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
+        changed = changed || rowChanged;
+        _texture->RowWritten(x0 + lo, y0 + j, hi - lo);
     }
+    // The block counts as written back whole, as a block write would mark it.
+    if (const auto& bound = _texture->MyTexture(); bound && x0 + cw <= bound->width() && y0 + ch <= bound->height())
+        bound->MarkDirty({x0, y0, cw, ch});
     if (changed) _didLastPaintChangedPixelsColor = true;
     return true;
 }

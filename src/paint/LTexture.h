@@ -73,6 +73,12 @@ public:
     uint64_t Version() const { return _version; }
     // Row-major grid (row 0 at the bottom), or null when there is none.
     const Color32* Data() const { return _colors.empty() ? nullptr : _colors.data(); }
+    // The same grid for writers that change it in place; each changed run
+    // then goes to MyTexture through RowWritten.
+    Color32* MutableData() { return _colors.empty() ? nullptr : _colors.data(); }
+    // Copies n texels of row y from x on (already written in the grid) to
+    // MyTexture when bound, and counts as a write.
+    void RowWritten(int x, int y, int n);
 
 private:
     LTexture() = default;
