@@ -478,10 +478,10 @@ Engine::Routine FileManager::SharedLoadRoutine(std::string textureName, std::fun
     auto request = std::make_shared<AsyncTextureRequest>();
     _sharedTexturesAsyncLoadingInProgress[textureName] = request;
     auto got = std::make_shared<bool>(false);
-    auto handler = [this, textureName, assign, got](Texture texture) {
+    auto handler = [self = Engine::Ref<FileManager>(this), textureName, assign, got](Texture texture) {
         if (!texture) return;  // a failed load caches nothing
         texture->name = "SharedTexture_Async_" + textureName;
-        _cachedSharedTextures[textureName] = texture;
+        if (FileManager* store = self.Get()) store->_cachedSharedTextures[textureName] = texture;
         *got = true;
         if (assign) assign(texture);
     };

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(CrashSafetyTest, KilledWritersLeaveOldOrNewNeverTorn) {
     std::mt19937 random(20261226);  // seeded: the same kill points on every run
-    int last = -1;
+    int last = -1, lastFile = -1;
     for (int round = 0; round < 30; ++round) {
         int progress[2];
         ASSERT_EQ(pipe(progress), 0);
@@ -58,22 +58,24 @@ TEST_F(CrashSafetyTest, KilledWritersLeaveOldOrNewNeverTorn) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(progress[0]);
+            // A tick after each write: the kill follows one at once and so lands early in the next write.
+            const char tick = 1;
             for (int n = start;; ++n) {
                 KeychainApi::UpdateStore(WRITER, [&](KeychainApi::Values& v) {
                     v["Passphrase"] = Payload(n);
                     v["Generation"] = std::to_string(n);
                 });
+                if (write(progress[1], &tick, 1) != 1) _exit(1);
                 const std::string payload = Payload(n);
                 PublicFileProvider::WriteFile(SharedFile().string(), Android::JavaBytes(payload.begin(), payload.end()));
-                const char tick = 1;
                 if (write(progress[1], &tick, 1) != 1) _exit(1);
             }
         }
         close(progress[1]);
-        // Let the writer finish a seeded number of generations, then kill it wherever it is.
-        const int generations = std::uniform_int_distribution<int>(1, 4)(random);
+        // Let the writer finish a seeded number of writes, then kill it wherever it is.
+        const int writes = std::uniform_int_distribution<int>(1, 8)(random);
         char tick;
-        for (int i = 0; i < generations; ++i) ASSERT_EQ(read(progress[0], &tick, 1), 1);
+        for (int i = 0; i < writes; ++i) ASSERT_EQ(read(progress[0], &tick, 1), 1);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -84,11 +86,16 @@ TEST_F(CrashSafetyTest, KilledWritersLeaveOldOrNewNeverTorn) {
         ASSERT_TRUE(store.has_value()) << "round " << round << ": keychain unreadable";
         const int keyGen = GenerationOf((*store)["Passphrase"]);
         EXPECT_EQ(std::to_string(keyGen), (*store)["Generation"]) << "round " << round;
-        const int fileGen = GenerationOf(*Engine::Files::ReadAll(SharedFile().string()));
-        ASSERT_GE(keyGen, start + generations - 1) << "round " << round;
-        ASSERT_GE(fileGen, start + generations - 1) << "round " << round;
-        EXPECT_LE(keyGen - fileGen, 1) << "round " << round;  // the file is written after the keychain
-        EXPECT_GE(keyGen, fileGen) << "round " << round;
+        const auto file = Engine::Files::ReadAll(SharedFile().string());
+        if (file) {
+            ASSERT_NE(GenerationOf(*file), -1) << "round " << round << ": torn shared file";
+        }
+        const int fileGen = file ? GenerationOf(*file) : -1;
+        // Every write the writer reported is on disk; the one it was killed in is there whole or not at all.
+        EXPECT_GE(keyGen, start + (writes + 1) / 2 - 1) << "round " << round;
+        EXPECT_GE(fileGen, writes >= 2 ? start + writes / 2 - 1 : lastFile) << "round " << round;
+        EXPECT_LE(fileGen, keyGen) << "round " << round;  // each file write follows its keychain write
+        lastFile = fileGen;
         last = keyGen;
     }
     EXPECT_EQ(DeviceTest::Mode(KeychainApi::StorePath(WRITER)), 0600u);

@@ -135,17 +135,17 @@ TEST_F(FileStoreTest, EditorSharesAPlainFolderBesideTheDataFolder) {
     std::string read;
     ASSERT_TRUE(Store()->TryLoadSharedTextFile("t.txt", read));
     EXPECT_EQ(read, text);
-    Store()->SaveSharedTexture("pic", Picture(3, 3, 255).get(), false);
-    EXPECT_TRUE(fs::exists(shared / "pic.png"));
+    Store()->SaveSharedTexture("pic #1 %41", Picture(3, 3, 255).get(), false);
+    EXPECT_TRUE(fs::exists(shared / "pic #1 %41.png"));
     FileManager::Texture got;
     int calls = 0;
-    Store()->TryLoadSharedTextureAsync("pic", [&](FileManager::Texture t) {
+    Store()->TryLoadSharedTextureAsync("pic #1 %41", [&](FileManager::Texture t) {
         ++calls;
         got = t;
     });
     EXPECT_EQ(calls, 1);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->name, "SharedTexture_Async_pic");
+    EXPECT_EQ(got->name, "SharedTexture_Async_pic #1 %41");
     const std::vector<uint8_t> mp3{0xFF, 0xFB};
     EXPECT_TRUE(Store()->SaveSharedAudioClip("clip", &mp3));
     EXPECT_TRUE(Store()->DeleteSharedAudioClip("clip", true));

@@ -37,6 +37,7 @@ TEST_F(KeychainTest, ImportWalksTheAppsInOrderUntilOneDelivers) {
     CreateKeychain();
     Engine::Application::Step(1);  // start step: asks the first app
     EXPECT_FALSE(Keychain()->IsReady());
+    EXPECT_EQ(KeychainManager::GetString("DeviceToken"), std::nullopt);  // cached until the import ends
     Engine::Application::Step(1);  // "false": asks the second
     EXPECT_FALSE(Keychain()->IsReady());
     Engine::Application::Step(2);
