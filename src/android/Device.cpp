@@ -150,7 +150,7 @@ void Device::ReloadInstalledPackages() {
     const std::string path = (fs::path(s.root) / PROFILE_FILE).string();
     std::string error;
     DeviceProfile fresh;
-    auto text = Engine::Files::ReadAll(path, &error);
+    auto text = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_PROFILE_BYTES, &error);
     if (!text || !Engine::Json::TryParse(*text, fresh, &error)) {
         Engine::Log::Error("Device: unreadable profile[" + path + "] " + error + "; keeping the installed packages known");
         return;

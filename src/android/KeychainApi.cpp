@@ -59,7 +59,7 @@ std::optional<KeychainApi::Values> ReadUnlocked(const std::string& path) {
     if (fs::is_symlink(fs::symlink_status(path, ec))) return std::nullopt;
     const auto size = fs::file_size(path, ec);
     if (ec || size > KeychainApi::MAX_STORE_BYTES) return std::nullopt;
-    auto text = Engine::Files::ReadAll(path);
+    auto text = Engine::Files::ReadRegularFile(path, KeychainApi::MAX_STORE_BYTES);
     if (!text) return std::nullopt;
     try {
         auto json = Engine::Json::ParseText(*text);
@@ -126,6 +126,11 @@ bool KeychainApi::UpdateStore(const std::string& packageId, const std::function<
 std::shared_ptr<KeychainApi> KeychainApi::getInstance() {
     if (!Device::IsOpen()) throw JavaException("java.lang.IllegalStateException: no device");
     Messenger::Install();
+    const std::string folder = Folder(Device::Profile().appPackageId);
+    if (!folder.empty()) {
+        StoreLock lock(folder);
+        Engine::Files::RemoveStaleTemporaries(folder);  // a writer killed before its rename
+    }
     return std::make_shared<KeychainApi>(Device::Profile().appPackageId);
 }
 

@@ -182,6 +182,7 @@ JavaBytes PublicFileProvider::ReadFd(int fd, const std::string& path) {
         }
         if (n == 0) break;
         out.insert(out.end(), buffer, buffer + n);
+        if (out.size() > Engine::Files::MAX_MEDIA_FILE_BYTES) throw JavaException("java.io.IOException: " + path + " is too large");
     }
     return out;
 }

@@ -37,6 +37,7 @@ void AndroidFileManager::OnCreated() {
     _folderPath = GetAndroidFilesDir() + "/" + SHARED_FOLDER;
     std::string error;
     if (!Engine::Files::EnsureDirectory(_folderPath, &error)) Failed("Create SharedFiles Directory: Failed! path[", _folderPath, error);
+    Engine::Files::RemoveStaleTemporaries(_folderPath);  // left by a process of this app that died mid-write
     OnGameResume();
 }
 
@@ -198,7 +199,7 @@ std::shared_ptr<Engine::Texture2D> AndroidFileManager::GetTexture2D(const std::s
     const std::string path = OwnPath(fileName);
     std::string error = NAME_REFUSED;
     if (!path.empty())
-        if (auto data = Engine::Files::ReadAll(path, &error)) return Decode(std::vector<uint8_t>(data->begin(), data->end()));
+        if (auto data = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_MEDIA_FILE_BYTES, &error)) return Decode(std::vector<uint8_t>(data->begin(), data->end()));
     Failed("GetTexture2D: Failed! path[", CreateTexturePathFromName(textureName), error);
     return nullptr;
 }
@@ -278,7 +279,7 @@ Engine::Routine AndroidFileManager::GetTexture2DAsync(std::string textureName, T
         std::string error = NAME_REFUSED;
         std::shared_ptr<Engine::Texture2D> texture;
         if (!own.empty())
-            if (auto data = Engine::Files::ReadAll(own, &error)) {
+            if (auto data = Engine::Files::ReadRegularFile(own, Engine::Files::MAX_MEDIA_FILE_BYTES, &error)) {
                 texture = Decode(std::vector<uint8_t>(data->begin(), data->end()));
                 if (!texture) error = "the bytes are not a picture";
             }
@@ -292,7 +293,12 @@ Engine::Routine AndroidFileManager::GetTexture2DAsync(std::string textureName, T
         // Joins the pending load: answered with it, once.
         std::shared_ptr<AndroidTextureLoader> pending = it->second;
         if (onGetTextureAction) pending->action.push_back(std::move(onGetTextureAction));
-        co_await Engine::Wait::Until([pending] { return pending->answered || pending->discarded; });
+        // The awaited condition holds a plain pointer: the local keeps the record alive.
+        {
+            auto* r = pending.get();
+            Engine::Wait::Until wait([r] { return r->answered || r->discarded; });
+            co_await wait;
+        }
         co_return;
     }
     auto request = std::make_shared<AndroidTextureLoader>();
@@ -307,7 +313,11 @@ Engine::Routine AndroidFileManager::GetTexture2DAsync(std::string textureName, T
         request->loader.reset();
         request->isLoaded = true;
     }
-    co_await Engine::Wait::Until([request] { return request->isLoaded || request->discarded; });
+    {
+        auto* r = request.get();
+        Engine::Wait::Until wait([r] { return r->isLoaded || r->discarded; });
+        co_await wait;
+    }
     if (request->discarded) co_return;
     if (!request->texture)
         Utils::SystemLogError("GetTexture2DAsync: texture name[" + fileName + "] authority[" + holder + ".publicfileprovider]");
@@ -360,7 +370,11 @@ Engine::Routine AndroidFileManager::SaveTextureBytesAsync(std::string textureNam
     if (auto it = _savingFilesQueue.find(fileName); it != _savingFilesQueue.end()) {
         // A save of this file is under way: its bytes win, and its outcome is this one's too.
         std::shared_ptr<AndroidFileSaver> pending = it->second;
-        co_await Engine::Wait::Until([pending] { return pending->isSavingFinished || pending->discarded; });
+        {
+            auto* r = pending.get();
+            Engine::Wait::Until wait([r] { return r->isSavingFinished || r->discarded; });
+            co_await wait;
+        }
         if (pending->discarded) co_return;
         if (!pending->isSucceeded)
             Utils::SystemLogError("SaveTextureBytesAsync: texture name[" + fileName + "] authority[" + holder + ".publicfileprovider]");
@@ -377,7 +391,11 @@ Engine::Routine AndroidFileManager::SaveTextureBytesAsync(std::string textureNam
         request->saver.reset();
         request->isSavingFinished = true;
     }
-    co_await Engine::Wait::Until([request] { return request->isSavingFinished || request->discarded; });
+    {
+        auto* r = request.get();
+        Engine::Wait::Until wait([r] { return r->isSavingFinished || r->discarded; });
+        co_await wait;
+    }
     if (request->discarded) co_return;
     if (!request->isSucceeded)
         Utils::SystemLogError("SaveTextureBytesAsync: texture name[" + fileName + "] authority[" + holder + ".publicfileprovider]");

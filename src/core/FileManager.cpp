@@ -282,7 +282,7 @@ bool FileManager::TryLoadTexture(const std::string& textureName, Texture& textur
     if (!TextureExists(textureName)) return false;
     const std::string path = GetTexturePathFromName(textureName);
     std::string error;
-    auto bytes = Engine::Files::ReadAll(path, &error);
+    auto bytes = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_MEDIA_FILE_BYTES, &error);
     if (!bytes) {
         Failed("TryLoadTexture: Failed! path[", path, error);
         RemoveFromList(textureName);
@@ -420,7 +420,7 @@ bool FileManager::TryLoadSharedTexture(const std::string& textureName, Texture& 
     } else {
         const std::string path = GetSharedTexturePathFromName(textureName);
         std::string error;
-        auto bytes = Engine::Files::ReadAll(path, &error);
+        auto bytes = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_MEDIA_FILE_BYTES, &error);
         if (!bytes) {
             Failed("TryLoadSharedTexture: Failed! path[", path, error);
             return false;
@@ -466,7 +466,12 @@ Engine::Routine FileManager::SharedLoadRoutine(std::string textureName, std::fun
     }
     if (auto it = _sharedTexturesAsyncLoadingInProgress.find(textureName); it != _sharedTexturesAsyncLoadingInProgress.end()) {
         std::shared_ptr<AsyncTextureRequest> pending = it->second;
-        co_await Engine::Wait::Until([pending] { return pending->isDone; });
+        // The awaited condition holds a plain pointer: the local keeps the record alive.
+        {
+            auto* r = pending.get();
+            Engine::Wait::Until wait([r] { return r->isDone; });
+            co_await wait;
+        }
         auto cached = _cachedSharedTextures.find(textureName);
         answer(cached == _cachedSharedTextures.end() ? nullptr : cached->second);
         co_return;
@@ -491,7 +496,7 @@ Engine::Routine FileManager::SharedLoadRoutine(std::string textureName, std::fun
         // The file itself, read directly: no address to build from its name.
         const std::string path = GetSharedTexturePathFromName(textureName);
         std::string error;
-        if (auto bytes = Engine::Files::ReadAll(path, &error)) {
+        if (auto bytes = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_MEDIA_FILE_BYTES, &error)) {
             Texture texture = bytes->empty() ? nullptr : Engine::Texture2D::LoadImage(std::vector<uint8_t>(bytes->begin(), bytes->end()));
             if (texture) handler(texture);
         } else {

@@ -117,7 +117,7 @@ std::optional<KeychainManager::Data> KeychainManager::EditorLoadData() {
         return std::nullopt;
     }
     std::string error;
-    auto text = Engine::Files::ReadAll(_editorDataFilePath, &error);
+    auto text = Engine::Files::ReadRegularFile(_editorDataFilePath, MAX_EDITOR_FILE_BYTES, &error);
     if (!text) {
         Utils::SystemLogError("EditorLoadData: Failed! path[" + _editorDataFilePath + "] Exception[" + error + "]");
         return std::nullopt;

@@ -99,6 +99,12 @@ TEST_F(CrashSafetyTest, KilledWritersLeaveOldOrNewNeverTorn) {
         last = keyGen;
     }
     EXPECT_EQ(DeviceTest::Mode(KeychainApi::StorePath(WRITER)), 0600u);
+    // The next start of the app clears what the killed writers left half made.
+    KeychainApi::getInstance();
+    Engine::Files::RemoveStaleTemporaries(DeviceTest::SharedFolderOf(WRITER).string());
+    for (const fs::path& folder : {fs::path(KeychainApi::StorePath(WRITER)).parent_path(), DeviceTest::SharedFolderOf(WRITER)})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 }  // namespace
