@@ -1,5 +1,6 @@
 #include "core/AndroidFileManager.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "android/Activity.h"
@@ -24,8 +25,17 @@ void Failed(const std::string& prefix, const std::string& path, const std::strin
     Utils::SystemLogError(prefix + path + "] Exception[" + exception + "]");
 }
 
-std::vector<uint8_t> Unsigned(const Android::JavaBytes& b) { return std::vector<uint8_t>(b.begin(), b.end()); }
-Android::JavaBytes Signed(const std::vector<uint8_t>& b) { return Android::JavaBytes(b.begin(), b.end()); }
+// Same bit patterns, other signedness.
+std::vector<uint8_t> Unsigned(const Android::JavaBytes& b) {
+    std::vector<uint8_t> out(b.size());
+    if (!b.empty()) std::memcpy(out.data(), b.data(), b.size());
+    return out;
+}
+Android::JavaBytes Signed(const std::vector<uint8_t>& b) {
+    Android::JavaBytes out(b.size());
+    if (!b.empty()) std::memcpy(out.data(), b.data(), b.size());
+    return out;
+}
 
 constexpr const char* NAME_REFUSED = "the name leaves the shared folder";
 }  // namespace
