@@ -19,7 +19,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/physics/Collider2D.h"
 #include "game/GameData.h"
+#include "game/assemble/DragLetter.h"
+#include "game/assemble/LetterBuilderManager.h"
 #include "game/shared/GameSceneBuilder.h"
 #include "game/trace/SceneLayout.h"
 
@@ -151,4 +154,38 @@ TEST_F(ScreenShapeE2E, BackgroundsAndCornerButtonsFollowAResize) {
     }
 }
 
+// In portrait the assembly game shows only its own width: every separated piece still stands whole
+// on the screen, also those of N, which reach farthest.
+TEST_F(ScreenShapeE2E, SeparatedPiecesStayOnAPortraitScreen) {
+    for (char16_t letter : {u'A', u'N', u'W'}) {
+        SCOPED_TRACE(static_cast<char>(letter));
+        Engine::Screen::SetPhysicalSize(180, 320);
+        GameData::LetterChoosed = letter;
+        Engine::SceneManager::LoadScene("FirstGamePlay");
+        Engine::Application::Step(2);
+        auto ready = [] { return FirstGamePlay::LetterBuilderManager::Instance && FirstGamePlay::LetterBuilderManager::Instance->ifCanBeDrag; };
+        for (int i = 0; i < 60 * 8 && !ready(); ++i) Engine::Application::Step(1);
+        ASSERT_TRUE(ready());
+        Engine::Application::Step(30);
+        Engine::Camera* camera = Engine::Camera::main();
+        const float halfH = camera->orthographicSize, halfW = halfH * 180.0f / 320.0f;
+        for (auto& piece : FirstGamePlay::LetterBuilderManager::Instance->_piecesScripts) {
+            // The piece's own shape: its collider's box (the sprite has clear margins).
+            auto* box = piece->GetComponent<Engine::BoxCollider2D>();
+            ASSERT_NE(box, nullptr);
+            const Engine::Vector3 c = piece->transform()->TransformPoint({box->offset().x, box->offset().y, 0});
+            const Engine::Vector3 scale = piece->transform()->lossyScale();
+            const Engine::Vector2 half{box->size().x * scale.x / 2, box->size().y * scale.y / 2};
+            const Engine::Rect b{c.x - half.x, c.y - half.y, 2 * half.x, 2 * half.y};
+            EXPECT_GE(b.xMin(), -halfW) << piece->name();
+            EXPECT_LE(b.xMax(), halfW) << piece->name();
+            EXPECT_GE(b.yMin(), -halfH) << piece->name();
+            EXPECT_LE(b.yMax(), halfH) << piece->name();
+        }
+        // Well inside a strip: the view is no wider than the pieces need.
+        EXPECT_LT(2 * halfW, 16.0f);
+    }
+}
+
 }  // namespace
+

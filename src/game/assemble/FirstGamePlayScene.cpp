@@ -93,8 +93,8 @@ void BuildFirstGamePlayScene(Engine::Scene& scene) {
     FirstGamePlay::RegisterLevelTemplates();
     LumoGame::GameSceneOptions options;
     options.background = "Art/Backgrounds/FirstGamePlay";
-    // The separated pieces stand in columns beside the letter, out to the design width.
-    options.portraitWidth = 0;
+    // The separated pieces stand in columns beside the letter; the farthest reaches 7.34 from the middle.
+    options.portraitWidth = 15;
     LumoGame::GameSceneParts parts = LumoGame::BuildGameScene(scene, options);
 
     Engine::GameObject* holder = scene.CreateGameObject("LevelHolder");

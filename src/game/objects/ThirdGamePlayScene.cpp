@@ -142,8 +142,9 @@ void BuildThirdGamePlayScene(Engine::Scene& scene) {
     ThirdGamePlay::RegisterLevelTemplates();
     LumoGame::GameSceneOptions options;
     options.background = "Art/Backgrounds/ThirdGamePlay";
-    // The letter on the left, the two notes on the right.
-    options.portraitWidth = 14;
+    // The letter on the left, the two notes on the right (the far one ends at x = 6 when the level
+    // started on a wide screen).
+    options.portraitWidth = 16;
     LumoGame::BuildGameScene(scene, options);
 
     Engine::GameObject* holder = scene.CreateGameObject("LevelHolder");
