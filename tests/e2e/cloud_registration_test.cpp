@@ -1,0 +1,94 @@
+// The app as a process registers its device with a real local cloud (started
+// here on a free port of 127.0.0.1), keeps the identity across runs, and shows
+// a server message in its message window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LocalCloud.h"
+#include "engine/render/Texture2D.h"
+#include "engine/util/Crypto.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CloudRegistrationE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumo_e2e_cloud_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
+        LocalCloudService::Options options;
+        options.publicPassphrase = passphrase;
+        options.dataDir = (dir / "cloud").string();
+        ASSERT_TRUE(cloud.Start(options));
+    }
+    void TearDown() override {
+        cloud.Stop();
+        fs::remove_all(dir);
+    }
+    // Runs the app headless at a small size; answers its log.
+    std::string Run(const std::string& extra, int frames = 600) {
+        std::string log = (dir / "app.log").string();
+        std::string cmd = "LUMO_CLOUD_LOCALHOST_URL='" + cloud.BaseUrl() + "' LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE='" + passphrase +
+                          "' '" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --assets '" LUMO_ASSETS_DIR "' --device '" +
+                          (dir / "device").string() + "' --cloud-env LocalHost --headless --frames " + std::to_string(frames) +
+                          " --log-level info " + extra + " >'" + log + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path dir;
+    std::string passphrase;
+    LocalCloudService::LocalCloud cloud;
+};
+
+TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
+    std::string first = Run("--size 160x90");
+    EXPECT_NE(first.find("LumoCloud Env: LocalHost"), std::string::npos);
+    EXPECT_NE(first.find("RegisterDeviceResponse: message[OK] result[Ok]"), std::string::npos) << first;
+    auto devices = cloud.Query("SELECT device_token, jwt_passphrase FROM devices");
+    ASSERT_EQ(devices.size(), 1u);
+    // Tokens and passphrases never reach the log.
+    EXPECT_EQ(first.find(devices[0][0]), std::string::npos);
+    EXPECT_EQ(first.find(devices[0][1]), std::string::npos);
+    EXPECT_EQ(first.find(passphrase), std::string::npos);
+
+    std::string second = Run("--size 160x90", 120);
+    EXPECT_EQ(second.find("Sending Request: op[registerDevice]"), std::string::npos) << second;
+    EXPECT_EQ(cloud.CountRows("devices"), 1);
+    EXPECT_EQ(cloud.Requests().size(), 1u);
+}
+
+TEST_F(CloudRegistrationE2E, ServerMessageAppearsInTheMessageWindow) {
+    LocalCloudService::Json message = {
+        {"popup", {{"title", "Hello from the cloud"}, {"description", "A message for the parents"}, {"cta", "OK"}, {"isForcedMessage", "1"}}}};
+    cloud.AddFault(LocalCloudService::Fault(LocalCloudService::FaultKind::ClientMessage, "registerDevice", 0, message));
+    std::string shot = (dir / "message.png").string();
+    std::string log = Run("--size 640x360 --screenshot '" + shot + "'", 300);
+    EXPECT_NE(log.find("RegisterDeviceResponse: message[OK] result[Ok]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("messageWindow is null!"), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(shot));
+    // The window's white panel covers the middle of the home screen (rows counted from the bottom).
+    auto png = Engine::Texture2D::LoadImageFile(shot);
+    ASSERT_NE(png, nullptr);
+    for (auto [x, y] : {std::pair{300, 210}, std::pair{465, 110}, std::pair{180, 230}}) {
+        Engine::Color32 c = png->GetPixel32(x, y);
+        EXPECT_TRUE(c.r > 235 && c.g > 235 && c.b > 235) << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+    }
+    if (const char* keep = std::getenv("LUMO_KEEP_SCREENSHOTS")) fs::copy_file(shot, fs::path(keep) / "cloud_message.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
