@@ -20,6 +20,8 @@
 #include "engine/util/Clock.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "presentation/localization/LocalizationManager.h"
+#include "engine/ui/Text.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +169,35 @@ TEST_P(ParentalGateE2E, MessageAndToastShowAndTheOkButtonTakesATap) {
     Engine::Application::Step(1);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(Find(WindowManager::instance->gameObject(), "MessageNoLogo"), nullptr);
+}
+
+TEST_P(ParentalGateE2E, GateTextsFollowTheLanguageChosenBeforeEachOpening) {
+    auto* localization = LocalizationManager::instance;
+    ASSERT_NE(localization, nullptr);
+    WindowManager::instance->OpenPerentalControlWithAction(nullptr, nullptr, true);
+    Engine::GameObject* gate = WindowManager::instance->ParentalGateDateObject();
+    Engine::Text* title = Find(gate, "Window/Title")->GetComponent<Engine::Text>();
+    EXPECT_EQ(title->text, "For grown-ups");
+    WindowManager::instance->ParentalGateDateObject()->GetComponent<ParentalGateDate>()->OnTapClose();
+    Engine::Application::Step(30);
+
+    auto choose = [localization](const std::string& key) {
+        for (const auto& [country, languages] : localization->supportedCountries)
+            for (const auto& language : languages.supportedLanguages)
+                if (language.languageKey == key) {
+                    localization->SetLanguage(country, language);
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(choose("localizedText_de"));
+    WindowManager::instance->OpenPerentalControlWithAction(nullptr, nullptr, false);
+    Engine::GameObject* math = WindowManager::instance->ParentalGateMathObject();
+    EXPECT_EQ(Find(math, "Window/Title")->GetComponent<Engine::Text>()->text, "Für Erwachsene");
+    EXPECT_EQ(Find(math, "Window/Subtitle")->GetComponent<Engine::Text>()->text, "Tippe auf die richtige Antwort");
+    Engine::Application::Step(40);
+    Keep("math_gate_de");
+    choose("localizedText_en");  // the choice outlives this run of the app
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ParentalGateE2E,

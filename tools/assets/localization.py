@@ -31,6 +31,9 @@ CORE = OrderedDict([
     ("skill_imagination", "Imagination"),
     ("skill_emotion", "Emotions"),
     ("skill_problem_solving", "Problem solving"),
+    ("parental_gate_title", "For grown-ups"),
+    ("parental_gate_date_subtitle", "Please type your year of birth"),
+    ("parental_gate_math_subtitle", "Tap the right answer"),
 ])
 
 GAME = OrderedDict([

@@ -28,6 +28,11 @@ CORE = OrderedDict([
     ("skill_imagination", ("דמיון", "Imaginación", "Imagination", "Fantasie", "Воображение")),
     ("skill_emotion", ("רגשות", "Emociones", "Émotions", "Gefühle", "Эмоции")),
     ("skill_problem_solving", ("פתרון בעיות", "Resolución de problemas", "Résolution de problèmes", "Problemlösen", "Решение задач")),
+    ("parental_gate_title", ("למבוגרים", "Para adultos", "Pour les adultes", "Für Erwachsene", "Для взрослых")),
+    ("parental_gate_date_subtitle", ("נא להקליד את שנת הלידה שלך", "Escribe tu año de nacimiento", "Tapez votre année de naissance",
+                                     "Bitte gib dein Geburtsjahr ein", "Введите год вашего рождения")),
+    ("parental_gate_math_subtitle", ("הקישו על התשובה הנכונה", "Toca la respuesta correcta", "Touchez la bonne réponse",
+                                     "Tippe auf die richtige Antwort", "Нажмите на правильный ответ")),
 ])
 
 GAME = OrderedDict([

@@ -9,6 +9,7 @@
 #include "engine/util/Clock.h"
 #include "engine/util/Log.h"
 #include "engine/util/NumberText.h"
+#include "presentation/gates/GateTexts.h"
 #include "presentation/gates/ParentalGateEvents.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/windows/WindowManager.h"
@@ -53,6 +54,7 @@ void ParentalGateDate::Init(std::function<void()> onRightAnswer, std::function<v
     _isEnteredLastNumber = false;
     StopPanelTweens();
     ClearDigits();
+    RefreshGateTexts(*gameObject());
     gameObject()->SetActive(true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Random.h"
+#include "presentation/gates/GateTexts.h"
 #include "presentation/gates/ParentalGateEvents.h"
 #include "presentation/windows/WindowManager.h"
 #include "presentation/windows/WindowWithCat.h"
@@ -62,6 +63,7 @@ void ParentalGateMath::Init(std::function<void()> onRightAnswer, std::function<v
     for (int i = 0; i < ANSWERS; ++i)
         if (auto* t = answersTexts[static_cast<size_t>(i)].Get()) t->text = std::to_string(shown[static_cast<size_t>(i)]);
     ParentalGateEvents::Raise(Kind::Opened, ParentalGateType::Math);
+    RefreshGateTexts(*gameObject());
     gameObject()->SetActive(true);
     if (auto* cat = _windowWithCat.Get()) cat->PlayOpenAnimation();
 }

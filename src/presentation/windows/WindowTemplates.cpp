@@ -14,6 +14,7 @@
 #include "engine/util/Log.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "presentation/localization/LocalizedText.h"
 #include "presentation/windows/BottomCat.h"
 #include "presentation/windows/LumoNotification.h"
 #include "presentation/windows/Message.h"
@@ -97,6 +98,16 @@ Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector
     return label;
 }
 
+// A label whose text comes from the framework's localization files.
+Engine::Text* AddLocalizedText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
+                               int fontSize, Engine::Color color, bool bold, const std::string& key) {
+    Engine::Text* label = AddText(parent, name, position, size, fontSize, color, bold, key);
+    auto* localized = label->gameObject()->AddComponent<LocalizedText>();
+    localized->key = key;
+    localized->defaultFontStyle = label->fontStyle;
+    return label;
+}
+
 // A full-screen dim that also keeps taps from the scene beneath.
 void AddShade(Engine::Transform* parent) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("Shade", parent);
@@ -176,8 +187,9 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
     Engine::Transform* panel = AddPanel(root.transform(), {0, 0}, panelSize);
     gate->_window = panel;
     const float top = panelSize.y / 2;
-    AddText(panel, "Title", {0, top - 110}, {panelSize.x - 260, 100}, 64, INK, true, "For grown-ups");
-    AddText(panel, "Subtitle", {0, top - 190}, {panelSize.x - 160, 70}, 40, SUBTLE, false, "Please type your year of birth");
+    AddLocalizedText(panel, "Title", {0, top - 110}, {panelSize.x - 260, 100}, 64, INK, true, "parental_gate_title");
+    AddLocalizedText(panel, "Subtitle", {0, top - 190}, {panelSize.x - 160, 70}, 40, SUBTLE, false,
+                     "parental_gate_date_subtitle");
 
     const float digitsY = landscape ? top - 310 : top - 330;
     for (int i = 0; i < ParentalGateDate::DIGITS; ++i) {
@@ -232,8 +244,9 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
     const Vector2 panelSize = landscape ? Vector2{1200, 760} : Vector2{900, 900};
     auto* panel = dynamic_cast<Engine::RectTransform*>(AddPanel(root.transform(), landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize));
     const float top = panelSize.y / 2;
-    AddText(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "For grown-ups");
-    AddText(panel, "Subtitle", {0, top - 175}, {panelSize.x - 160, 70}, 40, SUBTLE, false, "Tap the right answer");
+    AddLocalizedText(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "parental_gate_title");
+    AddLocalizedText(panel, "Subtitle", {0, top - 175}, {panelSize.x - 160, 70}, 40, SUBTLE, false,
+                     "parental_gate_math_subtitle");
     gate->drill = AddText(panel, "Drill", {0, landscape ? 70.0f : 110.0f}, {700, 160}, 130, INK, true);
     const float answersY = landscape ? -150.0f : -170.0f;
     const float spacing = landscape ? 330.0f : 280.0f;
