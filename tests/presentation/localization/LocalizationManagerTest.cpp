@@ -64,6 +64,19 @@ TEST_F(LocalizationManagerTest, ChoiceAtCreation) {
     }
 }
 
+TEST_F(LocalizationManagerTest, FailingLocaleQueryIsTheUnitedStates) {
+    // The default country first, the United States second: a failed query must still find them.
+    auto table = Table();
+    std::swap(table[0], table[2]);
+    SetLocale("en_GB");
+    Android::Configuration::scriptedFailure = "java.lang.IllegalStateException: no configuration";
+    LocalizationManager* m = Manager(table);
+    EXPECT_EQ(m->currentCountry.title, "USA");
+    EXPECT_EQ(m->currentLanguage.systemLanguage, 10);
+    EXPECT_TRUE(Log().ContainsSubstring("locale query failed, taking US: java.lang.IllegalStateException: no configuration"));
+    EXPECT_EQ(Log().Count(Engine::LogLevel::Exception), 0u);
+}
+
 TEST_F(LocalizationManagerTest, ChosenFilesOverlayTheDefaultOnes) {
     WriteAsset("LumoCore/Localization/localizedText_en", R"({"items":[{"key":"a","value":"A core en"},{"key":"b","value":"B core en"}]})");
     WriteAsset("Localization/localizedText_en", R"({"items":[{"key":"b","value":"B game en"},{"key":"c","value":"C en"},{"key":"c","value":"C en 2"}]})");
