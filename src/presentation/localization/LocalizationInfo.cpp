@@ -7,6 +7,7 @@
 #include "android/Configuration.h"
 #include "android/JavaException.h"
 #include "core/AppLifecycleListener.h"
+#include "core/IOSLumoAPI.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
 
@@ -104,7 +105,7 @@ void LocalizationInfo::ResolveAndroid(std::string& languageCode, std::string& co
 }
 
 void LocalizationInfo::ResolveIOS(std::string& languageCode, std::string& countryCode) {
-    std::string culture = IOSCultureInfoHook ? IOSCultureInfoHook() : "";
+    std::string culture = IOSCultureInfoHook ? IOSCultureInfoHook() : IOSLumoAPI::GetCultureInfo();
     if (!culture.empty()) {
         try {
             size_t dash = culture.find('-');
@@ -120,7 +121,7 @@ void LocalizationInfo::ResolveIOS(std::string& languageCode, std::string& countr
         }
     }
     languageCode = GetLanguageCodeFromSystemLanguage();
-    std::string country = IOSCountryCodeHook ? IOSCountryCodeHook() : "";
+    std::string country = IOSCountryCodeHook ? IOSCountryCodeHook() : IOSLumoAPI::GetCountryCode();
     countryCode = IsBlank(country) ? DEFAULT_COUNTRY_CODE : country;
 }
 

@@ -21,7 +21,7 @@ public:
     static std::string GetLanguageCodeFromSystemLanguage(int systemLanguage);
     static std::string GetLanguageCodeFromSystemLanguage();
 
-    // The iOS facade's culture text ("he-IL") and country code; the iOS bridge plugs in here.
+    // The culture text ("he-IL") and country code; the iOS facade (IOSLumoAPI) unless a test sets these.
     static inline std::function<std::string()> IOSCultureInfoHook;
     static inline std::function<std::string()> IOSCountryCodeHook;
 
