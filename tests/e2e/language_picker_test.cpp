@@ -58,20 +58,21 @@ TEST_F(LanguagePickerE2E, HebrewMirrorsHomeAndEnglishRestoresIt) {
     const fs::path script = dir / "script.txt";
     {
         std::ofstream s(script);
-        s << "30 screenshot " << english.string() << "\n"
+        // Home comes after the first launch's 6 s splash.
+        s << "400 screenshot " << english.string() << "\n"
           // The flag in the top-right corner opens the picker; Israel has two languages.
-          << "32 press 607 33\n33 release 607 33\n"
-          << "60 press 365 119\n61 release 365 119\n"
+          << "402 press 607 33\n403 release 607 33\n"
+          << "430 press 365 119\n431 release 365 119\n"
           // Hebrew, the first of them: applied, and home is built again, mirrored.
-          << "80 press 274 201\n81 release 274 201\n"
-          << "110 screenshot " << hebrew.string() << "\n"
+          << "450 press 274 201\n451 release 274 201\n"
+          << "480 screenshot " << hebrew.string() << "\n"
           // The flag now sits top left; in the mirrored grid the United States come first from the right.
-          << "112 press 33 33\n113 release 33 33\n"
-          << "140 screenshot " << picker.string() << "\n"
-          << "142 press 456 119\n143 release 456 119\n"
-          << "170 screenshot " << back.string() << "\n";
+          << "482 press 33 33\n483 release 33 33\n"
+          << "510 screenshot " << picker.string() << "\n"
+          << "512 press 456 119\n513 release 456 119\n"
+          << "540 screenshot " << back.string() << "\n";
     }
-    std::string log = RunApp(dir / "device", script, 172);
+    std::string log = RunApp(dir / "device", script, 542);
     EXPECT_EQ(Count(log, "Scene loaded[Languages]"), 2) << log;
     EXPECT_EQ(Count(log, "Scene loaded[Home]"), 3) << log;
 
@@ -97,10 +98,10 @@ TEST_F(LanguagePickerE2E, DeviceInHebrewStartsInHebrewAndTheChoiceIsKept) {
     const fs::path first = dir / "first.png", second = dir / "second.png";
     {
         std::ofstream s(script);
-        s << "30 screenshot " << first.string() << "\n";
+        s << "400 screenshot " << first.string() << "\n";
     }
     const std::string cmdEnv = "LANG=he_IL.UTF-8 ";
-    std::string cmd = cmdEnv + "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames 32 --device '" +
+    std::string cmd = cmdEnv + "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames 402 --device '" +
                       (dir / "device").string() + "' --assets '" LUMO_ASSETS_DIR "' --script '" + script.string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto he = Engine::Texture2D::LoadImageFile(first.string());
@@ -109,9 +110,9 @@ TEST_F(LanguagePickerE2E, DeviceInHebrewStartsInHebrewAndTheChoiceIsKept) {
     // A later start under another LANG keeps the device's locale and the saved choice.
     {
         std::ofstream s(script);
-        s << "30 screenshot " << second.string() << "\n";
+        s << "400 screenshot " << second.string() << "\n";
     }
-    RunApp(dir / "device", script, 32);
+    RunApp(dir / "device", script, 402);
     auto again = Engine::Texture2D::LoadImageFile(second.string());
     ASSERT_TRUE(again);
     EXPECT_GT(Yellow(*again, 0, 290, 70, 360), 40);
