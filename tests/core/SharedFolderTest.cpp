@@ -1,4 +1,5 @@
 #include "DeviceCoreFixture.h"
+#include "core/StandaloneTestingBuildManager.h"
 
 using namespace LumoCore;
 namespace fs = std::filesystem;
@@ -123,6 +124,25 @@ TEST_F(SharedFolderTest, NamesNeverLeaveTheSharedFolder) {
     EXPECT_FALSE(Shared()->SaveTextureBytes("../up", {1, 2, 3}));
     EXPECT_FALSE(fs::exists(fs::path(Android::Device::PersistentDataPath()) / "escape.txt"));
     EXPECT_TRUE(Log().ContainsSubstring("SaveFileText: Failed! path["));
+}
+
+}  // namespace
+
+namespace {
+
+class TestBuildConfigTest : public DeviceCoreTest {};
+
+TEST_F(TestBuildConfigTest, ConfigurationIsFoundInTheHoldersFolder) {
+    Install(MakerApp("com.lumo.other"));
+    GiveMarker("com.lumo.other");
+    Engine::Files::WriteAtomic((SharedFolderOf("com.lumo.other") / "StandaloneTestingBuildConfig.json").string(),
+                               R"({"env":"Staging","languageCode":"de","countryCode":""})");
+    CreateFileStores();
+    Engine::GameObject::Create("TestBuild")->AddComponent<StandaloneTestingBuild::StandaloneTestingBuildManager>();
+    using M = StandaloneTestingBuild::StandaloneTestingBuildManager;
+    EXPECT_EQ(Engine::Prefs::GetString(M::CLOUD_ENV_KEY), "Staging");
+    EXPECT_EQ(Engine::Prefs::GetString(M::LANGUAGE_CODE_KEY), "de");
+    EXPECT_FALSE(Engine::Prefs::HasKey(M::COUNTRY_CODE_KEY));
 }
 
 }  // namespace
