@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Files.h"
+#include "engine/util/JsonRecord.h"
 #include "engine/util/Log.h"
 
 namespace Engine {
@@ -98,15 +99,15 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
             const json& keys = c.contains("keys") ? c["keys"] : json::array();
             for (const auto& k : keys) {
                 KeyCurve<4>::Key key;
-                key.time = k.is_object() && k.contains("time") && k["time"].is_number() ? k["time"].get<float>() : -1;
+                key.time = k.is_object() && k.contains("time") && k["time"].is_number() ? Json::ToFloat(k["time"], "time") : -1;
                 const json& v = k.is_object() && k.contains("value") ? k["value"] : json();
                 if (key.time < 0 || key.time < last) { bad = true; break; }
                 if (v.is_number() && b.components == 1) {
-                    key.value[0] = v.get<float>();
+                    key.value[0] = Json::ToFloat(v, "value");
                 } else if (v.is_array() && static_cast<int>(v.size()) == b.components) {
                     for (int n = 0; n < b.components; ++n) {
                         if (!v[n].is_number()) { bad = true; break; }
-                        key.value[n] = v[n].get<float>();
+                        key.value[n] = Json::ToFloat(v[n], "value");
                     }
                 } else {
                     bad = true;
@@ -129,12 +130,12 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
         if (doc.contains("events") && doc["events"].is_array())
             for (const auto& e : doc["events"])
                 if (e.is_object() && e.contains("name") && e["name"].is_string())
-                    clip->events.push_back({e.value("time", 0.0f), e["name"].get<std::string>()});
+                    clip->events.push_back({Json::FloatField(e, "time", 0.0f), e["name"].get<std::string>()});
         if (clip->curves.empty()) {
             Log::Error("Animation clip " + source + ": no usable curve");
             return nullptr;
         }
-        clip->duration = doc.contains("duration") && doc["duration"].is_number() ? std::max(0.0f, doc["duration"].get<float>())
+        clip->duration = doc.contains("duration") && doc["duration"].is_number() ? std::max(0.0f, Json::ToFloat(doc["duration"], "duration"))
                                                                                  : end;
         return clip;
     } catch (const std::exception& e) {

@@ -60,7 +60,12 @@ CurveShape CurveShape::FromJson(const nlohmann::ordered_json& value, std::string
                 if (error) *error = "curve values must be numbers";
                 return CurveShape{};
             }
-            shape.bezier[i] = value[i].get<float>();
+            const double d = value[i].get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+                if (error) *error = "curve values must be finite numbers";
+                return CurveShape{};
+            }
+            shape.bezier[i] = static_cast<float>(d);
         }
         // x control points outside [0, 1] would make the curve go back in time.
         shape.bezier[0] = std::fmin(1.0f, std::fmax(0.0f, shape.bezier[0]));

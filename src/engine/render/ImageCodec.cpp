@@ -68,7 +68,16 @@ bool PngSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h, std::string* 
     if (n < 24 || std::memcmp(b + 12, "IHDR", 4) != 0) return Fail(error, "PNG without a header chunk");
     w = BigEndian(b + 16, 4);
     h = BigEndian(b + 20, 4);
-    return true;
+    // Every chunk must lie within the file: the decoder waits for ever on a
+    // chunk that claims more bytes than there are.
+    size_t at = 8;
+    while (at + 12 <= n) {
+        const size_t length = BigEndian(b + at, 4);
+        if (length > n - at - 12) return Fail(error, "PNG chunk runs past the end of the file");
+        if (std::memcmp(b + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return Fail(error, "PNG without its end chunk");
 }
 
 // JPEG: walks the marker segments up to the first start-of-frame.

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
+#include "engine/util/JsonRecord.h"
 #include "engine/util/Log.h"
 
 namespace Engine::Skeletal {
@@ -68,8 +69,8 @@ std::shared_ptr<Atlas> Atlas::FromJson(const std::string& text, const std::strin
         for (const auto& p : pages) {
             auto page = std::make_unique<AtlasPage>();
             std::string image = p.is_object() ? p.value("image", "") : "";
-            page->width = p.is_object() ? p.value("width", 0) : 0;
-            page->height = p.is_object() ? p.value("height", 0) : 0;
+            page->width = p.is_object() ? Json::IntField(p, "width", 0) : 0;
+            page->height = p.is_object() ? Json::IntField(p, "height", 0) : 0;
             if (image.empty() || image.find("..") != std::string::npos || image.front() == '/') {
                 Log::Error("Atlas " + source + ": bad page image \"" + image + "\"");
                 return nullptr;
@@ -100,16 +101,16 @@ std::shared_ptr<Atlas> Atlas::FromJson(const std::string& text, const std::strin
                 }
                 AtlasRegion region;
                 region.name = r["name"].get<std::string>();
-                int pageIndex = r.value("page", 0);
+                int pageIndex = Json::IntField(r, "page", 0);
                 if (pageIndex < 0 || pageIndex >= static_cast<int>(atlas->pages.size())) {
                     Log::Error("Atlas " + source + ": region " + region.name + " on unknown page " + std::to_string(pageIndex));
                     continue;
                 }
                 region.page = atlas->pages[pageIndex].get();
-                region.x = r.value("x", 0);
-                region.y = r.value("y", 0);
-                region.width = r.value("width", 0);
-                region.height = r.value("height", 0);
+                region.x = Json::IntField(r, "x", 0);
+                region.y = Json::IntField(r, "y", 0);
+                region.width = Json::IntField(r, "width", 0);
+                region.height = Json::IntField(r, "height", 0);
                 region.rotated = r.value("rotated", false);
                 if (region.width <= 0 || region.height <= 0) {
                     Log::Error("Atlas " + source + ": region " + region.name + " has no size");

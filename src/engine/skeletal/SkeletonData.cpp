@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/Skeleton.h"
 #include "engine/util/Files.h"
+#include "engine/util/JsonRecord.h"
 #include "engine/util/Log.h"
 
 namespace Engine::Skeletal {
@@ -161,7 +162,7 @@ bool ParseColor(const json& v, Color& out) {
 
 float Num(const json& o, const char* key, float fallback) {
     auto it = o.find(key);
-    return it != o.end() && it->is_number() ? it->get<float>() : fallback;
+    return it != o.end() && it->is_number() ? Json::ToFloat(*it, key) : fallback;
 }
 
 struct Parser {
@@ -411,7 +412,7 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text, st
                     Event ev;
                     ev.name = e["name"].get<std::string>();
                     ev.time = Num(e, "time", 0);
-                    ev.intValue = e.contains("int") && e["int"].is_number() ? e["int"].get<int>() : 0;
+                    ev.intValue = e.contains("int") && e["int"].is_number() ? Json::ToInt(e["int"], "int") : 0;
                     ev.floatValue = Num(e, "float", 0);
                     if (e.contains("string") && e["string"].is_string()) ev.stringValue = e["string"].get<std::string>();
                     anim->events.push_back(ev);
@@ -420,7 +421,7 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text, st
                 std::stable_sort(anim->events.begin(), anim->events.end(),
                                  [](const Event& x, const Event& y) { return x.time < y.time; });
             }
-            anim->duration = a.contains("duration") && a["duration"].is_number() ? std::max(0.0f, a["duration"].get<float>())
+            anim->duration = a.contains("duration") && a["duration"].is_number() ? std::max(0.0f, Json::ToFloat(a["duration"], "duration"))
                                                                                  : end;
             data->animations.push_back(anim);
         }

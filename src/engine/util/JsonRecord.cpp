@@ -18,6 +18,28 @@ const char* KindName(const Value& v) {
     return "unknown";
 }
 
+float ToFloat(const Value& v, const std::string& where) {
+    float out = 0;
+    Read(v, out, where);
+    return out;
+}
+
+int ToInt(const Value& v, const std::string& where) {
+    int out = 0;
+    Read(v, out, where);
+    return out;
+}
+
+float FloatField(const Value& object, const char* key, float fallback) {
+    auto it = object.find(key);
+    return it == object.end() || it->is_null() ? fallback : ToFloat(*it, key);
+}
+
+int IntField(const Value& object, const char* key, int fallback) {
+    auto it = object.find(key);
+    return it == object.end() || it->is_null() ? fallback : ToInt(*it, key);
+}
+
 Value ParseText(std::string_view text) {
     try {
         return Value::parse(text.begin(), text.end());

@@ -14,6 +14,7 @@
 // LUMO_RECORD_EXTERNAL(Type, fields...) at namespace scope of Type.
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -36,6 +37,15 @@ struct ParseError : std::runtime_error {
 };
 
 const char* KindName(const Value& v);
+
+// Single values for hand-written readers. A value of the wrong kind, or a number
+// that does not fit (non-finite, beyond float's or int's range), throws ParseError,
+// which the reader turns into a refused record; `where` names the field.
+float ToFloat(const Value& v, const std::string& where);
+int ToInt(const Value& v, const std::string& where);
+// A field of an object; a missing or null field answers the fallback.
+float FloatField(const Value& object, const char* key, float fallback);
+int IntField(const Value& object, const char* key, int fallback);
 // Parses JSON text; throws ParseError with the reader's message.
 Value ParseText(std::string_view text);
 
@@ -153,7 +163,11 @@ void Read(const Value& j, T& out, const std::string& where) {
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) detail::Fail(where, "number", j);
-        out = j.get<T>();
+        const double d = j.get<double>();
+        // Converting a double beyond the target's range is undefined; such a value is refused.
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::Fail(where, "number in range", j);
+        out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) detail::Fail(where, "string", j);
         out = j.get<std::string>();

@@ -97,7 +97,8 @@ TEST_F(TextureTest, DeclaredPictureSizeIsCheckedBeforeDecoding) {
     EXPECT_TRUE(capture->ContainsSubstring("picture of 30000x30000 is over the limit of 8192 on a side"));
     EXPECT_EQ(Texture2D::LoadImage(PngDeclaring(8193, 1)), nullptr);
     EXPECT_EQ(Texture2D::LoadImage(PngDeclaring(0, 10)), nullptr);
-    auto header = Texture2D::ReadImageHeader(PngDeclaring(8192, 3).data(), 33);
+    const auto big = PngDeclaring(8192, 3);
+    auto header = Texture2D::ReadImageHeader(big.data(), big.size());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->width, 8192);
     EXPECT_EQ(header->height, 3);
@@ -114,6 +115,14 @@ TEST_F(TextureTest, DeclaredPictureSizeIsCheckedBeforeDecoding) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->width, 10);
     EXPECT_EQ(header->height, 304);
+    // Found by fuzzing: a chunk that claims more bytes than the file holds kept the decoder waiting for ever.
+    auto longChunk = PngDeclaring(2, 2);
+    longChunk[33] = 0x7F;
+    EXPECT_EQ(Texture2D::LoadImage(longChunk), nullptr);
+    EXPECT_TRUE(capture->ContainsSubstring("PNG chunk runs past the end of the file"));
+    auto cut = PngDeclaring(2, 2);
+    cut.resize(cut.size() - 12);  // no end chunk
+    EXPECT_FALSE(Texture2D::ReadImageHeader(cut.data(), cut.size()));
     for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08},
                                                std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},
                                                std::vector<uint8_t>{'B', 'M', 0, 0}})

@@ -396,6 +396,9 @@ TEST(SkeletonDataTest, WrongKindsOfValuesAreRefusedNotThrown) {
         R"({"pages": [{"image": "Rig.png", "width": "64", "height": 64}], "regions": []})",
         R"({"pages": [{"image": "Rig.png"}], "regions": [{"name": "body", "x": "left", "width": 4, "height": 4}]})",
         R"({"pages": [{"image": 7}]})",
+        // Found by fuzzing: a number far beyond int's range where a pixel count belongs.
+        R"({"pages": [{"image": "Rig.png", "width": 64, "height": 6.4e69}], "regions": []})",
+        R"({"pages": [{"image": "Rig.png"}], "regions": [{"name": "body", "x": 1e300, "width": 4, "height": 4}]})",
     };
     for (const char* text : atlases) {
         ScopedLogCapture log;
@@ -410,4 +413,8 @@ TEST(SkeletonDataTest, WrongKindsOfValuesAreRefusedNotThrown) {
                                                   "bad.skel.json"));
     EXPECT_FALSE(data);
     EXPECT_TRUE(log->ContainsSubstring("Skeleton bad.skel.json: bad record, refused"));
+    log->Clear();
+    EXPECT_FALSE(SkeletonData::FromJson(R"({"skeleton": {"width": 1e300}, "bones": [{"name": "root"}]})", nullptr,
+                                        "huge.skel.json"));
+    EXPECT_TRUE(log->ContainsSubstring("Skeleton huge.skel.json: bad record, refused"));
 }

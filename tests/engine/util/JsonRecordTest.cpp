@@ -56,6 +56,7 @@ TEST(JsonRecord, WrongKindFailsAndLeavesTargetUntouched) {
         R"({"name":5})",            R"({"inner":[]})",          R"({"items":[{"label":3}]})",
         R"({"table":{"a":"x"}})",   R"({"count":4294967296})",  R"([1,2])",
         R"({"count":)",             R"({"ratio":"0.5"})",       R"({"kind":"B"})",
+        R"({"ratio":1e300})",       R"({"ratio":-3.5e38})",
     };
     for (const char* text : cases) {
         Outer o;
