@@ -4,6 +4,7 @@
 // once the first stamp has made the scratch arrays.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -183,8 +184,10 @@ void PlainAvx2Blend(benchmark::State& state) {
     for (auto _ : state) {
         const Engine::Vector2 at = points[next];
         next = (next + 1) & 4095;
-        BlendBlock(canvas.data(), CANVAS, alpha.data(), size, static_cast<int>(at.x) - size / 2,
-                   static_cast<int>(at.y) - size / 2, 0xFF7814FAu, 205);
+        // On the small canvas a reflected step can leave the range: keep the block inside.
+        const int x0 = std::clamp(static_cast<int>(at.x) - size / 2, 0, CANVAS - size);
+        const int y0 = std::clamp(static_cast<int>(at.y) - size / 2, 0, CANVAS - size);
+        BlendBlock(canvas.data(), CANVAS, alpha.data(), size, x0, y0, 0xFF7814FAu, 205);
         benchmark::ClobberMemory();
     }
     const double texels = static_cast<double>(size) * size;
