@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/input/InputScript.h"
+#include "engine/util/Log.h"
 #include "engine/window/Display.h"
 
 using namespace Engine;
@@ -149,4 +150,21 @@ TEST_F(RenderSceneTest, ScriptedTapClicksAButton) {
     InputScript::Stop();
 }
 
+TEST_F(RenderSceneTest, ScriptedResizeIsCheckedAndChangesTheScreen) {
+    ScopedLogCapture capture;
+    auto commands = InputScript::Parse("5 resize 0 100\n5 resize 100\n5 resize -3 4\n5 resize 99999 4\n"
+                                       "5 resize 200 100\n");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Resize);
+    for (int line = 1; line <= 4; ++line)
+        EXPECT_TRUE(capture->ContainsSubstring("Input script line " + std::to_string(line) + ": expected W H")) << line;
+    commands[0].frame = Time::frameCount() + 1;
+    InputScript::Start(commands);
+    Application::Step(1);
+    EXPECT_EQ(Screen::width(), 200);
+    EXPECT_EQ(Screen::height(), 100);
+    InputScript::Stop();
+}
+
 }  // namespace
+
