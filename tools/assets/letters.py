@@ -213,8 +213,10 @@ def split_pixels(alpha, strokes, parts):
     # A stroke runs on through a spot when it goes on well past it both ways (the middle of A's leg at
     # its bar, the top of T's bar at its stem); near both ends of a V-shaped joint neither does.
     end_zone = THICK * 2.5 * PPU
+    lengths = np.zeros(n, dtype=np.float32)
     for k, runs in enumerate(parts):
         lines = [sub_polyline(strokes[si]["art"], f0, f1) for (si, f0, f1) in runs]
+        lengths[k] = sum(poly_length(pts) for pts in lines if len(pts) > 1)
         body = np.asarray(render_mask(lines, THICK), dtype=np.float32)
         cover[k] = body[ys, xs] > 127
         for (si, f0, f1), pts in zip(runs, lines):
@@ -226,7 +228,8 @@ def split_pixels(alpha, strokes, parts):
             seg = np.hypot(np.diff(sx), np.diff(sy))
             along = np.concatenate([[0], np.cumsum(seg)])
             at_end = (along < end_zone) | (along > along[-1] - end_zone)
-            if closed_full:
+            # A closed loop has no ends; a short stroke (Q's tail) lies across what it meets, whole.
+            if closed_full or along[-1] < 1.2 * end_zone:
                 at_end[:] = False
             for c in range(0, len(xs), 20000):
                 d = (px[c:c + 20000, None] - sx[None, :]) ** 2 + (py[c:c + 20000, None] - sy[None, :]) ** 2
@@ -242,7 +245,10 @@ def split_pixels(alpha, strokes, parts):
     any_through = through.any(axis=0)
     eligible = np.where(any_through[None, :], through, cover)
     none = ~cover.any(axis=0)
+    # Where strokes cross, both running on, the shorter piece lies on top, whole.
+    crossing = through.sum(axis=0) > 1
     key = np.where(eligible, dist, big)
+    key[:, crossing] = np.where(through[:, crossing], lengths[:, None], big)
     best = key.min(axis=0)
     choice = np.argmax(key <= best[None, :] + 1.0, axis=0)
     owner = np.full(alpha.shape, -1, dtype=np.int32)
