@@ -57,8 +57,6 @@ void BuildGameOverScene(Engine::Scene& scene) {
     RegisterTickTemplate();
     Engine::Canvas* canvas = LumoGame::CreateOverlayCanvas(scene, CANVAS_OBJECT, CANVAS_SORTING_ORDER);
     Engine::Transform* screen = canvas->transform();
-    // Right-to-left languages swap the pair of buttons.
-    canvas->gameObject()->AddComponent<LumoCore::FlipLayout>();
 
     // The game beneath is paused and dimmed: it takes no taps either.
     Engine::GameObject* blocker = Engine::GameObject::Create<Engine::RectTransform>(BLOCKER_OBJECT, screen);
@@ -73,6 +71,8 @@ void BuildGameOverScene(Engine::Scene& scene) {
     auto* panelImage = panel->AddComponent<Engine::Image>();
     panelImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/EndPanel");
     if (!panelImage->sprite) Engine::Log::Error("GameOver: no panel art");
+    // Right-to-left languages swap the pair of buttons and put the close button on the other corner.
+    panel->AddComponent<LumoCore::FlipLayout>();
 
     // Centred pair, held apart so the tick shown in the middle after a save covers neither.
     const Engine::Vector2 size{LumoGame::CORNER_BUTTON_SIZE * 1.6f, LumoGame::CORNER_BUTTON_SIZE * 1.6f};
