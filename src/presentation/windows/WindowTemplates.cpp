@@ -137,9 +137,10 @@ void BuildMessage(Engine::GameObject& root, bool withLogo) {
     auto* message = root.AddComponent<Message>();
     AddShade(root.transform());
     Engine::Transform* panel = AddPanel(root.transform(), {0, -20}, {900, 620});
-    if (withLogo) AddImage(Child(panel, "Logo", {0, 330}, {420, 150}), "Logo", false);
-    message->title = AddText(panel, "Title", {0, 200}, {780, 100}, 64, INK, true);
-    message->text = AddText(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false);
+    // With the logo at the top, the title and text move down to make room.
+    if (withLogo) AddImage(Child(panel, "Logo", {0, 235}, {360, 130}), "Logo", false);
+    message->title = AddText(panel, "Title", {0, withLogo ? 120.0f : 200.0f}, {780, 100}, 64, INK, true);
+    message->text = AddText(panel, "Text", {0, withLogo ? -25.0f : 30.0f}, {780, withLogo ? 180.0f : 220.0f}, 40, SUBTLE, false);
     message->text->resizeTextMinSize = 24;
     Engine::Button* cta = AddButton(panel, "CtaButton", {0, -190}, {380, 130}, "ButtonGreen", true);
     message->buttonText = AddText(cta->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true);
