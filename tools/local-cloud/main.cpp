@@ -1,5 +1,8 @@
 // lumo-cloud: the local cloud service as a program on 127.0.0.1.
-//   lumo-cloud [--port N] [--data DIR]
+//   lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]...
+// --answer merges the JSON object in FILE into every successful answer of OP
+// (e.g. a "client_message", or the content of "getLibrary"); --jwt likewise
+// into the signed payload of its answer.
 // The public passphrase comes from LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE, else from
 // DIR/public_jwt_passphrase (made on first start, readable by the owner only).
 // API keys per path prefix from LUMO_CLOUD_DEV_API_KEY, _STAGING_, _PROD_.
@@ -13,11 +16,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include "LocalCloud.h"
 
 namespace {
-LocalCloudService::LocalCloud* g_cloud = nullptr;
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
@@ -56,14 +59,32 @@ int main(int argc, char** argv) {
     LocalCloudService::Options options;
     options.port = 8787;
     std::string dataDir;
+    std::vector<std::pair<std::string, LocalCloudService::Json>> answers, jwts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc) {
             options.port = std::atoi(argv[++i]);
         } else if (a == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
+        } else if ((a == "--answer" || a == "--jwt") && i + 1 < argc) {
+            std::string spec = argv[++i];
+            auto eq = spec.find('=');
+            LocalCloudService::Json fields;
+            if (eq != std::string::npos) {
+                std::ifstream in(spec.substr(eq + 1));
+                try {
+                    fields = LocalCloudService::Json::parse(in);
+                } catch (const std::exception&) {
+                    fields = nullptr;
+                }
+            }
+            if (!fields.is_object()) {
+                std::fprintf(stderr, "lumo-cloud: %s needs OP=FILE with a JSON object [%s]\n", a.c_str(), spec.c_str());
+                return 2;
+            }
+            (a == "--answer" ? answers : jwts).emplace_back(spec.substr(0, eq), std::move(fields));
         } else {
-            std::fprintf(stderr, "usage: lumo-cloud [--port N] [--data DIR]\n");
+            std::fprintf(stderr, "usage: lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]...\n");
             return 2;
         }
     }
@@ -88,7 +109,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumo-cloud: %s\n", error.c_str());
         return 1;
     }
-    g_cloud = &cloud;
+    for (auto& [op, fields] : answers) cloud.SetAnswerFields(op, fields);
+    for (auto& [op, fields] : jwts) cloud.SetJwtFields(op, fields);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     {
