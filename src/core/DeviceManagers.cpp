@@ -1,4 +1,5 @@
 #include "core/DeviceManagers.h"
+#include "core/RemoteTexturesManager.h"
 
 #include "core/AndroidFileManager.h"
 #include "core/AndroidKeycainManager.h"
@@ -28,6 +29,7 @@ void RegisterDeviceManagers() {
     Loader::RegisterManager("NativeEventsReceiver", [] { return NativeEventsReceiver::Instance != nullptr; });
     Loader::RegisterManager("AndroidZoveZivirOnDeviceGetter", [] { return AndroidZoveZivirOnDeviceGetter::Instance != nullptr; });
     Loader::RegisterManager("AndroidKeycainManager", [] { return AndroidKeycainManager::Instance != nullptr; });
+    RegisterRemoteTextures();
 
     auto& hooks = AppLifecycleListener::hooks;
     hooks.keychainManagerOnGameResume = [] { KeychainManager::OnGameResume(); };
@@ -56,6 +58,7 @@ void SetDeviceManagerTemplates(Loader& loader) {
     loader.nativeEventsReceiver = NATIVE_EVENTS_RECEIVER_TEMPLATE;
     loader.androidZoveZivirOnDeviceGetter = ANDROID_ZOVE_ZIVIR_ON_DEVICE_GETTER_TEMPLATE;
     loader.androidKeycainManager = ANDROID_KEYCAIN_MANAGER_TEMPLATE;
+    loader.remoteTexturesManager = RemoteTexturesManager::TEMPLATE_PATH;
 }
 
 }  // namespace LumoCore

@@ -1,0 +1,240 @@
+// The remote image cache against the local cloud's picture server: names,
+// ten downloads at a time, the queue jump, de-duplication, waiting views,
+// failures, discarding, and the collector deleting real files no feature
+// needs; the picture component's placeholder and fade on top of it.
+#include <filesystem>
+#include <fstream>
+
+#include "core/DeviceCoreFixture.h"
+#include "LocalCloud.h"
+#include "core/RemoteTexturesManager.h"
+#include "engine/http/Http.h"
+#include "engine/ui/Canvas.h"
+#include "presentation/media/TextureComponent.h"
+
+using LumoCore::RemoteTexturesManager;
+using LumoCore::RemoteTexturesGC::RemoteTexturesGCManager;
+using Result = RemoteTexturesManager::ResultType;
+
+namespace {
+
+class RemoteTexturesTest : public DeviceCoreTest {
+protected:
+    void SetUp() override {
+        DeviceCoreTest::SetUp();
+        RemoteTexturesGCManager::ResetForTests();
+        RemoteTexturesManager::AllowDownloads = true;
+        data = DeviceTest::TempRoot("cloud");
+        LocalCloudService::Options options;
+        options.dataDir = data.string();
+        options.publicPassphrase = "picture-server-test";
+        std::string error;
+        std::filesystem::create_directories(data);
+        ASSERT_TRUE(cloud.Start(options, &error)) << error;
+        std::filesystem::create_directories(data / "public");
+        CreateFileStores();
+        LumoCore::RegisterRemoteTextures();
+        Create(RemoteTexturesManager::TEMPLATE_PATH);
+        cache = RemoteTexturesManager::Instance;
+        ASSERT_NE(cache, nullptr);
+    }
+    void TearDown() override {
+        Engine::Http::Shutdown();
+        cloud.Stop();
+        RemoteTexturesManager::AllowDownloads = true;
+        RemoteTexturesGCManager::ResetForTests();
+        DeviceCoreTest::TearDown();
+        std::filesystem::remove_all(data);
+    }
+    // A PNG on the picture server; answers its address.
+    std::string Serve(const std::string& file, uint8_t shade = 100) {
+        auto png = Picture(8, 8, 255, {shade, shade, shade, 255})->EncodeToPNG();
+        std::ofstream(data / "public" / file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        return Url(file);
+    }
+    std::string Url(const std::string& file) { return "http://127.0.0.1:" + std::to_string(cloud.Port()) + "/files/" + file; }
+    bool Pump(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+            StepWithLibrary(1);
+        }
+        return done();
+    }
+    bool Stored(const std::string& name) { return LumoCore::FileManager::instance->SharedTextureExists(name); }
+
+    std::filesystem::path data;
+    LocalCloudService::LocalCloud cloud;
+    RemoteTexturesManager* cache = nullptr;
+};
+
+TEST_F(RemoteTexturesTest, NamesAreTheMd5OfTheAddress) {
+    const std::string url = "https://example.com/a.png";
+    EXPECT_EQ(cache->GetTextureNameForUrl(url), "RT_" + LumoCore::Utils::CalculateMD5Hash(url));
+    EXPECT_EQ(cache->GetTextureNameForUrl(url).size(), 3u + 32u);
+    EXPECT_EQ(cache->GetTextureNameForUrl(""), "");
+    EXPECT_TRUE(Log().Contains("url is null or empty!"));
+}
+
+TEST_F(RemoteTexturesTest, TenRunAtOnceAndTheRestWaitInOrderWithTheJump) {
+    std::vector<std::string> names;
+    std::map<std::string, Result> results;
+    for (int i = 0; i < 12; ++i) {
+        std::string url = Serve("p" + std::to_string(i) + ".png");
+        names.push_back(cache->DownloadTextureIfNeeded(url, [&results, i, &names](Result r) { results[names[i]] = r; }));
+    }
+    EXPECT_EQ(cache->RunningDownloads(), 10);
+    EXPECT_EQ(cache->QueuedNames(), (std::vector<std::string>{names[10], names[11]}));
+    cache->PutOnTopOfTheDownloadRequestsQueueIfInQueue(names[11]);
+    EXPECT_EQ(cache->QueuedNames(), (std::vector<std::string>{names[11], names[10]}));
+    int most = 0;
+    ASSERT_TRUE(Pump([&] {
+        most = std::max(most, cache->RunningDownloads());
+        return results.size() == 12;
+    }));
+    EXPECT_LE(most, RemoteTexturesManager::MAX_PARALLEL_DOWNLOADS);
+    for (const auto& n : names) {
+        EXPECT_EQ(results[n], Result::Success);
+        EXPECT_TRUE(Stored(n));
+        EXPECT_TRUE(cache->Succeeded(n));
+    }
+}
+
+TEST_F(RemoteTexturesTest, OneDownloadPerAddressAndViewsWaitForIt) {
+    const std::string url = Serve("one.png");
+    std::vector<Result> first, second;
+    const std::string name = cache->DownloadTextureIfNeeded(url, [&](Result r) { first.push_back(r); });
+    cache->DownloadTextureIfNeeded(url, [&](Result r) { second.push_back(r); });
+    EXPECT_EQ(second, std::vector<Result>{Result::AlreadyInProgress});
+    std::string assigned;
+    int failed = 0;
+    cache->RequestTexture(url, [&](const std::string& n) { assigned = n; }, [&] { ++failed; });
+    EXPECT_EQ(assigned, "");
+    ASSERT_TRUE(Pump([&] { return !assigned.empty(); }));
+    EXPECT_EQ(assigned, name);
+    EXPECT_EQ(first, std::vector<Result>{Result::Success});
+    EXPECT_EQ(failed, 0);
+
+    // Never queued in this run: fails at once, in the call.
+    cache->RequestTexture(Url("never.png"), [&](const std::string&) { ++failed; }, [&] { failed += 10; });
+    EXPECT_EQ(failed, 10);
+}
+
+TEST_F(RemoteTexturesTest, MissingAndBrokenPicturesFail) {
+    std::ofstream(data / "public" / "broken.png") << "not a picture";
+    std::map<std::string, Result> results;
+    for (const char* file : {"missing.png", "broken.png"}) {
+        const std::string name = cache->DownloadTextureIfNeeded(Url(file), [&results, file](Result r) { results[file] = r; });
+        (void)name;
+    }
+    ASSERT_TRUE(Pump([&] { return results.size() == 2; }));
+    EXPECT_EQ(results["missing.png"], Result::Failure);
+    EXPECT_EQ(results["broken.png"], Result::Failure);
+    EXPECT_FALSE(Stored(cache->GetTextureNameForUrl(Url("broken.png"))));
+    EXPECT_TRUE(Log().ContainsSubstring("DownloadTexture: error["));
+    int failed = 0;
+    cache->RequestTexture(Url("missing.png"), [](const std::string&) {}, [&] { ++failed; });
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(RemoteTexturesTest, AStoredPictureIsNotFetchedAgain) {
+    const std::string url = Serve("kept.png");
+    Result r = Result::Failure;
+    cache->DownloadTextureIfNeeded(url, [&](Result x) { r = x; });
+    ASSERT_TRUE(Pump([&] { return cache->Succeeded(cache->GetTextureNameForUrl(url)); }));
+    std::filesystem::remove(data / "public" / "kept.png");  // the server no longer has it
+    int calls = 0;
+    cache->DownloadTextureIfNeeded(url, [&](Result x) { r = x, ++calls; });
+    ASSERT_TRUE(Pump([&] { return calls == 1; }));
+    EXPECT_EQ(r, Result::Success);
+}
+
+TEST_F(RemoteTexturesTest, DiscardingDropsCallbacksAndALaterCallQueuesAnew) {
+    int calls = 0;
+    std::vector<std::string> urls;
+    for (int i = 0; i < 12; ++i) urls.push_back(Serve("d" + std::to_string(i) + ".png"));
+    for (auto& u : urls) cache->DownloadTextureIfNeeded(u, [&](Result) { ++calls; });
+    cache->StopAndDiscardAllDownloads();
+    EXPECT_EQ(cache->RunningDownloads(), 0);
+    EXPECT_EQ(cache->QueuedDownloads(), 0u);
+    Pump([] { return Engine::Http::InFlight() == 0; });
+    StepWithLibrary(5);
+    EXPECT_EQ(calls, 0);
+    Result r = Result::Failure;
+    cache->DownloadTextureIfNeeded(urls[0], [&](Result x) { r = x, ++calls; });
+    ASSERT_TRUE(Pump([&] { return calls == 1; }));
+    EXPECT_EQ(r, Result::Success);
+}
+
+TEST_F(RemoteTexturesTest, CollectorDeletesOnlyWhatNoFeatureNeeds) {
+    std::vector<std::string> n;
+    int done = 0;
+    for (const char* f : {"a.png", "b.png"}) n.push_back(cache->DownloadTextureIfNeeded(Serve(f), [&](Result) { ++done; }));
+    ASSERT_TRUE(Pump([&] { return done == 2; }));
+    RemoteTexturesGCManager::SetRequeredTextues("EndSession", {n[0]}, true);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", {n[0], n[1]}, true);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", {n[1]}, true);
+    EXPECT_TRUE(Stored(n[0]));  // the end-of-session cards still show it
+    RemoteTexturesGCManager::SetRequeredTextues("EndSession", {}, true);
+    EXPECT_FALSE(Stored(n[0]));
+    EXPECT_FALSE(cache->Succeeded(n[0]));
+    EXPECT_TRUE(Stored(n[1]));
+    RemoteTexturesGCManager::SetRequeredTextues("Library", {n[1]}, true);  // nothing more to delete
+    EXPECT_TRUE(Stored(n[1]));
+    EXPECT_EQ(Engine::Prefs::GetString(RemoteTexturesGCManager::Keys::DATA),
+              R"({"_items":[{"key":"EndSession","textureNames":[]},{"key":"Library","textureNames":[")" + n[1] + R"("]}]})");
+    // Read back on the next start; an unreadable record counts as empty and deletes nothing.
+    RemoteTexturesGCManager::LoadData();
+    EXPECT_EQ(RemoteTexturesGCManager::Data().HashedData.at("Library").count(n[1]), 1u);
+    Engine::Prefs::SetString(RemoteTexturesGCManager::Keys::DATA, "{broken");
+    RemoteTexturesGCManager::LoadData();
+    EXPECT_TRUE(RemoteTexturesGCManager::Data().HashedData.empty());
+}
+
+TEST_F(RemoteTexturesTest, PictureComponentShowsThePlaceholderOnlyWhenSlowThenFadesIn) {
+    auto* canvasGo = Engine::GameObject::Create<Engine::RectTransform>("Canvas");
+    canvasGo->AddComponent<Engine::Canvas>();
+    auto* go = Engine::GameObject::Create<Engine::RectTransform>("Picture", canvasGo->transform());
+    auto* image = go->AddComponent<Engine::Image>();
+    auto* loadingGo = Engine::GameObject::Create<Engine::RectTransform>("Loading", go->transform());
+    auto* loading = loadingGo->AddComponent<LumoCore::TextureLoading>();
+    loadingGo->SetActive(false);
+    auto* picture = go->AddComponent<LumoCore::MediaGeneric::TextureComponent>();
+    picture->_image = Engine::Ref<Engine::Image>(image);
+    picture->_textureLoading = Engine::Ref<LumoCore::TextureLoading>(loading);
+    picture->OnCreated();
+    EXPECT_EQ(image->color.a, 0);
+    std::vector<std::string> refs;
+    LumoCore::MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = [&](const std::string& n) { refs.push_back("+" + n); };
+    LumoCore::MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = [&](const std::string& n) { refs.push_back("-" + n); };
+
+    // Downloads held back: slower than 0.1 s, so the placeholder shows.
+    RemoteTexturesManager::AllowDownloads = false;
+    const std::string url = Serve("slow.png", 200);
+    const std::string name = cache->DownloadTextureIfNeeded(url, nullptr);
+    picture->LoadTexture(url);
+    Engine::Application::StepFor(0.05);
+    EXPECT_FALSE(loadingGo->activeSelf());
+    Engine::Application::StepFor(0.1);
+    EXPECT_TRUE(loadingGo->activeSelf());
+    RemoteTexturesManager::AllowDownloads = true;
+    ASSERT_TRUE(Pump([&] { return image->sprite != nullptr; }));
+    EXPECT_FALSE(loadingGo->activeSelf());
+    EXPECT_LT(image->color.a, 0.5f);
+    Engine::Application::StepFor(0.35);
+    EXPECT_FLOAT_EQ(image->color.a, 1);
+    EXPECT_EQ(refs, std::vector<std::string>{"+" + name});
+
+    // A second picture: the first is let go only after it shows; an older load never wins.
+    const std::string url2 = Serve("second.png", 50);
+    cache->DownloadTextureIfNeeded(url2, nullptr);
+    picture->LoadTexture(url2);
+    const std::string name2 = cache->GetTextureNameForUrl(url2);
+    ASSERT_TRUE(Pump([&] { return picture->_textureName == name2; }));
+    EXPECT_EQ(refs, (std::vector<std::string>{"+" + name, "-" + name, "+" + name2}));
+    Engine::DestroyImmediate(go);
+    EXPECT_EQ(refs.back(), "-" + name2);
+    LumoCore::MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = nullptr;
+    LumoCore::MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = nullptr;
+}
+
+}  // namespace
