@@ -58,7 +58,7 @@ void RegisterScenes() {
         LumoCore::SetPresentationManagerTemplates(*loader);
         LumoCore::SetDeviceManagerTemplates(*loader);
         LumoCore::SetLocalizationManagerTemplate(*loader);
-        loader->lumoCloudManager = LumoCore::LumoCloud::LumoCloudManager::TEMPLATE_PATH;
+        LumoCore::LumoCloud::SetOnlineManagerTemplates(*loader);
     });
     // The splash scene's content decides which splash a run shows.
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {

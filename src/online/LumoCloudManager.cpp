@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"
+#include "online/LumoCloudChangeTrackingManager.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
@@ -52,7 +53,7 @@ void LumoCloudManager::OnCreated() {
     AppLifecycleListener::hooks.lumoCloudManagerOnGamePause = [] {
         if (Instance) Instance->OnGamePause();
     };
-    if (hooks.addSubManagers) hooks.addSubManagers(*this);
+    _changeTrackingManager = gameObject()->AddComponent<LumoCloudChangeTrackingManager>();
 }
 
 void LumoCloudManager::OnStarted() {
@@ -69,10 +70,11 @@ void LumoCloudManager::OnDestroyed() {
     }
 }
 
+LumoCloudChangeTrackingManager* LumoCloudManager::ChangeTrackingManager() const { return _changeTrackingManager.Get(); }
+
 void LumoCloudManager::OnGameResume() {
     User::InitIfNeeded();
-    if (hooks.changeTrackingOnGameResume) hooks.changeTrackingOnGameResume();
-    if (hooks.gameDataOnGameResume) hooks.gameDataOnGameResume();
+    if (auto* tracker = _changeTrackingManager.Get()) tracker->OnGameResume();
 }
 
 // ---------------------------------------------------------------- requests
@@ -205,13 +207,26 @@ void LumoCloudManager::ShowServerIsBusyMessage() {
 
 // ---------------------------------------------------------------- account operations
 
+namespace {
+const Android::DeviceProfile& Profile() {
+    static const Android::DeviceProfile fresh;
+    return Android::Device::IsOpen() ? Android::Device::Profile() : fresh;
+}
+}  // namespace
+
+std::string LumoCloudManager::SystemDescription() {
+    const Android::DeviceProfile& profile = Profile();
+    return "Android OS " + profile.osVersion + " / API-" + std::to_string(profile.SDK_INT);
+}
+
+std::string LumoCloudManager::DeviceName() { return Profile().model; }
+
 LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
     Json data = Json::object();
     std::string oldDeviceToken = User::Read(User::LEGACY_DEVICE_TOKEN_KEY);
     if (!oldDeviceToken.empty()) data["old_device_token"] = oldDeviceToken;
-    Android::DeviceProfile fresh;
-    const Android::DeviceProfile& profile = Android::Device::IsOpen() ? Android::Device::Profile() : fresh;
-    data["system"] = "Android OS " + profile.osVersion + " / API-" + std::to_string(profile.SDK_INT);
+    const Android::DeviceProfile& profile = Profile();
+    data["system"] = SystemDescription();
     // "manufacturer model", as the platform reports it, without saying the maker twice.
     data["model"] = profile.model.rfind(profile.manufacturer, 0) == 0 ? profile.model : profile.manufacturer + " " + profile.model;
     data["platform"] = static_cast<int>(Utils::GetPlatformTypeForCloud());
@@ -223,7 +238,7 @@ LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
     data["language"] = language;
     data["country"] = country;
     data["timezone"] = Utils::GetLocalTimeZoneDSTOffset();
-    data["deviceName"] = profile.model;
+    data["deviceName"] = DeviceName();
     return data;
 }
 

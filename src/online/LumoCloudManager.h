@@ -18,6 +18,8 @@
 
 namespace LumoCore::LumoCloud {
 
+class LumoCloudChangeTrackingManager;
+
 class LumoCloudManager : public Engine::Component {
 public:
     using Json = Engine::Json::Value;
@@ -70,14 +72,17 @@ public:
     struct Hooks {
         // Ids of the maker's games installed on the device.
         std::function<std::vector<int>()> installedGames;
-        // Sub-managers added to the manager's object at creation, and their resume steps.
-        std::function<void(LumoCloudManager& manager)> addSubManagers;
-        std::function<void()> changeTrackingOnGameResume;
-        std::function<void()> gameDataOnGameResume;
         // Opens an address in the system browser.
         std::function<void(const std::string& url)> openUrl;
     };
     static inline Hooks hooks;
+
+    // Added to the manager's own object at creation.
+    LumoCloudChangeTrackingManager* ChangeTrackingManager() const;
+
+    // The device as the cloud is told about it.
+    static std::string SystemDescription();
+    static std::string DeviceName();
 
     // Requests sent by this manager whose answer has not arrived.
     size_t RequestsInFlight() const { return _inFlight.size(); }
@@ -99,6 +104,7 @@ private:
     EnvType _env = EnvType::Prod;
     bool _isInstance = false;
     std::set<Engine::Http::RequestId> _inFlight;
+    Engine::Ref<LumoCloudChangeTrackingManager> _changeTrackingManager;
 };
 
 }  // namespace LumoCore::LumoCloud

@@ -1,5 +1,11 @@
 #pragma once
-// Registers the cloud client's manager template with the loader.
+// Registers the online managers' templates with the loader.
+namespace LumoCore {
+class Loader;
+}
+
 namespace LumoCore::LumoCloud {
 void RegisterCloudManager();
-}
+// The loader's template fields of the online managers.
+void SetOnlineManagerTemplates(Loader& loader);
+}  // namespace LumoCore::LumoCloud

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -69,7 +70,12 @@ TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
     std::string second = Run("--size 160x90", 120);
     EXPECT_EQ(second.find("Sending Request: op[registerDevice]"), std::string::npos) << second;
     EXPECT_EQ(cloud.CountRows("devices"), 1);
-    EXPECT_EQ(cloud.Requests().size(), 1u);
+    // Each start asks for the game mode; the device is described once, and the
+    // second start finds its description unchanged.
+    std::map<std::string, int> ops;
+    for (const auto& r : cloud.Requests()) ++ops[r.op];
+    EXPECT_EQ(ops, (std::map<std::string, int>{{"registerDevice", 1}, {"gameMode", 2}, {"deviceModified", 1}}));
+    EXPECT_NE(second.find("LumoGameModeResponse: message[OK] result[Ok]"), std::string::npos) << second;
 }
 
 TEST_F(CloudRegistrationE2E, ServerMessageAppearsInTheMessageWindow) {

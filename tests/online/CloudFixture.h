@@ -12,6 +12,7 @@
 #include "engine/util/Crypto.h"
 #include "online/CloudEnvironments.h"
 #include "online/LumoCloudManager.h"
+#include "online/LumoGameModeManager.h"
 #include "online/OnlineSetup.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
@@ -64,6 +65,7 @@ protected:
     }
     static void ResetCloud() {
         LumoCloudManager::ResetForTests();
+        LumoCore::LumoCloud::LumoGameModeManager::ResetForTests();
         User::ResetForTests();
         LumoCore::LumoCloud::CloudEnvironments::ResetForTests();
         LumoCore::LumoCloud::ClientMessage::parentsArea = {};

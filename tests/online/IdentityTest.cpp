@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "CloudFixture.h"
 
 using namespace CloudTest;
@@ -91,7 +93,10 @@ TEST_F(IdentityTest, LoopWaitsForTheKeychainWithoutCountingPasses) {
     EXPECT_FALSE(User::CanUseCloud());
     CreateKeychain();
     ASSERT_TRUE(WaitForInit());
-    EXPECT_EQ(Ops(), std::vector<std::string>{"registerDevice"});
+    // The device report that waited for the identity may follow the registration.
+    auto ops = Ops();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "registerDevice"), 1);
+    EXPECT_EQ(ops.front(), "registerDevice");
     EXPECT_TRUE(User::CanUseCloud());
 }
 

@@ -168,6 +168,8 @@ CREATE TABLE IF NOT EXISTS newsletter(email TEXT PRIMARY KEY, created INTEGER NO
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, device_token TEXT,
   fields TEXT NOT NULL, created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS game_data(owner TEXT PRIMARY KEY, version TEXT, data TEXT, modified INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS game_modes(game_id TEXT NOT NULL, device_token TEXT NOT NULL, is_game_in_review TEXT NOT NULL,
+  should_send_analytics_events TEXT NOT NULL, PRIMARY KEY(game_id, device_token));
 CREATE TABLE IF NOT EXISTS client_events(id INTEGER PRIMARY KEY AUTOINCREMENT, device_token TEXT, data TEXT NOT NULL,
   created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY AUTOINCREMENT, op TEXT NOT NULL, device_token TEXT,
@@ -294,6 +296,12 @@ void LocalCloud::SetAnswerFields(const std::string& op, Json fields) {
 void LocalCloud::SetJwtFields(const std::string& op, Json fields) {
     std::lock_guard lock(_mutex);
     _jwtFields[op] = std::move(fields);
+}
+
+void LocalCloud::SetGameMode(const std::string& gameId, const std::string& deviceToken, bool isGameInReview,
+                             bool shouldSendAnalyticsEvents) {
+    Exec("INSERT OR REPLACE INTO game_modes VALUES(?, ?, ?, ?)",
+         {gameId, deviceToken, isGameInReview ? "1" : "0", shouldSendAnalyticsEvents ? "1" : "0"});
 }
 
 void LocalCloud::AddLegacyUser(const std::string& oldDeviceToken, const std::string& userToken, const std::string& email) {
@@ -502,7 +510,10 @@ void LocalCloud::Handle(const httplib::Request& req, httplib::Response& res) {
                 for (auto& [k, v] : it->second.items()) answer.body[k] = v;
             if (auto it = _jwtFields.find(op); it != _jwtFields.end() && it->second.is_object()) {
                 if (answer.jwt.is_null()) answer.jwt = Json::object();
-                for (auto& [k, v] : it->second.items()) answer.jwt[k] = v;
+                for (auto& [k, v] : it->second.items()) {
+                    if (v.is_null()) answer.jwt.erase(k);  // null drops the field
+                    else answer.jwt[k] = v;
+                }
             }
         }
     }
@@ -597,32 +608,45 @@ LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
         return OkAnswer();
     }
     if (op == "gameMode") {
+        auto rows = Query(
+            "SELECT is_game_in_review, should_send_analytics_events FROM game_modes WHERE game_id IN (?, '') AND "
+            "device_token IN (?, '') ORDER BY device_token = '', game_id = '' LIMIT 1",
+            {Text(c, "game_id"), ctx.deviceToken});
         Answer a = OkAnswer();
-        a.jwt = Json{{"is_game_in_review", "0"}, {"should_send_analytics_events", "1"}};
+        a.jwt = rows.empty() ? Json{{"is_game_in_review", "0"}, {"should_send_analytics_events", "1"}}
+                             : Json{{"is_game_in_review", rows[0][0]}, {"should_send_analytics_events", rows[0][1]}};
         return a;
     }
     if (op == "deviceModified") {
-        Json info = c.contains("deviceInfo") ? c["deviceInfo"] : Json::object();
+        Json info = c.contains("deviceInfo") ? c["deviceInfo"] : Json();
         if (info.is_string()) {
             try {
                 info = Json::parse(info.get<std::string>());
             } catch (const std::exception&) {
             }
         }
-        Exec("UPDATE devices SET modified = ?, info = json_patch(info, ?) WHERE device_token = ?",
-             {now, info.is_object() ? info.dump() : "{}", ctx.deviceToken});
+        if (!info.is_object()) return Fail(200, "400", "MISSING_DEVICE_INFO");
+        Json known = Json::object();
+        for (const char* k : {"system", "deviceName", "language", "country", "timezone"})
+            if (info.contains(k)) known[k] = info[k];
+        Exec("UPDATE devices SET modified = ?, info = json_patch(info, ?) WHERE device_token = ?", {now, known.dump(), ctx.deviceToken});
         return OkAnswer();
     }
     std::string owner = ctx.accountId ? "account:" + std::to_string(ctx.accountId) : "device:" + ctx.deviceToken;
     if (op == "set_game_data") {
-        Exec("INSERT OR REPLACE INTO game_data VALUES(?, ?, ?, ?)", {owner, Text(c, "game_data_version"), Text(c, "game_data"), now});
+        // Standard Base64 of the game's JSON; anything else is refused, not stored.
+        std::string data = Text(c, "game_data");
+        bool base64 = !data.empty() && data.size() % 4 == 0 &&
+                      data.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") == std::string::npos;
+        if (!base64) return Fail(200, "400", "INVALID_GAME_DATA");
+        Exec("INSERT OR REPLACE INTO game_data VALUES(?, ?, ?, ?)", {owner, Text(c, "game_data_version"), data, now});
         return OkAnswer();
     }
     if (op == "get_game_data") {
         auto row = Query("SELECT version, data FROM game_data WHERE owner = ?", {owner});
         Answer a = OkAnswer();
         a.body["game_data_version"] = row.empty() ? Text(c, "game_data_version") : row[0][0];
-        a.body["game_data"] = row.empty() ? "" : row[0][1];
+        a.body["game_data"] = row.empty() || row[0][1].empty() ? "NO_DATA" : row[0][1];
         return a;
     }
     if (op == "clientEvent") {

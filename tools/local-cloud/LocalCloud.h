@@ -93,9 +93,14 @@ public:
     // Scripted faults, used in order of addition.
     void AddFault(Fault fault);
     void ClearFaults();
-    // Fields merged into the answer of an operation, and into its signed "jwt".
+    // Fields merged into the answer of an operation, and into its signed "jwt"
+    // (a null value drops that field from the "jwt").
     void SetAnswerFields(const std::string& op, Json fields);
     void SetJwtFields(const std::string& op, Json fields);
+    // What "gameMode" answers for a game ("" every game) and a device ("" every
+    // device); the most specific entry wins. Without one: not in review, analytics on.
+    void SetGameMode(const std::string& gameId, const std::string& deviceToken, bool isGameInReview,
+                     bool shouldSendAnalyticsEvents);
     // A legacy account reachable through "legacyClientAccessToken".
     void AddLegacyUser(const std::string& oldDeviceToken, const std::string& userToken, const std::string& email);
 

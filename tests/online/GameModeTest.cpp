@@ -1,0 +1,229 @@
+// Game-mode flags and device reports against the local cloud.
+#include <algorithm>
+
+#include "CloudFixture.h"
+#include "online/LumoCloudChangeTrackingManager.h"
+#include "online/LumoGameModeManager.h"
+
+using namespace CloudTest;
+using LumoCore::LumoCloud::LumoCloudChangeTrackingManager;
+using LumoCore::LumoCloud::LumoGameModeManager;
+using LumoCore::LumoCloud::ChangeTracking::DeviceInfo;
+using Keys = LumoCore::LumoCloud::LumoGameModeManager::Keys;
+
+namespace {
+
+class GameModeTest : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        Engine::Templates::Register("Test/GameMode", [](Engine::GameObject& root) { root.AddComponent<LumoGameModeManager>(); });
+    }
+    LumoGameModeManager* StartGameMode() {
+        Create("Test/GameMode");
+        Engine::Application::Step(1);
+        return LumoGameModeManager::Instance;
+    }
+    bool WaitForGameMode() {
+        return PumpUntil([] { return LumoGameModeManager::Instance && !LumoGameModeManager::Instance->IsRequestInProgress(); });
+    }
+    int Count(const std::string& op) const {
+        auto ops = Ops();
+        return static_cast<int>(std::count(ops.begin(), ops.end(), op));
+    }
+};
+
+TEST_F(GameModeTest, FreshInstallIsInReviewAndSendsNoAnalyticsUntilTheCloudAnswers) {
+    cloud.SetGameMode("", "", false, true);
+    StartCloud(false);  // the keychain comes late: the cloud cannot be asked yet
+    auto* mode = StartGameMode();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(Log().Contains("GameInfo: Local\nR: True\nA: False"));
+    Engine::Application::StepFor(2.0);
+    EXPECT_TRUE(mode->IsGameInReview());
+    EXPECT_FALSE(mode->ShouldSendAnalyticsEvents());
+    EXPECT_TRUE(mode->IsRequestInProgress());
+    EXPECT_EQ(Count("gameMode"), 0);
+
+    CreateKeychain();
+    ASSERT_TRUE(WaitForGameMode());
+    EXPECT_EQ(Count("gameMode"), 1);
+    EXPECT_FALSE(mode->IsGameInReview());
+    EXPECT_TRUE(mode->ShouldSendAnalyticsEvents());
+    EXPECT_FALSE(LumoGameModeManager::GameInReview());
+    EXPECT_TRUE(LumoGameModeManager::SendAnalyticsEvents());
+    EXPECT_EQ(Engine::Prefs::GetInt(Keys::IS_GAME_IN_REVIEW, -1), 0);
+    EXPECT_EQ(Engine::Prefs::GetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, -1), 1);
+    EXPECT_TRUE(Log().Contains("LumoGameModeResponse: message[OK] result[Ok]"));
+}
+
+TEST_F(GameModeTest, CachedFlagsHoldFromTheStartAndEveryResumeAsksAgain) {
+    Engine::Prefs::SetInt(Keys::IS_GAME_IN_REVIEW, 0);
+    Engine::Prefs::SetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, 1);
+    StartCloud();
+    auto* mode = StartGameMode();
+    EXPECT_TRUE(Log().Contains("GameInfo: Local\nR: False\nA: True"));
+    EXPECT_FALSE(mode->IsGameInReview());
+    EXPECT_TRUE(mode->ShouldSendAnalyticsEvents());
+    ASSERT_TRUE(WaitForInit());
+    ASSERT_TRUE(WaitForGameMode());
+
+    // The server puts this device (only) back in review and stops its analytics.
+    cloud.SetGameMode(std::to_string(0), User::GetDeviceToken(), true, false);
+    cloud.SetGameMode("", "", false, true);
+    Resume();
+    Resume();  // a second resume while the first request runs sends nothing more
+    ASSERT_TRUE(WaitForGameMode());
+    EXPECT_EQ(Count("gameMode"), 2);
+    EXPECT_TRUE(mode->IsGameInReview());
+    EXPECT_FALSE(mode->ShouldSendAnalyticsEvents());
+    EXPECT_EQ(Engine::Prefs::GetInt(Keys::IS_GAME_IN_REVIEW, -1), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, -1), 0);
+}
+
+// Answers the flags cannot be taken from: the known flags stay, and the next resume asks again.
+TEST_F(GameModeTest, UnusableAnswersLeaveTheFlagsAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::function<void(LocalCloudService::LocalCloud&)> script;
+        bool review, analytics;  // expected after the answer, from the cached false / true
+        const char* log;
+    };
+    const Case cases[] = {
+        {"server error", [](auto& c) { c.AddFault({LocalCloudService::FaultKind::Status500, "gameMode"}); }, false, true,
+         "LumoGameModeResponse: message[INTERNAL_ERROR] result[Error]"},
+        {"no answer", [](auto& c) { c.AddFault({LocalCloudService::FaultKind::CloseConnection, "gameMode"}); }, false, true,
+         "responseText is null or empry!"},
+        {"token not signed by the cloud", [](auto& c) { c.AddFault({LocalCloudService::FaultKind::WrongKeyToken, "gameMode"}); },
+         false, true, "Invalid token specified: Signature verification failed!"},
+        {"no analytics key", [](auto& c) { c.SetJwtFields("gameMode", Json{{"should_send_analytics_events", nullptr}, {"is_game_in_review", "1"}}); },
+         true, true, "Failed to get value from response! fromKey[should_send_analytics_events] responseType[LumoGameModeResponse]"},
+        {"no review key", [](auto& c) { c.SetJwtFields("gameMode", Json{{"is_game_in_review", nullptr}, {"should_send_analytics_events", "0"}}); },
+         false, false, "Failed to get value from response! fromKey[is_game_in_review] responseType[LumoGameModeResponse]"},
+    };
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    auto* mode = StartGameMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitForGameMode());
+        Engine::Prefs::SetInt(Keys::IS_GAME_IN_REVIEW, 0);
+        Engine::Prefs::SetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, 1);
+        cloud.SetGameMode("", "", false, true);
+        Resume();
+        ASSERT_TRUE(WaitForGameMode());
+        ASSERT_FALSE(mode->IsGameInReview());
+        ASSERT_TRUE(mode->ShouldSendAnalyticsEvents());
+        // The server would now say the opposite of both, were its answer usable.
+        cloud.SetGameMode("", "", true, false);
+        c.script(cloud);
+        Log().Clear();
+        Resume();
+        ASSERT_TRUE(WaitForGameMode());
+        EXPECT_EQ(mode->IsGameInReview(), c.review);
+        EXPECT_EQ(mode->ShouldSendAnalyticsEvents(), c.analytics);
+        EXPECT_EQ(Engine::Prefs::GetInt(Keys::IS_GAME_IN_REVIEW), c.review ? 1 : 0);
+        EXPECT_EQ(Engine::Prefs::GetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS), c.analytics ? 1 : 0);
+        EXPECT_TRUE(Log().Contains(c.log)) << c.log;
+        cloud.ClearFaults();
+        cloud.SetJwtFields("gameMode", Json::object());
+    }
+}
+
+// ---------------------------------------------------------------- device reports
+
+TEST_F(GameModeTest, DeviceInfoFingerprintIsTheMd5OfItsJsonInFieldOrder) {
+    DeviceInfo info{"Android OS 13 / API-33", "he", "IL", "+02:00", "Pixel"};
+    const std::string json =
+        R"({"system":"Android OS 13 / API-33","language":"he","country":"IL","timezone":"+02:00","deviceName":"Pixel"})";
+    EXPECT_EQ(info.CreateHash(), Engine::Crypto::ToHex(Engine::Crypto::Md5(json), true));
+    EXPECT_EQ(info.CreateHash().size(), 32u);
+    info.deviceName = "Pixel 2";
+    EXPECT_NE(info.CreateHash(), Engine::Crypto::ToHex(Engine::Crypto::Md5(json), true));
+}
+
+TEST_F(GameModeTest, FirstStartReportsTheDeviceOnceASecondAfterItCanUseTheCloud) {
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    EXPECT_EQ(Count("deviceModified"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
+    auto* tracker = LumoCloudManager::Instance->ChangeTrackingManager();
+    ASSERT_TRUE(PumpUntil([&] { return !tracker->IsInProgress(); }));
+    auto sent = Json::parse(cloud.Requests().back().payload)["deviceInfo"];
+    std::vector<std::string> keys;
+    for (auto& [k, v] : sent.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"system", "deviceName", "language", "country", "timezone"}));
+    DeviceInfo now = DeviceInfo::Current();
+    EXPECT_EQ(sent["system"], now.system);
+    EXPECT_EQ(sent["deviceName"], Android::Device::Profile().model);
+    EXPECT_EQ(sent["timezone"], LumoCore::Utils::GetLocalTimeZoneDSTOffset());
+    EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), now.CreateHash());
+    // The cloud keeps what it was told.
+    auto info = Json::parse(cloud.Query("SELECT info FROM devices")[0][0]);
+    EXPECT_EQ(info["deviceName"], now.deviceName);
+    EXPECT_EQ(info["timezone"], now.timezone);
+}
+
+TEST_F(GameModeTest, UnchangedDeviceSendsNothingEvenAfterAReinstall) {
+    auto other = DeviceTest::MakerApp("doz.oredozeru.other");
+    DeviceTest::Install(other);
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
+    Engine::Application::StepFor(0.2);
+    std::string fingerprint = Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY);
+    ASSERT_EQ(DeviceTest::KeychainValue(other.packageId, std::string("LocalHost_") + LumoCloudChangeTrackingManager::KEYCHAIN_KEY),
+              fingerprint);
+
+    Resume();
+    Engine::Application::StepFor(2.0);
+    // A reinstall: this app's own data is gone, the other app still holds the keychain.
+    Engine::Destroy(LumoCloudManager::Instance->gameObject());
+    Engine::Destroy(LumoCore::AndroidKeycainManager::Instance->gameObject());
+    Engine::Application::Step(1);
+    User::ResetForTests();
+    std::filesystem::remove_all(Android::Device::PackageDataPath(Self()));
+    Engine::Prefs::DeleteAll();
+    ResetDeviceManagers();
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    Engine::Application::StepFor(2.0);
+    EXPECT_EQ(Count("deviceModified"), 1);
+    EXPECT_EQ(Count("registerDevice"), 1);
+    EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), fingerprint);
+}
+
+TEST_F(GameModeTest, ResumesWithinASecondGiveOneCheckAndANameChangeAloneIsReported) {
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
+    Engine::Application::StepFor(0.2);
+
+    Android::Device::MutableProfile().model = "Lumo Renamed Tablet";
+    Resume();
+    Engine::Application::StepFor(0.5);
+    Resume();
+    Engine::Application::StepFor(0.8);  // 1.3 s after the first resume, 0.8 s after the second
+    EXPECT_EQ(Count("deviceModified"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 2; }, 30));
+    Engine::Application::StepFor(2.0);
+    EXPECT_EQ(Count("deviceModified"), 2);
+    EXPECT_EQ(Json::parse(cloud.Requests().back().payload)["deviceInfo"]["deviceName"], "Lumo Renamed Tablet");
+    EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), DeviceInfo::Current().CreateHash());
+}
+
+TEST_F(GameModeTest, FailedReportStoresNoFingerprintAndTheNextResumeReportsAgain) {
+    cloud.AddFault({LocalCloudService::FaultKind::Status500, "deviceModified"});
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
+    Engine::Application::StepFor(0.2);
+    EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), "<none>");
+    EXPECT_TRUE(Log().Contains("Response: message[INTERNAL_ERROR] result[Error]"));
+    Resume();
+    ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 2; }, 90));
+    Engine::Application::StepFor(0.2);
+    EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), DeviceInfo::Current().CreateHash());
+}
+
+}  // namespace
