@@ -18,6 +18,7 @@
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
 #include "presentation/splash/SplashScenes.h"
+#include "presentation/windows/AndroidDialog.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/WindowTemplates.h"
 
@@ -44,6 +45,7 @@ void RegisterTemplates() {
     LumoCore::RegisterScenesWindowsAndButtons();
     LumoCore::RegisterLocalization();
     LumoCore::RegisterWindowTemplates();
+    LumoCore::RegisterAndroidDialog();
     LumoCore::LumoCloud::RegisterCloudManager();
 }
 
