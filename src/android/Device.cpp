@@ -121,6 +121,7 @@ bool Device::Open(const std::string& root, const std::string& requestedPackageId
         }
     s.open = true;
     Engine::Files::EnsureDirectory(PersistentDataPath());
+    Engine::Files::RemoveStaleTemporaries(PersistentDataPath());  // the app's own files, killed mid-write
     if (save && !unreadable) SaveProfile();
     return true;
 }

@@ -80,9 +80,12 @@ TEST_F(DeviceTest, ProfileThatIsNoRegularFileIsRefusedAtOnce) {
 TEST_F(DeviceTest, StaleProfileTemporariesAreRemovedAtOpen) {
     fs::create_directories(root);
     const fs::path stale = root / ".device.json.tmp999999999_0";
+    const fs::path staleFile = root / "data" / "com.lumo.letters" / "files" / ".save.json.tmp999999999_1";
     Engine::Files::WriteAtomic(stale.string(), "{");
+    Engine::Files::WriteAtomic(staleFile.string(), "{");
     ASSERT_TRUE(Device::Open(root.string()));
     EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(staleFile));
 }
 
 TEST_F(DeviceTest, PackageIdsThatWouldEscapeTheRootAreRefused) {
