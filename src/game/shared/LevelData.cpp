@@ -9,6 +9,7 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "engine/util/NumberText.h"
 
 namespace LumoGame {
 
@@ -41,7 +42,7 @@ double Number(const json& v, const std::string& where, double lo, double hi) {
     if (!v.is_number()) Fail(where, "must be a number");
     const double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi)
-        Fail(where, "must lie within " + std::to_string(lo) + " .. " + std::to_string(hi));
+        Fail(where, "must lie within " + Engine::NumberText::ToString(lo) + " .. " + Engine::NumberText::ToString(hi));
     return d;
 }
 
