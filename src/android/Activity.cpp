@@ -21,6 +21,12 @@ std::vector<PackageInfo> PackageManager::getInstalledPackages(int flags) const {
     return out;
 }
 
+PackageInfo PackageManager::getPackageInfo(const std::string& packageName, int flags) const {
+    for (PackageInfo& info : getInstalledPackages(flags))
+        if (info.packageName == packageName) return info;
+    throw JavaException("android.content.pm.PackageManager$NameNotFoundException: " + packageName);
+}
+
 std::string Activity::getPackageName() { return Device::Profile().appPackageId; }
 
 PackageManager Activity::getPackageManager() { return {}; }

@@ -26,6 +26,8 @@ public:
     static constexpr int GET_RECEIVERS = 0x2;
     // Installed packages in the device's order, read fresh from the device.
     std::vector<PackageInfo> getInstalledPackages(int flags) const;
+    // The package as installed now; an unknown package throws NameNotFoundException.
+    PackageInfo getPackageInfo(const std::string& packageName, int flags) const;
 };
 
 class Activity {

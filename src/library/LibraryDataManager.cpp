@@ -1,0 +1,380 @@
+#include "library/LibraryDataManager.h"
+
+#include <algorithm>
+
+#include "android/Activity.h"
+#include "android/JavaException.h"
+#include "core/AndroidFileManager.h"
+#include "core/AppLifecycleListener.h"
+#include "core/FileManager.h"
+#include "core/IOSLumoAPI.h"
+#include "core/Loader.h"
+#include "core/PersistentInstance.h"
+#include "core/RemoteTexturesManager.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "online/LumoCloudManager.h"
+#include "online/User.h"
+#include "presentation/localization/LocalizationInfo.h"
+
+namespace LumoCore::Library {
+
+namespace {
+const GameSettings& Settings() {
+    static const GameSettings defaults;
+    return SettingsManager::instance ? SettingsManager::instance->MainSettings() : defaults;
+}
+}  // namespace
+
+LibraryResponse::LibraryResponse(const std::string& responseText) : Response(responseText, "LibraryResponse") {
+    if (resultType == ResultType::Error) return;
+    if (message == ALREADY_UP_TO_DATE) {
+        isAlreadyUpToDate = true;
+        return;
+    }
+    libraryJson = GetStringFromJWTData("library_json", true);
+    if (libraryJson.empty()) Utils::SystemLogError("libraryJson is null or empty!");
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void LibraryDataManager::OnCreated() {
+    if (!KeepFirstInstance(Instance, this)) return;
+    _isInstance = true;
+    AppLifecycleListener::hooks.libraryDataManagerOnGameResume = [] {
+        if (Instance) Instance->OnGameResume();
+    };
+    _sharedFolderHandlerToken = static_cast<int>(AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Add([] {
+        if (Instance) Instance->OnAndroidChangedSavingFilesAppsPackage();
+    }));
+    Utils::LibraryGamesInfoHook = [] {
+        Utils::LibraryGamesInfo info;
+        info.hasInstance = Instance != nullptr;
+        info.hasData = Instance && Instance->CurrentData();
+        if (info.hasData && Instance->CurrentData()->games)
+            info.gamesCount = static_cast<int>(Instance->CurrentData()->games->size());
+        return info;
+    };
+    LumoCloud::LumoCloudManager::hooks.installedGames = [] {
+        return Instance ? Instance->GetInstalledGames() : std::vector<int>{};
+    };
+}
+
+void LibraryDataManager::OnStarted() {
+    if (!_isInstance) return;
+    LoadCachedOrDefaultData();
+    StartDownloadEverything();
+}
+
+void LibraryDataManager::OnDestroyed() {
+    if (Instance != this) return;
+    Instance = nullptr;
+    AppLifecycleListener::hooks.libraryDataManagerOnGameResume = nullptr;
+    AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Remove(static_cast<Engine::EventToken>(_sharedFolderHandlerToken));
+    Utils::LibraryGamesInfoHook = nullptr;
+    LumoCloud::LumoCloudManager::hooks.installedGames = nullptr;
+}
+
+// ---------------------------------------------------------------- the document
+
+void LibraryDataManager::UseData(std::shared_ptr<LibraryData> data, bool ignoreTimers) {
+    _currentData = std::move(data);
+    _cachedIsGameInstalled.clear();
+    _cachedIsGameBundleInstalled.clear();
+    _cachedInstalledGames.reset();
+    if (_currentData) _currentData->Init(ignoreTimers);
+}
+
+void LibraryDataManager::LoadCachedOrDefaultData() {
+    const int build = Settings().bundleVersionCode;
+    if (build != Engine::Prefs::GetInt(Keys::LAST_BUILD_NUMBER, 0)) {
+        if (Engine::Prefs::HasKey(Keys::DATA)) Engine::Prefs::DeleteKey(Keys::DATA);
+        Engine::Prefs::SetInt(Keys::LAST_BUILD_NUMBER, build);
+    }
+    std::shared_ptr<LibraryData> data;
+    if (!Engine::Prefs::HasKey(Keys::DATA) || !Utils::TryLoadSerializableClassFromPrefs(Keys::DATA, data))
+        Utils::TryLoadSerializableClassFromResources(DEFAULT_DATA_RESOURCE, data);
+    if (data) UseData(std::move(data), false);
+}
+
+LibraryGame* LibraryDataManager::GetCurrentGame() const {
+    return _currentData ? _currentData->GetGame(Settings().gameId) : nullptr;
+}
+
+bool LibraryDataManager::ShouldUserSeeNewContent() const {
+    return Engine::Prefs::GetInt(Keys::USER_HAS_NOT_SEEN_NEW_CONTENT, 0) == 1;
+}
+
+void LibraryDataManager::MarkNewContentAsSeen() { Engine::Prefs::DeleteKey(Keys::USER_HAS_NOT_SEEN_NEW_CONTENT); }
+
+// ---------------------------------------------------------------- installed apps
+
+bool LibraryDataManager::IsGameInstalled(int gameId) {
+    if (LibraryGame::IsGameBundle(gameId)) return false;
+    auto cached = _cachedIsGameInstalled.find(gameId);
+    if (cached != _cachedIsGameInstalled.end()) return cached->second;
+    if (gameId == Settings().gameId) return _cachedIsGameInstalled[gameId] = true;
+    if (Utils::IsEditor)
+        return _cachedIsGameInstalled[gameId] = Engine::Prefs::GetInt(EDITOR_INSTALLED_GAME_KEY + std::to_string(gameId), 0) == 1;
+    LibraryGame* game = nullptr;
+    if (_currentData) {
+        game = _currentData->GetGame(gameId);
+    }
+    if (!game) return false;
+    if (Utils::IsIOS) {
+        const auto* info = game->platforms && game->platforms->ios ? &*game->platforms->ios : nullptr;
+        if (!info || info->urlScheme.empty()) {
+            Utils::SystemLogError("urlScheme is null or empty for gameId[" + std::to_string(gameId) + "]");
+            return false;
+        }
+        return _cachedIsGameInstalled[gameId] = IOSLumoAPI::IsGameInstalled(info->urlScheme);
+    }
+    const std::string packageName = game->GetBundleId().value_or("");
+    if (packageName.empty()) {
+        Utils::SystemLogError("packagename is null or empty for gameId[" + std::to_string(gameId) + "]");
+        return false;
+    }
+    bool installed = false;
+    try {
+        Android::Activity::getPackageManager().getPackageInfo(packageName, 0);
+        installed = true;
+    } catch (const Android::JavaException&) {
+        installed = false;  // unknown package
+    }
+    return _cachedIsGameInstalled[gameId] = installed;
+}
+
+bool LibraryDataManager::IsGameBundleInstalled(int gameBundleId) {
+    if (!LibraryGame::IsGameBundle(gameBundleId)) return false;
+    auto cached = _cachedIsGameBundleInstalled.find(gameBundleId);
+    if (cached != _cachedIsGameBundleInstalled.end()) return cached->second;
+    LibraryGame* bundle = _currentData ? _currentData->GetGame(gameBundleId) : nullptr;
+    bool installed = bundle && !bundle->games.empty();
+    if (installed)
+        for (int member : std::vector<int>(bundle->games))
+            if (!IsGameInstalled(member)) {
+                installed = false;
+                break;
+            }
+    return _cachedIsGameBundleInstalled[gameBundleId] = installed;
+}
+
+std::vector<int> LibraryDataManager::GetInstalledGames() {
+    if (_cachedInstalledGames) return *_cachedInstalledGames;
+    std::vector<int> ids;
+    if (_currentData && _currentData->games) {
+        std::vector<int> all;
+        for (const LibraryGame& g : *_currentData->games) all.push_back(g.id);
+        for (int id : all)
+            if (IsGameInstalled(id)) ids.push_back(id);
+    }
+    _cachedInstalledGames = ids;
+    return ids;
+}
+
+int LibraryDataManager::GetInstalledGamesCount() {
+    if (!_currentData || !_currentData->games) return 0;
+    std::vector<int> all;
+    for (const LibraryGame& g : *_currentData->games) all.push_back(g.id);
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [this](int id) { return IsGameInstalled(id); }));
+}
+
+// ---------------------------------------------------------------- fetching
+
+void LibraryDataManager::OnGameResume() {
+    _cachedIsGameInstalled.clear();
+    _cachedIsGameBundleInstalled.clear();
+    _cachedInstalledGames.reset();
+    if (_isDownloadEverythingInProgress) return;
+    const bool due = !_hasDownloadEverythingStarted ||
+                     Engine::Time::realtimeSinceStartup() - _lastDownloadEverythingCallTime >=
+                         ALLOW_DOWNLOAD_EVENRYTHING_AGAIN_AFTER_DURATION;
+    if (!_currentData || _textureDownloadsFailureCount > 0 || due) StartDownloadEverything();
+}
+
+void LibraryDataManager::OnAndroidChangedSavingFilesAppsPackage() {
+    Utils::SystemLog("LibraryDataManagter OnAndroidChangedSavingFilesAppsPackage");
+    if (FileManager::instance) FileManager::instance->StopAndDiscardAllAsyncOperations();
+    if (RemoteTexturesManager::Instance) RemoteTexturesManager::Instance->StopAndDiscardAllDownloads();
+    StopAllRoutines();
+    ++_textureGeneration;
+    _isDownloadEverythingInProgress = false;
+    StartDownloadEverything();
+}
+
+void LibraryDataManager::StartDownloadEverything() {
+    if (_isDownloadEverythingInProgress) return;
+    StartRoutine(DownloadEverythingIfNeeded());
+}
+
+Engine::Routine LibraryDataManager::DownloadEverythingIfNeeded() {
+    if (_isDownloadEverythingInProgress) co_return;
+    _isDownloadEverythingInProgress = true;
+    _hasDownloadEverythingStarted = true;
+    _lastDownloadEverythingCallTime = Engine::Time::realtimeSinceStartup();
+    co_await Engine::Wait::Until([] { return LumoCloud::User::CanUseCloud(); });
+
+    const std::optional<std::string> dateModified =
+        _currentData ? std::optional<std::string>(_currentData->dateModified) : std::nullopt;
+    {
+        Engine::Routine json = DownloadJson();
+        co_await std::move(json);
+    }
+
+    ++_textureGeneration;
+    _textureDownloadsInProgressCount = 0;
+    _textureDownloadsSuccessCount = 0;
+    _textureDownloadsFailureCount = 0;
+    if (_currentData) {
+        std::shared_ptr<LibraryData> data = _currentData;  // the step reads one document throughout
+        DownloadGamesTexturesIfNeeded(*data);
+        if (dateModified != std::optional<std::string>(_currentData->dateModified)) UpdateRemoteTexturesGC();
+    }
+    _isReady = _currentData != nullptr;
+    LibraryDataManager* self = this;
+    co_await Engine::Wait::Until([self] { return self->_textureDownloadsInProgressCount <= 0; });
+    _isDownloadEverythingInProgress = false;
+}
+
+Engine::Routine LibraryDataManager::DownloadJson() {
+    std::string languageCode, countryCode;
+    LocalizationInfo::GetLanguageCodeAndCountryCode(languageCode, countryCode);
+    Engine::Json::Value libraryData = Engine::Json::Value::object();
+    const std::string lastLanguage = Engine::Prefs::GetString(Keys::LAST_LANGUAGE_REQUEST, "");
+    const std::string lastCountry = Engine::Prefs::GetString(Keys::LAST_COUNTRY_REQUEST, "");
+    if ((!lastLanguage.empty() && lastLanguage != languageCode) || (!lastCountry.empty() && lastCountry != countryCode))
+        libraryData["did_user_change_settings"] = true;
+    if (_currentData) libraryData["date_modified"] = _currentData->dateModified;
+    Engine::Json::Value fields = Engine::Json::Value::object();
+    fields["library_data"] = std::move(libraryData);
+
+    LumoCloud::LumoCloudManager* cloud = LumoCloud::LumoCloudManager::Instance;
+    if (!cloud) {
+        Utils::SystemLogError("LumoCloudManager is null!");
+        co_return;
+    }
+    _isJsonAnswerHandled = false;
+    Engine::Ref<LibraryDataManager> ref(this);
+    cloud->SendOperation(
+        "getLibrary", std::move(fields),
+        [ref, languageCode, countryCode](const std::string& text) {
+            LibraryDataManager* manager = ref.Get();
+            if (!manager) return;
+            manager->HandleLibraryAnswer(text, languageCode, countryCode);
+            manager->_isJsonAnswerHandled = true;
+        },
+        true);
+    LibraryDataManager* self = this;
+    co_await Engine::Wait::Until([self] { return self->_isJsonAnswerHandled; });
+}
+
+void LibraryDataManager::HandleLibraryAnswer(const std::string& text, const std::string& languageCode,
+                                             const std::string& countryCode) {
+    LibraryResponse response(text);
+    response.Log();
+    if (response.resultType != LumoCloud::Response::ResultType::Ok || response.isAlreadyUpToDate) return;
+    if (response.libraryJson.empty()) return;  // already logged
+    auto data = std::make_shared<LibraryData>();
+    std::string error;
+    if (!Engine::Json::TryParse(response.libraryJson, *data, &error)) {
+        // One error for the whole refusal: the document in use stays.
+        Utils::SystemLogError("Failed to parse libraryJson[" + response.libraryJson + "] " + error);
+        return;
+    }
+    if (data->dateModified.empty()) {
+        Utils::SystemLogError("libraryData.dateModified is null or empty!");
+        return;
+    }
+    Utils::SystemLog("Downloaded new library json! cms_version[" + std::to_string(data->cmsVersion) + "] dateModified[" +
+                     data->dateModified + "]");
+    UseData(std::move(data), true);
+    Engine::Prefs::SetString(Keys::DATA, response.libraryJson);
+    Engine::Prefs::SetString(Keys::LAST_LANGUAGE_REQUEST, languageCode);
+    Engine::Prefs::SetString(Keys::LAST_COUNTRY_REQUEST, countryCode);
+    Engine::Prefs::SetInt(Keys::USER_HAS_NOT_SEEN_NEW_CONTENT, 1);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void LibraryDataManager::DownloadGamesTexturesIfNeeded(LibraryData& data) {
+    _requiredTextureNames.clear();
+    const int self = Settings().gameId;
+    if (LibraryGame* own = data.GetGame(self)) DownloadTextureIfNeeded(own->iconUrl);
+    LibraryGame* featured = data.GetFeaturedGame();
+    if (featured) {
+        const LibraryGame copy = *featured;
+        for (const std::string* url : {&copy.coverPhotoUrl, &copy.regularUrl, &copy.roundUrl, &copy.iconUrl})
+            DownloadTextureIfNeeded(*url);
+    }
+    const int featuredId = featured ? featured->id : -1;
+    // Entries listed by earlier sections come first; ties keep the document's order.
+    std::vector<LibraryGame> ordered = data.games ? *data.games : std::vector<LibraryGame>{};
+    std::vector<const LibrarySection*> sections;
+    if (_currentData && _currentData->regularStructure)
+        for (const LibrarySection& s : _currentData->regularStructure->sections) sections.push_back(&s);
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const LibraryGame& a, const LibraryGame& b) {
+        for (const LibrarySection* s : sections) {
+            const bool ia = s->ContainsGame(a.id), ib = s->ContainsGame(b.id);
+            if (ia != ib) return ia;
+        }
+        return false;
+    });
+    for (const LibraryGame& g : ordered) {
+        if (g.id == featuredId) continue;
+        DownloadTextureIfNeeded(g.regularUrl);
+        DownloadTextureIfNeeded(g.roundUrl);
+    }
+    for (const LibraryGame& g : ordered) {
+        if (g.id == featuredId) continue;
+        if (g.id != self) DownloadTextureIfNeeded(g.iconUrl);
+        DownloadTextureIfNeeded(g.coverPhotoUrl);
+    }
+    for (const LibrarySection* s : sections) DownloadTextureIfNeeded(s->iconUrl);
+}
+
+void LibraryDataManager::DownloadTextureIfNeeded(const std::string& url) {
+    if (std::all_of(url.begin(), url.end(), [](unsigned char c) { return std::isspace(c) != 0; })) return;
+    RemoteTexturesManager* cache = RemoteTexturesManager::Instance;
+    if (!cache) {
+        Utils::SystemLogError("RemoteTexturesManager.Instance is null!");
+        return;
+    }
+    ++_textureDownloadsInProgressCount;
+    Engine::Ref<LibraryDataManager> ref(this);
+    const uint64_t generation = _textureGeneration;
+    const std::string name = cache->DownloadTextureIfNeeded(
+        url,
+        [ref, generation](RemoteTexturesManager::ResultType result) {
+            LibraryDataManager* manager = ref.Get();
+            if (!manager || manager->_textureGeneration != generation) return;
+            --manager->_textureDownloadsInProgressCount;
+            if (result == RemoteTexturesManager::ResultType::Failure) ++manager->_textureDownloadsFailureCount;
+            if (result == RemoteTexturesManager::ResultType::Success) ++manager->_textureDownloadsSuccessCount;
+        },
+        true);
+    if (!name.empty() && std::find(_requiredTextureNames.begin(), _requiredTextureNames.end(), name) == _requiredTextureNames.end())
+        _requiredTextureNames.push_back(name);
+}
+
+void LibraryDataManager::UpdateRemoteTexturesGC() {
+    if (_requiredTextureNames.empty()) {
+        Utils::SystemLog("_requiredTextureNames.Count == 0");
+        return;
+    }
+    RemoteTexturesGC::RemoteTexturesGCManager::SetRequeredTextues(TEXTURES_FEATURE_KEY, _requiredTextureNames, true);
+    _requiredTextureNames.clear();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterLibrary() {
+    Engine::Templates::Register(LibraryDataManager::TEMPLATE_PATH,
+                                [](Engine::GameObject& root) { root.AddComponent<LibraryDataManager>(); });
+    Loader::RegisterManager("LibraryDataManager", [] { return LibraryDataManager::Instance != nullptr; });
+}
+
+}  // namespace LumoCore::Library
