@@ -1,6 +1,6 @@
 // A paused scene holds still while the persistent scene runs on: hooks,
-// routines in seconds (scaled and real), tweens, keyframe animation and
-// bodies; it goes on where it stood, without counting the paused time.
+// routines in seconds (scaled and real), tweens, keyframe and skeletal
+// animation and bodies; it goes on where it stood, without counting the paused time.
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
@@ -8,6 +8,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/skeletal/SkeletonData.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -55,6 +57,10 @@ protected:
             auto* anim = animated->AddComponent<Animation>();
             anim->AddClip(AnimationClip::FromJson(kSlide, "slide", "x"));
             anim->playAutomatically = true;
+            auto* character = s.CreateGameObject("Character")->AddComponent<Skeletal::SkeletonAnimation>();
+            character->SetSkeletonData(Skeletal::SkeletonData::LoadFile(std::string(LUMO_SOURCE_DIR) +
+                                                                        "/tests/fixtures/skeletal/Rig.skel.json"));
+            character->AnimationState()->SetAnimation(0, "Wave", true);
             auto* falling = s.CreateGameObject("Falling");
             falling->AddComponent<BoxCollider2D>();
             falling->AddComponent<Rigidbody2D>();
@@ -71,6 +77,7 @@ protected:
         Physics2D::ResetForTests();
         Tweens::ResetForTests();
         Animation::ResetForTests();
+        Skeletal::SkeletonSystem::ResetForTests();
     }
     static void Seconds(double s) { Application::Step(static_cast<int>(s / 0.02 + 0.5)); }
     static Counter* CounterIn(Scene scene) {
@@ -98,6 +105,9 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     const Counter before = *counted;
     const float moverX = Named("Mover")->transform()->position().x;
     const float animatedX = Named("Animated")->transform()->position().x;
+    auto* character = Named("Character")->GetComponent<Skeletal::SkeletonAnimation>();
+    const float waved = character->AnimationState()->GetCurrent(0)->trackTime;
+    ASSERT_GT(waved, 0.3f);
     auto* body = Named("Falling")->GetComponent<Rigidbody2D>();
     const float fallenY = body->position().y, fallSpeed = body->velocity().y;
     ASSERT_LT(fallSpeed, -1.0f);
@@ -116,6 +126,7 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     EXPECT_FALSE(late->started);
     EXPECT_EQ(Named("Mover")->transform()->position().x, moverX);
     EXPECT_EQ(Named("Animated")->transform()->position().x, animatedX);
+    EXPECT_EQ(character->AnimationState()->GetCurrent(0)->trackTime, waved);
     EXPECT_EQ(body->position().y, fallenY);
     // Outside the game everything ran.
     EXPECT_GT(presentation->frames, 90);
@@ -128,6 +139,7 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     EXPECT_EQ(counted->frames, before.frames + 1);
     // The body falls on with the speed it had.
     EXPECT_NEAR(body->velocity().y, fallSpeed - 9.81f * 0.02f, 0.01f);
+    EXPECT_NEAR(character->AnimationState()->GetCurrent(0)->trackTime, waved + 0.02f, 1e-4f);
     EXPECT_GT(Named("Mover")->transform()->position().x, moverX);
     EXPECT_LT(Named("Mover")->transform()->position().x, moverX + 0.5f);
     // About 0.4 s of the timers' second had passed before the pause.
