@@ -2,6 +2,7 @@
 
 #include "android/Device.h"
 #include "android/JavaException.h"
+#include "engine/util/Log.h"
 
 namespace Android {
 
@@ -37,5 +38,25 @@ std::string Activity::getFilesDir() {
 }
 
 ContentResolver Activity::getContentResolver() { return ContentResolver(getPackageName()); }
+
+namespace {
+std::string& LaunchUrl() {
+    static std::string url;
+    return url;
+}
+}  // namespace
+
+std::string Activity::getLaunchUrl() { return LaunchUrl(); }
+void Activity::setLaunchUrl(const std::string& url) { LaunchUrl() = url; }
+
+void Activity::deliverViewIntent(const std::string& url) {
+    Engine::Log::Info("Intent ACTION_VIEW delivered to " + (Device::IsOpen() ? getPackageName() : std::string("the app")));
+    deepLinkActivated.Raise(url);
+}
+
+void Activity::ResetForTests() {
+    LaunchUrl().clear();
+    deepLinkActivated.Clear();
+}
 
 }  // namespace Android

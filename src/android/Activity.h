@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "android/ContentResolver.h"
+#include "engine/core/Event.h"
 
 namespace Android {
 
@@ -38,6 +39,15 @@ public:
     // This app's files folder (absolute).
     static std::string getFilesDir();
     static ContentResolver getContentResolver();
+
+    // Links that open the app (ACTION_VIEW intents). The link that started the
+    // app, "" when none; set by the launcher before the first scene.
+    static std::string getLaunchUrl();
+    static void setLaunchUrl(const std::string& url);
+    // A link delivered to the running app (its new intent): every listener hears it at once.
+    static void deliverViewIntent(const std::string& url);
+    static inline Engine::Event<std::string> deepLinkActivated;
+    static void ResetForTests();
 };
 
 }  // namespace Android

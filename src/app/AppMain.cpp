@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "android/Activity.h"
 #include "android/Device.h"
 #include "android/Gallery.h"
 #include "android/SoftKeyboard.h"
@@ -13,6 +14,7 @@
 #include "core/Loader.h"
 #include "engine/core/Core.h"
 #include "engine/http/Http.h"
+#include "engine/input/InputScript.h"
 #include "core/Utils.h"
 #include "online/LumoCloudManager.h"
 #include "engine/prefs/Prefs.h"
@@ -103,6 +105,9 @@ bool StartUp(const AppOptions& options) {
     LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCore::LumoCloud::LumoCloudManager::ChooseEnvironment(); };
     LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     InstallDisplay(options);
+    // Links that open the app: the one it starts with, and those the device hands the running app.
+    Android::Activity::setLaunchUrl(options.openUrl);
+    Engine::InputScript::openUrlHook = [](const std::string& url) { Android::Activity::deliverViewIntent(url); };
     // Facilities whose resources or frame phases must exist before any scene is built.
     Engine::Physics2D::Install();
     Engine::Skeletal::RegisterResourceLoaders();

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string cloudEnv;         // --cloud-env NAME
     std::string packageId;        // --package ID: this copy of the app is that app ("" = the device's own)
     std::string splash = "company";  // --splash company|mini: what scene 1 carries
+    std::string openUrl;          // --open-url URL: the link that starts the app
 
     static const AppOptions& Current();
     static void SetCurrent(const AppOptions& options);

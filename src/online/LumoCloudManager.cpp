@@ -8,7 +8,9 @@
 #include "engine/prefs/Prefs.h"
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"
+#include "online/GetGameDataResponse.h"
 #include "online/LumoCloudChangeTrackingManager.h"
+#include "online/LumoCloudGameDataManager.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
@@ -54,6 +56,8 @@ void LumoCloudManager::OnCreated() {
         if (Instance) Instance->OnGamePause();
     };
     _changeTrackingManager = gameObject()->AddComponent<LumoCloudChangeTrackingManager>();
+    if (SettingsManager::instance && SettingsManager::instance->ExtraSettings().useCloudGameData)
+        _gameDataManager = gameObject()->AddComponent<LumoCloudGameDataManager>();
 }
 
 void LumoCloudManager::OnStarted() {
@@ -71,10 +75,12 @@ void LumoCloudManager::OnDestroyed() {
 }
 
 LumoCloudChangeTrackingManager* LumoCloudManager::ChangeTrackingManager() const { return _changeTrackingManager.Get(); }
+LumoCloudGameDataManager* LumoCloudManager::GameDataManager() const { return _gameDataManager.Get(); }
 
 void LumoCloudManager::OnGameResume() {
     User::InitIfNeeded();
     if (auto* tracker = _changeTrackingManager.Get()) tracker->OnGameResume();
+    if (auto* gameData = _gameDataManager.Get()) gameData->OnGameResume();
 }
 
 // ---------------------------------------------------------------- requests
@@ -317,6 +323,39 @@ void LumoCloudManager::SendContactUsEmail(const std::string& name, const std::st
     data["contactus_message"] = message;
     data["installed_games"] = InstalledGames();
     SendAndWrap("contactUs", std::move(data), std::move(onResponse));
+}
+
+// ---------------------------------------------------------------- saved-game sync
+
+namespace {
+int GameDataVersion() { return SettingsManager::instance ? SettingsManager::instance->ExtraSettings().gameDataVersion : 0; }
+}  // namespace
+
+void LumoCloudManager::SetGameData(const std::string& gameDataJson, OnResponse onResponse) {
+    if (gameDataJson.empty()) {
+        Utils::SystemLogError("gameDataJson is null or empty!");
+        if (onResponse) onResponse(Response::GetFailureResponse());
+        return;
+    }
+    std::string base64 = Utils::ConvertStringToBase64String(gameDataJson);
+    if (base64.empty()) {  // not UTF-8 text (logged): nothing the cloud could give back
+        if (onResponse) onResponse(Response::GetFailureResponse());
+        return;
+    }
+    Json data = Json::object();
+    data["game_data_version"] = GameDataVersion();
+    data["game_data"] = std::move(base64);
+    SendAndWrap("set_game_data", std::move(data), std::move(onResponse));
+}
+
+void LumoCloudManager::GetGameData(std::function<void(const std::shared_ptr<GetGameDataResponse>&)> onResponse) {
+    Json data = Json::object();
+    data["game_data_version"] = GameDataVersion();
+    SendOperation("get_game_data", std::move(data), [onResponse = std::move(onResponse)](const std::string& text) {
+        auto response = std::make_shared<GetGameDataResponse>(text);
+        response->Log();
+        if (onResponse) onResponse(response);
+    });
 }
 
 void LumoCloudManager::OpenForgotPasswordUrl() {

@@ -19,6 +19,8 @@
 namespace LumoCore::LumoCloud {
 
 class LumoCloudChangeTrackingManager;
+class LumoCloudGameDataManager;
+class GetGameDataResponse;
 
 class LumoCloudManager : public Engine::Component {
 public:
@@ -79,6 +81,12 @@ public:
 
     // Added to the manager's own object at creation.
     LumoCloudChangeTrackingManager* ChangeTrackingManager() const;
+    // Only when the extra settings' useCloudGameData switch is on.
+    LumoCloudGameDataManager* GameDataManager() const;
+
+    // Saved-game sync: the game's JSON goes up as standard Base64.
+    void SetGameData(const std::string& gameDataJson, OnResponse onResponse);
+    void GetGameData(std::function<void(const std::shared_ptr<GetGameDataResponse>&)> onResponse);
 
     // The device as the cloud is told about it.
     static std::string SystemDescription();
@@ -105,6 +113,7 @@ private:
     bool _isInstance = false;
     std::set<Engine::Http::RequestId> _inFlight;
     Engine::Ref<LumoCloudChangeTrackingManager> _changeTrackingManager;
+    Engine::Ref<LumoCloudGameDataManager> _gameDataManager;
 };
 
 }  // namespace LumoCore::LumoCloud

@@ -2,10 +2,36 @@
 
 #include "core/Loader.h"
 #include "engine/core/Core.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "online/ConnectDevicesWindow.h"
+#include "online/DeepLinkManager.h"
 #include "online/LumoCloudManager.h"
 #include "online/LumoGameModeManager.h"
+#include "online/OpenConnectDevicesButton.h"
+#include "presentation/buttons/HomeButtonsCanvas.h"
+#include "presentation/buttons/SceneButtonsCanvasBase.h"
 
 namespace LumoCore::LumoCloud {
+
+namespace {
+// Bottom left; it slides in from beyond the screen's left edge.
+void BuildConnectDevicesButton(Engine::GameObject& root) {
+    auto* rect = root.ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {0, 0});
+    rect->SetSizeDelta({180, 180});
+    auto* image = root.AddComponent<Engine::Image>();
+    image->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/Buttons/ConnectDevices");
+    image->preserveAspect = true;
+    image->raycastTarget = true;
+    root.AddComponent<Engine::Button>();
+    auto* button = root.AddComponent<OpenConnectDevicesButton>();
+    button->_anchoredPlace = {130, 130};
+    button->_animateInOffset = {-300, 0};
+}
+}  // namespace
 
 void RegisterCloudManager() {
     Engine::Templates::Register(LumoCloudManager::TEMPLATE_PATH,
@@ -14,11 +40,17 @@ void RegisterCloudManager() {
     Engine::Templates::Register(LumoGameModeManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoGameModeManager>(); });
     Loader::RegisterManager("LumoGameModeManager", [] { return LumoGameModeManager::Instance != nullptr; });
+    Engine::Templates::Register(DeepLinkManager::TEMPLATE_PATH, [](Engine::GameObject& root) { root.AddComponent<DeepLinkManager>(); });
+    Loader::RegisterManager("DeepLinkManager", [] { return DeepLinkManager::Instance != nullptr; });
+    Engine::Templates::Register(ConnectDevicesWindow::TEMPLATE_PATH, ConnectDevicesWindow::Build);
+    Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::CONNECT_DEVICES_BUTTON,
+                                BuildConnectDevicesButton);
 }
 
 void SetOnlineManagerTemplates(Loader& loader) {
     loader.lumoCloudManager = LumoCloudManager::TEMPLATE_PATH;
     loader.lumoGameModeManager = LumoGameModeManager::TEMPLATE_PATH;
+    loader.deepLinkManager = DeepLinkManager::TEMPLATE_PATH;
 }
 
 }  // namespace LumoCore::LumoCloud

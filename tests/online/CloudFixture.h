@@ -13,6 +13,9 @@
 #include "online/CloudEnvironments.h"
 #include "online/LumoCloudManager.h"
 #include "online/LumoGameModeManager.h"
+#include "online/DeepLinkManager.h"
+#include "online/LumoCloudGameDataManager.h"
+#include "android/Activity.h"
 #include "online/OnlineSetup.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
@@ -66,6 +69,9 @@ protected:
     static void ResetCloud() {
         LumoCloudManager::ResetForTests();
         LumoCore::LumoCloud::LumoGameModeManager::ResetForTests();
+        LumoCore::LumoCloud::LumoCloudGameDataManager::ResetForTests();
+        LumoCore::DeepLinkManager::ResetForTests();
+        Android::Activity::ResetForTests();
         User::ResetForTests();
         LumoCore::LumoCloud::CloudEnvironments::ResetForTests();
         LumoCore::LumoCloud::ClientMessage::parentsArea = {};

@@ -17,6 +17,7 @@ BUTTONS = {
     "PlayAgain": (26, 188, 156),
     "SaveToGallery": (233, 30, 99),
     "Close": (108, 92, 231),
+    "ConnectDevices": (0, 172, 193),
 }
 WHITE = (255, 255, 255, 255)
 
@@ -53,6 +54,14 @@ def icon(c, name, cx, cy, s):
     elif name == "Close":
         c.line([(cx - 0.6 * s, cy - 0.6 * s), (cx + 0.6 * s, cy + 0.6 * s)], WHITE, 0.36 * s)
         c.line([(cx - 0.6 * s, cy + 0.6 * s), (cx + 0.6 * s, cy - 0.6 * s)], WHITE, 0.36 * s)
+    elif name == "ConnectDevices":
+        # a tablet and a phone joined by a link
+        face = BUTTON_FACE_TMP[0]
+        c.rect(cx - 0.95 * s, cy - 0.7 * s, cx - 0.05 * s, cy + 0.6 * s, WHITE, radius=0.12 * s)
+        c.rect(cx - 0.82 * s, cy - 0.56 * s, cx - 0.18 * s, cy + 0.4 * s, face)
+        c.rect(cx + 0.35 * s, cy - 0.35 * s, cx + 0.95 * s, cy + 0.75 * s, WHITE, radius=0.1 * s)
+        c.rect(cx + 0.46 * s, cy - 0.22 * s, cx + 0.84 * s, cy + 0.55 * s, face)
+        c.line([(cx - 0.05 * s, cy), (cx + 0.35 * s, cy + 0.2 * s)], WHITE, 0.14 * s)
     elif name == "SaveToGallery":
         c.rect(cx - 0.9 * s, cy - 0.5 * s, cx + 0.9 * s, cy + 0.75 * s, WHITE, radius=0.15 * s)
         c.rect(cx - 0.35 * s, cy - 0.75 * s, cx + 0.35 * s, cy - 0.4 * s, WHITE, radius=0.08 * s)

@@ -53,6 +53,12 @@ void RunInput() {
             else
                 Screen::SetPhysicalSize(static_cast<int>(c.x), static_cast<int>(c.y));
             break;
+        case ScriptCommand::OpenUrl:
+            if (InputScript::openUrlHook)
+                InputScript::openUrlHook(c.file);
+            else
+                Log::Error("Input script: nothing receives links");
+            break;
         case ScriptCommand::Screenshot:
         case ScriptCommand::Quit: s.afterRender.push_back(c); break;
         }
@@ -112,6 +118,10 @@ std::vector<ScriptCommand> InputScript::Parse(const std::string& text) {
             }
             c.x = static_cast<float>(w);
             c.y = static_cast<float>(h);
+        } else if (verb == "open-url") {
+            c.kind = ScriptCommand::OpenUrl;
+            ls >> std::ws >> c.file;
+            if (c.file.empty()) { bad("expected a URL"); ok = false; }
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Quit;
         } else if (verb == "pause") {

@@ -1,0 +1,123 @@
+#include "online/ConnectDevicesWindow.h"
+
+#include "engine/core/Core.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/util/Log.h"
+#include "online/User.h"
+
+namespace LumoCore::LumoCloud {
+
+const char* ConnectDevicesWindow::StatusText() {
+    if (!User::CanUseCloud()) return OFFLINE_TEXT;
+    return User::HasAccessToken() ? CONNECTED_TEXT : NOT_CONNECTED_TEXT;
+}
+
+void ConnectDevicesWindow::OnWindowOpen() {
+    if (auto* label = text.Get()) label->text = StatusText();
+    Window::OnWindowOpen();
+}
+
+void ConnectDevicesWindow::CloseWindow() {
+    if (IsClosing()) return;
+    Window::CloseWindow();
+    CloseWindowEnd();
+}
+
+namespace {
+
+using Engine::Vector2;
+const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
+const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
+const Engine::Color WHITE{1, 1, 1, 1};
+const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
+constexpr float SLICE_BORDER = 48;  // the window art's slice
+
+Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, bool sliced) {
+    auto* image = rect->gameObject()->AddComponent<Engine::Image>();
+    const std::string path = "Art/UI/Windows/" + art;
+    if (sliced) {
+        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(path)) {
+            const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+            image->sprite = Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
+                                                   {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
+        }
+    } else {
+        image->sprite = Engine::Resources::Load<Engine::Sprite>(path);
+    }
+    if (!image->sprite) Engine::Log::Error("ConnectDevices: no art at " + path);
+    image->type = sliced ? Engine::ImageType::Sliced : Engine::ImageType::Simple;
+    image->preserveAspect = !sliced;
+    return image;
+}
+
+Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
+                      Engine::Color color, bool bold, const std::string& value) {
+    auto* label = Child(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
+    label->text = value;
+    label->fontSize = fontSize;
+    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
+    label->color = color;
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = fontSize / 2;
+    label->resizeTextMaxSize = fontSize;
+    label->raycastTarget = false;
+    return label;
+}
+
+Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
+                          const std::string& art, bool sliced) {
+    Engine::RectTransform* rect = Child(parent, name, position, size);
+    AddImage(rect, art, sliced)->raycastTarget = true;
+    return rect->gameObject()->AddComponent<Engine::Button>();
+}
+
+}  // namespace
+
+void ConnectDevicesWindow::Build(Engine::GameObject& root) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(root.transform());
+    if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    auto* window = root.AddComponent<ConnectDevicesWindow>();
+
+    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
+    auto* shadeRect = static_cast<Engine::RectTransform*>(shade->transform());
+    shadeRect->SetAnchors({0, 0}, {1, 1});
+    shadeRect->SetSizeDelta({0, 0});
+    auto* shadeImage = shade->AddComponent<Engine::Image>();
+    shadeImage->color = SHADE;
+    shadeImage->raycastTarget = true;
+
+    Engine::RectTransform* panel = Child(root.transform(), "Window", {0, -20}, {900, 620});
+    AddImage(panel, "Panel", true)->raycastTarget = true;
+    window->title = AddText(panel, "Title", {0, 200}, {780, 100}, 64, INK, true, "Connect your devices");
+    window->text = AddText(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false, StatusText());
+    window->text->resizeTextMinSize = 24;
+    Engine::Button* ok = AddButton(panel, "OkButton", {0, -190}, {380, 130}, "ButtonGreen", true);
+    AddText(ok->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true, "OK");
+    Engine::Button* close = AddButton(panel, "CloseButton", {420, 280}, {120, 120}, "CloseButton", false);
+    Engine::Ref<ConnectDevicesWindow> ref(window);
+    for (Engine::Button* button : {ok, close})
+        button->onClick.Add([ref] {
+            if (ref) ref->CloseWindow();
+        });
+    window->openWindowSoundName = "Button Appears";
+}
+
+}  // namespace LumoCore::LumoCloud
