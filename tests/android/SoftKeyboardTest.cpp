@@ -17,6 +17,8 @@ protected:
         screenH = 300;
         RenderTest::Fixture::SetUp();
         Graphics::renderingEnabled = false;
+        // An app run earlier in this process may have left it installed.
+        Android::SoftKeyboard::Uninstall();
         TouchScreenKeyboard::ResetForTests();
         Android::SoftKeyboard::Install();
     }

@@ -13,46 +13,23 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "engine/window/Display.h"
-#include "support/RenderFixtures.h"
+#include "support/WindowFixtures.h"
 
 using namespace Engine;
 
 namespace {
 
-class ScrollWindowTest : public RenderTest::Fixture {
+class ScrollWindowTest : public RenderTest::WindowFixture {
 protected:
     void SetUp() override {
         screenW = 640;
         screenH = 400;
-        RenderTest::Fixture::SetUp();
+        RenderTest::WindowFixture::SetUp();
     }
 };
 
-void PushMouse(Uint32 type, int x, int y, int dy = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.yrel = dy;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
 TEST_F(ScrollWindowTest, DragAndFlingByMouseStayInsideTheViewport) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    DisplayOptions o;
-    o.width = screenW;
-    o.height = screenH;
-    o.headless = false;
-    Display::Setup(o);
-    ASSERT_TRUE(Display::OpenWindow());
+    OPEN_WINDOW_OR_SKIP();
     MakeCamera();
     MakeEventSystem();
     auto* canvas = MakeCanvas();
@@ -79,42 +56,36 @@ TEST_F(ScrollWindowTest, DragAndFlingByMouseStayInsideTheViewport) {
         text->color = Color::black();
     }
     scroll->content = Ref(crt);
-    auto frames = [](int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(Display::PumpEvents());
-            Application::Step(1);
-        }
-    };
-    frames(3);
+    Frames(3);
     Graphics::SaveScreenshot(LUMO_BINARY_DIR "/scroll_window_start.png");
 
     // A slow drag up by 120 pixels (window y grows downwards) moves the list with the mouse.
     PushMouse(SDL_MOUSEBUTTONDOWN, 320, 300);
-    frames(1);
+    Frames(1);
     for (int i = 1; i <= 12; ++i) {
         PushMouse(SDL_MOUSEMOTION, 320, 300 - 10 * i, -10);
-        frames(1);
+        Frames(1);
     }
-    frames(30);  // held still: the speed dies away
+    Frames(30);  // held still: the speed dies away
     PushMouse(SDL_MOUSEBUTTONUP, 320, 180);
-    frames(1);
+    Frames(1);
     const float dragged = crt->anchoredPosition().y;
     EXPECT_GT(dragged, 100);
     EXPECT_LT(dragged, 121);
-    frames(20);
+    Frames(20);
     EXPECT_NEAR(crt->anchoredPosition().y, dragged, 3.0f);
 
     // A quick flick: the list keeps going after the button is up.
     PushMouse(SDL_MOUSEBUTTONDOWN, 320, 300);
-    frames(1);
+    Frames(1);
     for (int i = 1; i <= 4; ++i) {
         PushMouse(SDL_MOUSEMOTION, 320, 300 - 40 * i, -40);
-        frames(1);
+        Frames(1);
     }
     PushMouse(SDL_MOUSEBUTTONUP, 320, 140);
-    frames(1);
+    Frames(1);
     const float released = crt->anchoredPosition().y;
-    frames(30);
+    Frames(30);
     EXPECT_GT(crt->anchoredPosition().y, released + 50);
     Graphics::SaveScreenshot(LUMO_BINARY_DIR "/scroll_window_flung.png");
 
@@ -122,7 +93,6 @@ TEST_F(ScrollWindowTest, DragAndFlingByMouseStayInsideTheViewport) {
     const auto& f = Graphics::frame();
     for (int y : {60, 78, 322, 340}) EXPECT_EQ(f.GetPixel(320, y), f.GetPixel(10, 10)) << y;
     EXPECT_NE(f.GetPixel(320, 200), f.GetPixel(10, 10));
-    Display::Close();
 }
 
 }  // namespace
@@ -132,13 +102,9 @@ namespace {
 // A text field in the real window: clicked, typed into through the window's
 // text events, with the device keyboard risen under it.
 TEST_F(ScrollWindowTest, TextFieldTakesTheWindowsTypingWithTheKeyboardUp) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    DisplayOptions o;
-    o.width = screenW;
-    o.height = screenH;
-    o.headless = false;
-    Display::Setup(o);
-    ASSERT_TRUE(Display::OpenWindow());
+    OPEN_WINDOW_OR_SKIP();
+    // An app run earlier in this process may have left it installed.
+    Android::SoftKeyboard::Uninstall();
     TouchScreenKeyboard::ResetForTests();
     Android::SoftKeyboard::Install();
     MakeCamera();
@@ -155,28 +121,21 @@ TEST_F(ScrollWindowTest, TextFieldTakesTheWindowsTypingWithTheKeyboardUp) {
     auto* field = bg->gameObject()->AddComponent<InputField>();
     field->textComponent = Ref<Text>(text);
     field->OnCreated();
-    auto frames = [](int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(Display::PumpEvents());
-            Application::Step(1);
-        }
-    };
-    frames(2);
+    Frames(2);
     PushMouse(SDL_MOUSEBUTTONDOWN, 320, 60);
-    frames(1);
+    Frames(1);
     PushMouse(SDL_MOUSEBUTTONUP, 320, 60);
-    frames(1);
+    Frames(1);
     ASSERT_TRUE(field->isFocused());
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, "Hello there", sizeof(e.text.text));
     SDL_PushEvent(&e);
-    frames(30);
+    Frames(30);
     EXPECT_EQ(field->text(), "Hello there");
     EXPECT_TRUE(Android::SoftKeyboard::IsShown());
     Graphics::SaveScreenshot(LUMO_BINARY_DIR "/text_field_window.png");
     Android::SoftKeyboard::Uninstall();
-    Display::Close();
 }
 
 }  // namespace

@@ -4,24 +4,17 @@
 
 #include <cstdlib>
 
-#include "engine/window/Display.h"
 #include "presentation/media/VideoComponent.h"
-#include "support/RenderFixtures.h"
+#include "support/WindowFixtures.h"
 
 using namespace Engine;
 
 namespace {
 
-class VideoWindowTest : public RenderTest::Fixture {};
+class VideoWindowTest : public RenderTest::WindowFixture {};
 
 TEST_F(VideoWindowTest, ClipPlaysIntoTheRawImage) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    DisplayOptions o;
-    o.width = screenW;
-    o.height = screenH;
-    o.headless = false;
-    Display::Setup(o);
-    ASSERT_TRUE(Display::OpenWindow());
+    OPEN_WINDOW_OR_SKIP();
     MakeCamera();
     auto* canvas = MakeCanvas();
     auto* raw = MakeGraphic<RawImage>(canvas->transform(), "Video", {0, 0}, {240, 135});
@@ -30,24 +23,17 @@ TEST_F(VideoWindowTest, ClipPlaysIntoTheRawImage) {
     video->_videoImage = Ref<RawImage>(raw);
     video->_videoPlayer = Ref<VideoPlayer>(player);
     video->SetVideo(LUMO_SOURCE_DIR "/tests/fixtures/video/redblue.mp4");
-    auto frames = [](int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(Display::PumpEvents());
-            Application::Step(1);
-        }
-    };
-    frames(10);
+    Frames(10);
     Color32 c = Graphics::frame().GetPixel(160, 100);
     EXPECT_GT(c.r, 200);
     EXPECT_LT(c.b, 60);
     Graphics::SaveScreenshot(LUMO_BINARY_DIR "/video_window_red.png");
-    frames(30);
+    Frames(30);
     c = Graphics::frame().GetPixel(160, 100);
     EXPECT_GT(c.b, 200);
     EXPECT_LT(c.r, 60);
     EXPECT_EQ(Graphics::frame().GetPixel(10, 10).b, 0);  // outside the picture
     Graphics::SaveScreenshot(LUMO_BINARY_DIR "/video_window_blue.png");
-    Display::Close();
 }
 
 }  // namespace

@@ -4,42 +4,28 @@
 
 #include <cstdlib>
 
-#include "support/RenderFixtures.h"
-#include "engine/window/Display.h"
+#include "support/WindowFixtures.h"
 
 using namespace Engine;
 
 namespace {
 
-class WindowPresentTest : public RenderTest::Fixture {};
+class WindowPresentTest : public RenderTest::WindowFixture {};
 
 TEST_F(WindowPresentTest, StillFramesPresentNothing) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    DisplayOptions o;
-    o.width = screenW;
-    o.height = screenH;
-    o.headless = false;
-    Display::Setup(o);
-    ASSERT_TRUE(Display::OpenWindow());
+    OPEN_WINDOW_OR_SKIP();
     MakeCamera();
     auto* canvas = MakeCanvas();
     auto* img = MakeGraphic(canvas->transform(), "b", {0, 0}, {100, 60});
-    for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(Display::PumpEvents());
-        Application::Step(1);
-    }
+    Frames(3);
     const uint64_t shown = Display::presentCount();
     EXPECT_GE(shown, 1u);
-    for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_TRUE(Display::PumpEvents());
-        Application::Step(1);
-    }
+    Frames(5);
     EXPECT_EQ(Display::presentCount(), shown);
     static_cast<RectTransform*>(img->transform())->SetAnchoredPosition({30, 10});
     ASSERT_TRUE(Display::PumpEvents());
     Application::Step(1);
     EXPECT_EQ(Display::presentCount(), shown + 1);
-    Display::Close();
 }
 
 }  // namespace
