@@ -9,6 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "game/LetterGameScenes.h"
+#include "library/LibraryDataManager.h"
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizationInfo.h"
@@ -47,6 +48,7 @@ void RegisterTemplates() {
     LumoCore::RegisterWindowTemplates();
     LumoCore::RegisterAndroidDialog();
     LumoCore::LumoCloud::RegisterCloudManager();
+    LumoCore::Library::RegisterLibrary();
 }
 
 void RegisterScenes() {
@@ -61,6 +63,7 @@ void RegisterScenes() {
         LumoCore::SetDeviceManagerTemplates(*loader);
         LumoCore::SetLocalizationManagerTemplate(*loader);
         LumoCore::LumoCloud::SetOnlineManagerTemplates(*loader);
+        loader->libraryDataManager = LumoCore::Library::LibraryDataManager::TEMPLATE_PATH;
     });
     // The splash scene's content decides which splash a run shows.
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {

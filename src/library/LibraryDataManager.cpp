@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "online/LumoCloudManager.h"
 #include "online/User.h"
+#include "presentation/buttons/HomeLayout.h"
 #include "presentation/localization/LocalizationInfo.h"
 
 namespace LumoCore::Library {
@@ -62,6 +63,7 @@ void LibraryDataManager::OnCreated() {
     LumoCloud::LumoCloudManager::hooks.installedGames = [] {
         return Instance ? Instance->GetInstalledGames() : std::vector<int>{};
     };
+    HomeLayout::IsLibraryReadyHook = [] { return Instance && Instance->IsReady(); };
 }
 
 void LibraryDataManager::OnStarted() {
@@ -77,6 +79,7 @@ void LibraryDataManager::OnDestroyed() {
     AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Remove(static_cast<Engine::EventToken>(_sharedFolderHandlerToken));
     Utils::LibraryGamesInfoHook = nullptr;
     LumoCloud::LumoCloudManager::hooks.installedGames = nullptr;
+    HomeLayout::IsLibraryReadyHook = nullptr;
 }
 
 // ---------------------------------------------------------------- the document

@@ -70,12 +70,15 @@ TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
     std::string second = Run("--size 160x90", 120);
     EXPECT_EQ(second.find("Sending Request: op[registerDevice]"), std::string::npos) << second;
     EXPECT_EQ(cloud.CountRows("devices"), 1);
-    // Each start asks for the game mode; the device is described once, and the
-    // second start finds its description unchanged.
+    // Each start asks for the game mode and the games library; the device is
+    // described once, and the second start finds its description unchanged.
     std::map<std::string, int> ops;
     for (const auto& r : cloud.Requests()) ++ops[r.op];
-    EXPECT_EQ(ops, (std::map<std::string, int>{{"registerDevice", 1}, {"gameMode", 2}, {"deviceModified", 1}}));
+    EXPECT_EQ(ops, (std::map<std::string, int>{{"registerDevice", 1}, {"gameMode", 2}, {"deviceModified", 1}, {"getLibrary", 2}}));
     EXPECT_NE(second.find("LumoGameModeResponse: message[OK] result[Ok]"), std::string::npos) << second;
+    // The first start took the served library; the second already holds it.
+    EXPECT_NE(first.find("Downloaded new library json! cms_version[41]"), std::string::npos) << first;
+    EXPECT_NE(second.find("LibraryResponse: message[ALREADY_UP_TO_DATE] result[Ok]"), std::string::npos) << second;
 }
 
 TEST_F(CloudRegistrationE2E, ServerMessageAppearsInTheMessageWindow) {

@@ -13,7 +13,16 @@ using Appearance = LumoCore::Library::LibraryGame::AppearanceType;
 
 namespace {
 
-class LibraryDataTest : public LibraryFixture {};
+class LibraryDataTest : public LibraryFixture {
+protected:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        // The built-in document at start takes a rotation step of its own; each test starts the rotation afresh.
+        StartLibrary();
+        Engine::Prefs::DeleteKey(LibraryData::FEATURED_GAME_INDEX_KEY);
+        Engine::Prefs::DeleteKey(LibraryData::FEATURED_GAME_CHANGED_TIME_KEY);
+    }
+};
 
 int SavedIndex() { return Engine::Prefs::GetInt(LibraryData::FEATURED_GAME_INDEX_KEY, -1); }
 int64_t SavedTime() { return LumoCore::Utils::GetLongPrefs(LibraryData::FEATURED_GAME_CHANGED_TIME_KEY, 0); }
@@ -254,7 +263,7 @@ TEST_F(LibraryDataTest, SortingKeepsTiesInOrderAndDrawsRandomKeys) {
 TEST_F(LibraryDataTest, InstalledAnswersComeFromTheDeviceAndLastUntilTheNextResume) {
     ConfigureSelf([](LumoCore::GameSettings& s) { s.androidIdentifier = "com.lumo.not.on.device"; });
     InstallGame(3);
-    auto* manager = StartLibrary();
+    auto* manager = LibraryDataManager::Instance;
     Json doc = Document({3, 4, 5, SELF_ID});
     Use(doc);
     EXPECT_TRUE(manager->IsGameInstalled(SELF_ID));  // without asking the device
@@ -296,7 +305,7 @@ TEST_F(LibraryDataTest, ABundleIsInstalledWhenEveryMemberIs) {
     bundle["games"] = {3, 4};
     doc["games"].push_back(bundle);
     doc["games"].push_back(Game(1000002));
-    auto* manager = StartLibrary();
+    auto* manager = LibraryDataManager::Instance;
     Use(doc);
     Engine::Prefs::SetInt("LumoCore_Editor_InstalledGame_3", 1);
     EXPECT_FALSE(manager->IsGameBundleInstalled(1000001));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 namespace LocalCloudService {
 
@@ -235,6 +236,8 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
         std::filesystem::create_directories(publicDir, ec);
         _server->set_mount_point("/files", publicDir.string());
     }
+    if (_options.libraryDir.empty()) _options.libraryDir = LUMO_LOCAL_CLOUD_LIBRARY_DIR;
+    _server->set_mount_point("/library", (std::filesystem::path(_options.libraryDir) / "pictures").string());
     {
         std::lock_guard lock(_mutex);
         _stopping = false;
@@ -385,6 +388,40 @@ LocalCloud::Answer LocalCloud::Fail(int http, const std::string& status, const s
     Answer a;
     a.http = http;
     a.body = Json{{"result", "0"}, {"status", status}, {"message", message}};
+    return a;
+}
+
+// The library document with its picture addresses on this server; a request
+// that already holds this version is told so instead.
+LocalCloud::Answer LocalCloud::LibraryAnswer(const Json& claims) const {
+    std::string text;
+    {
+        // A document set with SetJwtFields (tests, --jwt) stands in for the kept one.
+        std::lock_guard lock(_mutex);
+        auto it = _jwtFields.find("getLibrary");
+        if (it != _jwtFields.end() && it->second.is_object() && it->second.contains("library_json") &&
+            it->second["library_json"].is_string())
+            text = it->second["library_json"].get<std::string>();
+    }
+    if (text.empty()) {
+        std::ifstream in(std::filesystem::path(_options.libraryDir) / "LibraryDocument.json", std::ios::binary);
+        text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && text.empty()) return Fail(500, "500", "NO_LIBRARY_DOCUMENT");
+    }
+    Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_object()) doc = Json::object();  // answered as it is: the app judges it
+    Json request = claims.contains("library_data") ? claims["library_data"] : Json::object();
+    if (request.is_string()) request = Json::parse(request.get<std::string>(), nullptr, false);
+    if (request.is_object() && !Text(doc, "dateModified").empty() && Text(request, "date_modified") == Text(doc, "dateModified")) {
+        Answer a = OkAnswer();
+        a.body["message"] = "ALREADY_UP_TO_DATE";
+        return a;
+    }
+    const std::string files = BaseUrl() + "library/";
+    for (size_t at = text.find("{files}"); at != std::string::npos; at = text.find("{files}", at + files.size()))
+        text.replace(at, 7, files);
+    Answer a = OkAnswer();
+    a.jwt = Json{{"library_json", text}};
     return a;
 }
 
@@ -654,7 +691,8 @@ LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
         Exec("INSERT INTO client_events(device_token, data, created) VALUES(?, ?, ?)", {ctx.deviceToken, data.dump(), now});
         return OkAnswer();
     }
-    if (op == "getLibrary" || op == "getSnapshot") return OkAnswer();  // content comes from SetAnswerFields
+    if (op == "getLibrary") return LibraryAnswer(c);
+    if (op == "getSnapshot") return OkAnswer();  // content comes from SetAnswerFields
     if (op == "getGameUpdate") {
         Answer a = OkAnswer();
         a.jwt = Json::object();

@@ -65,6 +65,9 @@ struct Options {
     // Expected "x-api-key" per path prefix ("" for the bare root, "dev", "staging", "prod");
     // a prefix without an entry takes requests without a key.
     std::map<std::string, std::string> apiKeys;
+    // The games library answered to "getLibrary" (LibraryDocument.json) and its
+    // pictures (pictures/, served under /library/); empty: the one kept beside this source.
+    std::string libraryDir;
 };
 
 struct RecordedRequest {
@@ -128,6 +131,7 @@ private:
     Answer Dispatch(Context& ctx);
     Answer Fail(int http, const std::string& status, const std::string& message) const;
     Answer OkAnswer() const;
+    Answer LibraryAnswer(const Json& claims) const;
 
     void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
     std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;
