@@ -1,0 +1,487 @@
+#include "online/analytics/EventQueueManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+
+#include "core/AppLifecycleListener.h"
+#include "core/FileManager.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/util/Crypto.h"
+#include "engine/util/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace LumoCore::Analytics {
+
+namespace {
+
+using Json = Engine::Json::Value;
+
+bool IsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Temporary file plus rename, without the fsyncs: readers still never see a torn file.
+bool WriteRenamed(const std::string& path, const std::string& text, std::string* error) {
+    static std::atomic<unsigned> counter{0};
+    fs::path target(path);
+    std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                                                std::to_string(counter.fetch_add(1))))
+                          .string();
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            if (error) *error = "write failed";
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct EventQueueManager::ReadJob {
+    std::string folder;
+    std::vector<std::string> names;  // the reader's own copy, listed before it started
+    std::vector<QueueItem> items;
+    std::vector<std::string> missing;
+    std::vector<std::string> unparsable;
+    std::atomic<bool> done{false};
+};
+
+Json QueueItem::CreateObject() const {
+    if (dataString.empty()) {
+        Utils::SystemLogError("stringData is null or empty filePath[" + fileName + "]");
+        return Json::object();
+    }
+    Json result;
+    try {
+        result = Json::parse(dataString);
+    } catch (const std::exception& e) {
+        Utils::SystemLogError("Failed to create object from stringData[" + dataString + "] exception[" + e.what() + "]");
+        return Json::object();
+    }
+    if (result.is_null()) {
+        Utils::SystemLogError("result is null! stringData[" + dataString + "]");
+        return Json::object();
+    }
+    if (!result.is_object()) {
+        Utils::SystemLogError("result type is wrong! stringData[" + dataString + "] type[" + result.type_name() + "]");
+        return Json::object();
+    }
+    return result;
+}
+
+EventQueueManager::EventQueueManager() = default;
+
+EventQueueManager::~EventQueueManager() { JoinWorkers(); }
+
+int64_t EventQueueManager::FileNameKey(const std::string& name) {
+    size_t pos = name.rfind('_');
+    if (pos == std::string::npos || pos + 1 >= name.size()) return 0;
+    int64_t value = 0;
+    for (size_t i = pos + 1; i < name.size(); ++i) {
+        char c = name[i];
+        if (c < '0' || c > '9') return 0;
+        if (value > (INT64_MAX - 9) / 10) return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool EventQueueManager::ShouldLog() const {
+    return Utils::IsEditor && Engine::Prefs::GetInt(EDITOR_LOG_KEY, 0) == 1;
+}
+
+bool EventQueueManager::WriteFile(const std::string& path, const std::string& text, std::string* error) const {
+    if (_durable) return Engine::Files::WriteAtomic(path, text, error);
+    return WriteRenamed(path, text, error);
+}
+
+void EventQueueManager::Init() {
+    if (_storeFolder.empty() && FileManager::instance) {
+        _storeFolder = Utils::IsAndroid ? FileManager::instance->GetFolderPath() : FileManager::instance->GetSharedFolderPath();
+    }
+    if (_gameId == 0 && SettingsManager::instance) _gameId = SettingsManager::instance->MainSettings().gameId;
+    _baseFolder = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::BASE_DIRECTORY);
+    std::string error;
+    if (!Engine::Files::EnsureDirectory(_baseFolder, &error)) {
+        Utils::SystemLogError("CreateDirectory: Failed! path[" + _baseFolder + "] Exception[" + error + "]");
+    }
+    Engine::Files::RemoveStaleTemporaries(_baseFolder);
+    _globalState.reset();
+    _gameState.reset();
+    LoadState();
+    LoadEventFilesNames();
+    // A lost or older game state must not hand out ids that files still use.
+    int64_t highest = 0;
+    const std::string prefix = std::to_string(_gameId) + "_";
+    for (const auto& name : _fileNames)
+        if (name.rfind(prefix, 0) == 0) highest = std::max(highest, FileNameKey(name));
+    if (highest >= _gameState->nextEventId && highest < INT32_MAX) {
+        _gameState->nextEventId = static_cast<int32_t>(highest + 1);
+        SaveGameState();
+    }
+    {
+        std::lock_guard lock(_lastTimeMutex);
+        _lastWrittenEventTime = 0;
+    }
+    _lastWrittenEventTime = GetLastEventTimestamp();
+}
+
+void EventQueueManager::LoadState() {
+    if (!_globalState) LoadGlobalState();
+    if (!_gameState) LoadGameState();
+}
+
+void EventQueueManager::LoadGlobalState() {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GLOBAL_STATE);
+    std::shared_ptr<QueueGlobalState> state;
+    bool fresh = true;
+    if (Engine::Files::Exists(path)) {
+        std::string error;
+        auto text = Engine::Files::ReadAll(path, &error);
+        if (text && Utils::TryLoadSerializableClassFromString(*text, state) && state && IsGuidText(state->configGuid)) {
+            fresh = false;
+        } else {
+            Utils::SystemLogError("Analytics: unreadable queue state path[" + path + "]; starting a new one");
+        }
+    }
+    if (fresh) {
+        state = std::make_shared<QueueGlobalState>();
+        state->configGuid = Engine::Crypto::NewGuid();
+        _globalState = state;
+        SaveGlobalState();
+    }
+    _globalState = state;
+    _itemsFolder = _baseFolder + "Items/" + _globalState->configGuid + "/";
+    std::string error;
+    if (!Engine::Files::EnsureDirectory(_itemsFolder, &error)) {
+        Utils::SystemLogError("CreateDirectory: Failed! path[" + _itemsFolder + "] Exception[" + error + "]");
+    }
+    Engine::Files::RemoveStaleTemporaries(_itemsFolder);
+    if (fresh) AdoptOldItemsFolders();
+}
+
+void EventQueueManager::AdoptOldItemsFolders() {
+    // Events of an earlier configuration are still unsent: move them under the new one.
+    std::error_code ec;
+    const fs::path items = fs::path(_baseFolder) / "Items";
+    if (!fs::is_directory(items, ec)) return;
+    std::vector<fs::path> oldFolders;
+    for (const auto& entry : fs::directory_iterator(items, ec)) {
+        if (entry.is_directory(ec) && entry.path().filename().string() != _globalState->configGuid)
+            oldFolders.push_back(entry.path());
+    }
+    for (const auto& folder : oldFolders) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.empty() || name[0] == '.' || !entry.is_regular_file(ec)) continue;
+            fs::path target = fs::path(_itemsFolder) / name;
+            std::error_code renameError;
+            if (!fs::exists(target, renameError)) fs::rename(entry.path(), target, renameError);
+        }
+        fs::remove_all(folder, ec);
+    }
+}
+
+void EventQueueManager::LoadGameState() {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GAME_STATE_PREFIX) + std::to_string(_gameId);
+    auto state = std::make_shared<QueueGameState>();
+    if (Engine::Files::Exists(path)) {
+        auto text = Engine::Files::ReadAll(path);
+        std::shared_ptr<QueueGameState> loaded;
+        if (text && Utils::TryLoadSerializableClassFromString(*text, loaded) && loaded && loaded->nextEventId >= 1) {
+            state = loaded;
+        } else {
+            Utils::SystemLogError("Analytics: unreadable queue state path[" + path + "]; ids go on from the queued files");
+        }
+    }
+    _gameState = state;
+}
+
+void EventQueueManager::SaveGlobalState() {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GLOBAL_STATE);
+    Json o = Json::object();
+    o["configGuid"] = _globalState->configGuid;
+    std::string error;
+    if (!WriteFile(path, o.dump(), &error))
+        Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
+}
+
+void EventQueueManager::SaveGameState() {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GAME_STATE_PREFIX) + std::to_string(_gameId);
+    Json o = Json::object();
+    o["nextEventId"] = _gameState->nextEventId;
+    std::string error;
+    if (!WriteFile(path, o.dump(), &error))
+        Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
+}
+
+int32_t EventQueueManager::GetNextEventID() {
+    LoadState();
+    int32_t id = _gameState->nextEventId;
+    _gameState->nextEventId = id + 1;
+    SaveGameState();
+    return id;
+}
+
+std::string EventQueueManager::GetConfigGuid() {
+    LoadState();
+    return _globalState->configGuid;
+}
+
+int64_t EventQueueManager::GetLastEventTimestamp() {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::LAST_EVENT_TIME);
+    std::lock_guard lock(_lastTimeMutex);
+    if (!Engine::Files::Exists(path)) return 0;
+    auto text = Engine::Files::ReadAll(path);
+    if (!text || text->empty() || text->size() > 19) return 0;
+    int64_t value = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::vector<std::string> EventQueueManager::ListFolder(const std::string& folder, bool& ok) const {
+    std::vector<std::string> names;
+    ok = true;
+    try {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            // Temporaries of an unfinished write start with '.'.
+            if (name.empty() || name[0] == '.') continue;
+            if (!entry.is_regular_file()) continue;
+            names.push_back(std::move(name));
+        }
+    } catch (const std::exception& e) {
+        Utils::SystemLogError(std::string("LoadFilesNames: Failed! Exception[") + e.what() + "]");
+        ok = false;
+        names.clear();
+    }
+    return names;
+}
+
+void EventQueueManager::LoadEventFilesNames() {
+    LoadState();
+    bool ok = true;
+    std::vector<std::string> names = ListFolder(_itemsFolder, ok);
+    {
+        std::lock_guard lock(*_deletingMutex);
+        std::erase_if(names, [this](const std::string& n) { return _deleting->count(n) != 0; });
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return FileNameKey(a) < FileNameKey(b); });
+    _fileNames = std::move(names);
+}
+
+void EventQueueManager::AddItemToQueue(const EventDataBase& eventData) {
+    if (_fileNames.size() >= MAX_LISTED_FILES) return;
+    LoadState();
+    Json object = eventData.GetRequestObject();
+    std::string text = object.dump();
+    std::string name = std::to_string(eventData.gameId) + "_" + std::to_string(eventData.id);
+    _memoryItems.push_back({name, text});
+    std::string error;
+    if (!WriteFile(_itemsFolder + name, text, &error))
+        Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
+    UpdateLastEventTime(eventData.timestamp, eventData.type == EventType::GamePause);
+    if (ShouldLog())
+        Utils::SystemLog("Analytics: Added event to batch: id[" + std::to_string(eventData.id) + "] type[" +
+                         Engine::EnumToString(eventData.type) + "] data[" + text + "]");
+}
+
+void EventQueueManager::UpdateLastEventTime(int64_t time, bool forced) {
+    if (forced) {
+        _lastSavedEventTime = time;
+        SaveLastEventTime(time);
+        return;
+    }
+    if (time - _lastSavedEventTime < 1000) return;
+    _lastSavedEventTime = time;
+    StartWorker([this, time] { SaveLastEventTime(time); });
+}
+
+void EventQueueManager::SaveLastEventTime(int64_t time) {
+    const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::LAST_EVENT_TIME);
+    std::lock_guard lock(_lastTimeMutex);
+    // Workers may finish out of order: an older time never overwrites a newer one.
+    if (time <= _lastWrittenEventTime) return;
+    std::string error;
+    if (WriteFile(path, std::to_string(time), &error))
+        _lastWrittenEventTime = time;
+    else
+        Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
+}
+
+void EventQueueManager::ReadFiles(ReadJob* job) {
+    for (const auto& name : job->names) {
+        auto text = Engine::Files::ReadAll(job->folder + name);
+        if (!text) {
+            job->missing.push_back(name);
+            continue;
+        }
+        Json parsed = Json::parse(*text, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            job->unparsable.push_back(name);
+            continue;
+        }
+        job->items.push_back({name, std::move(*text)});
+    }
+    job->done.store(true);
+}
+
+Engine::Routine EventQueueManager::LoadNextBatch(bool shouldLoadEventsOnMainThread, int maxEvents, int applicationPauseCount,
+                                                 std::function<void(QueueItems)> useItems) {
+    auto items = std::make_shared<std::vector<QueueItem>>();
+    const size_t limit = static_cast<size_t>(std::max(0, maxEvents));
+    const char* source = "Files";
+    if (!_fileNames.empty()) {
+        auto job = std::make_shared<ReadJob>();
+        job->folder = _itemsFolder;
+        job->names.assign(_fileNames.begin(), _fileNames.begin() + static_cast<long>(std::min(limit, _fileNames.size())));
+        if (shouldLoadEventsOnMainThread) {
+            ReadFiles(job.get());
+        } else {
+            ReadJob* raw = job.get();
+            StartWorker([job] { ReadFiles(job.get()); });
+            co_await Engine::Wait::Until([raw] { return raw->done.load(); });
+            if (AppLifecycleListener::ApplicationPauseCounter != applicationPauseCount) {
+                Utils::SystemLog("Analytics(Stopping): Queue: ApplicationPause Count is different. stopping process.");
+                useItems(nullptr);
+                co_return;
+            }
+        }
+        if (!job->missing.empty()) {
+            std::unordered_set<std::string> gone(job->missing.begin(), job->missing.end());
+            std::erase_if(_fileNames, [&](const std::string& n) { return gone.count(n) != 0; });
+        }
+        for (const auto& name : job->unparsable) QuarantineItem({name, ""});
+        if (job->items.empty()) Utils::SystemLogError("Analytics: LoadNextBatch: Failed to get events from files!");
+        *items = std::move(job->items);
+    }
+    if (items->empty()) {
+        source = "RAM";
+        size_t n = std::min(limit, _memoryItems.size());
+        items->assign(_memoryItems.begin(), _memoryItems.begin() + static_cast<long>(n));
+    }
+    if (ShouldLog()) Utils::SystemLog("Analytics: LoadNextBatch: Got " + std::to_string(items->size()) + " events from " + source);
+    useItems(items);
+}
+
+void EventQueueManager::QuarantineItem(const QueueItem& item) {
+    // Kept aside for inspection rather than sent as an empty event or retried for ever.
+    std::erase(_fileNames, item.fileName);
+    std::erase_if(_memoryItems, [&](const QueueItem& m) { return m.fileName == item.fileName; });
+    const std::string quarantine = _baseFolder + QUARANTINE_FOLDER;
+    std::error_code ec;
+    fs::create_directories(quarantine, ec);
+    const std::string from = _itemsFolder + item.fileName;
+    if (fs::exists(from, ec)) {
+        fs::rename(from, quarantine + item.fileName, ec);
+        if (ec) fs::remove(from, ec);
+    }
+    Utils::SystemLogError("Analytics: event quarantined file[" + item.fileName + "]");
+}
+
+void EventQueueManager::DeleteEventItems(const std::vector<QueueItem>& items) {
+    SaveGameState();
+    std::vector<std::string> names;
+    names.reserve(items.size());
+    for (const auto& item : items) names.push_back(item.fileName);
+    std::unordered_set<std::string> set(names.begin(), names.end());
+    std::erase_if(_fileNames, [&](const std::string& n) { return set.count(n) != 0; });
+    std::erase_if(_memoryItems, [&](const QueueItem& m) { return set.count(m.fileName) != 0; });
+    {
+        std::lock_guard lock(*_deletingMutex);
+        _deleting->insert(names.begin(), names.end());
+    }
+    StartWorker([folder = _itemsFolder, names = std::move(names), mutex = _deletingMutex, deleting = _deleting] {
+        for (const auto& name : names) {
+            std::error_code ec;
+            fs::remove(folder + name, ec);
+        }
+        std::lock_guard lock(*mutex);
+        for (const auto& name : names) deleting->erase(name);
+    });
+}
+
+void EventQueueManager::DeleteAllData() {
+    JoinWorkers();
+    _fileNames.clear();
+    std::error_code ec;
+    fs::remove_all(_baseFolder, ec);
+    // The state files lie inside the base folder unless a name lost its environment key.
+    fs::remove(_storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GLOBAL_STATE), ec);
+    fs::remove(_storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GAME_STATE_PREFIX) + std::to_string(_gameId), ec);
+    _memoryItems.clear();
+    _lastSavedEventTime = 0;
+    {
+        std::lock_guard lock(*_deletingMutex);
+        _deleting->clear();
+    }
+    Init();
+    SaveGameState();
+    LoadEventFilesNames();
+}
+
+void EventQueueManager::StartWorker(std::function<void()> work) {
+    std::lock_guard lock(_workersMutex);
+    ReapWorkers();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    Worker worker;
+    worker.done = done;
+    worker.thread = std::thread([work = std::move(work), done] {
+        work();
+        done->store(true);
+    });
+    _workers.push_back(std::move(worker));
+}
+
+void EventQueueManager::ReapWorkers() {
+    for (auto it = _workers.begin(); it != _workers.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = _workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EventQueueManager::JoinWorkers() {
+    std::vector<Worker> workers;
+    {
+        std::lock_guard lock(_workersMutex);
+        workers.swap(_workers);
+    }
+    for (auto& w : workers)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+}  // namespace LumoCore::Analytics
