@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "../core/DeviceCoreFixture.h"
 #include "core/AppLifecycleListener.h"
 #include "engine/util/Files.h"
@@ -96,8 +98,10 @@ TEST_F(AnalyticsQueueTest, FreshInstallWritesStateAndFirstEventFile) {
 TEST_F(AnalyticsQueueTest, FilesAreBatchedInNumericOrderAndIdsGoOnFromTheHighest) {
     auto q = NewQueue();
     for (int id : {9, 10, 2}) Write(fs::path(q->ItemsFolder()) / ("12_" + std::to_string(id)), EventText(id));
-    Write(fs::path(q->ItemsFolder()) / ".12_11.tmp999999_0", "{\"half");  // a write cut short
     auto reopened = NewQueue();
+    // A write still under way when the folder is listed again.
+    Write(fs::path(q->ItemsFolder()) / (".12_11.tmp" + std::to_string(::getpid()) + "_0"), "{\"half");
+    reopened->LoadEventFilesNames();
     EXPECT_EQ(reopened->ListedFileNames(), (std::vector<std::string>{"12_2", "12_9", "12_10"}));
     EXPECT_EQ(Names(Batch(*reopened, 100)), (std::vector<std::string>{"12_2", "12_9", "12_10"}));
     EXPECT_EQ(Names(Batch(*reopened, 1, true)), (std::vector<std::string>{"12_2"}));
