@@ -1,6 +1,7 @@
 #include "online/LumoGameModeManager.h"
 
 #include "core/AppLifecycleListener.h"
+#include "core/GameModeFlags.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
@@ -20,6 +21,8 @@ void LumoGameModeManager::OnCreated() {
     AppLifecycleListener::hooks.lumoGameModeManagerOnGameResume = [] {
         if (Instance) Instance->OnGameResume();
     };
+    GameModeFlags::IsGameInReviewHook = [] { return GameInReview(); };
+    GameModeFlags::ShouldSendAnalyticsEventsHook = [] { return SendAnalyticsEvents(); };
 }
 
 void LumoGameModeManager::OnStarted() {
@@ -32,6 +35,14 @@ void LumoGameModeManager::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
     AppLifecycleListener::hooks.lumoGameModeManagerOnGameResume = nullptr;
+    GameModeFlags::IsGameInReviewHook = nullptr;
+    GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
+}
+
+void LumoGameModeManager::ResetForTests() {
+    Instance = nullptr;
+    GameModeFlags::IsGameInReviewHook = nullptr;
+    GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
 }
 
 void LumoGameModeManager::LoadCachedFlags() {

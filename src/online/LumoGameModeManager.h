@@ -34,7 +34,7 @@ public:
     void OnDestroyed() override;
     ENGINE_CLONEABLE(LumoGameModeManager)
 
-    static void ResetForTests() { Instance = nullptr; }
+    static void ResetForTests();
 
 private:
     void LoadCachedFlags();

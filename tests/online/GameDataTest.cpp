@@ -155,13 +155,19 @@ TEST_F(GameDataTest, SendWaitsForARunningDownloadUpToTenSeconds) {
     EXPECT_TRUE(Log().Contains("GetGameData: IsCloudActionInProgress() is true!"));
 }
 
-TEST_F(GameDataTest, EmptySaveIsRefusedBeforeAnyRequest) {
+TEST_F(GameDataTest, EmptyOrNonTextSaveIsRefusedBeforeAnyRequest) {
     StartSync();
     std::shared_ptr<Response> answer;
     LumoCloudManager::Instance->SetGameData("", [&](const std::shared_ptr<Response>& r) { answer = r; });
     ASSERT_NE(answer, nullptr);
     EXPECT_FALSE(answer->IsResultOk());
     EXPECT_TRUE(Log().Contains("gameDataJson is null or empty!"));
+    // Bytes that are not UTF-8 text could never come back as the game's JSON.
+    answer = nullptr;
+    LumoCloudManager::Instance->SetGameData("{\"a\":\"\xff\"}", [&](const std::shared_ptr<Response>& r) { answer = r; });
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(answer->IsResultOk());
+    Engine::Application::StepFor(0.5);
     EXPECT_EQ(Count("set_game_data"), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "CloudFixture.h"
 #include "online/LumoCloudChangeTrackingManager.h"
+#include "core/GameModeFlags.h"
 #include "online/LumoGameModeManager.h"
 
 using namespace CloudTest;
@@ -35,6 +36,8 @@ protected:
 
 TEST_F(GameModeTest, FreshInstallIsInReviewAndSendsNoAnalyticsUntilTheCloudAnswers) {
     cloud.SetGameMode("", "", false, true);
+    EXPECT_TRUE(LumoCore::GameModeFlags::IsGameInReview());  // before the manager exists
+    EXPECT_FALSE(LumoCore::GameModeFlags::ShouldSendAnalyticsEvents());
     StartCloud(false);  // the keychain comes late: the cloud cannot be asked yet
     auto* mode = StartGameMode();
     ASSERT_NE(mode, nullptr);
@@ -42,6 +45,8 @@ TEST_F(GameModeTest, FreshInstallIsInReviewAndSendsNoAnalyticsUntilTheCloudAnswe
     Engine::Application::StepFor(2.0);
     EXPECT_TRUE(mode->IsGameInReview());
     EXPECT_FALSE(mode->ShouldSendAnalyticsEvents());
+    EXPECT_TRUE(LumoCore::GameModeFlags::IsGameInReview());
+    EXPECT_FALSE(LumoCore::GameModeFlags::ShouldSendAnalyticsEvents());
     EXPECT_TRUE(mode->IsRequestInProgress());
     EXPECT_EQ(Count("gameMode"), 0);
 
@@ -50,8 +55,9 @@ TEST_F(GameModeTest, FreshInstallIsInReviewAndSendsNoAnalyticsUntilTheCloudAnswe
     EXPECT_EQ(Count("gameMode"), 1);
     EXPECT_FALSE(mode->IsGameInReview());
     EXPECT_TRUE(mode->ShouldSendAnalyticsEvents());
-    EXPECT_FALSE(LumoGameModeManager::GameInReview());
-    EXPECT_TRUE(LumoGameModeManager::SendAnalyticsEvents());
+    // Framework code reads the same answer.
+    EXPECT_FALSE(LumoCore::GameModeFlags::IsGameInReview());
+    EXPECT_TRUE(LumoCore::GameModeFlags::ShouldSendAnalyticsEvents());
     EXPECT_EQ(Engine::Prefs::GetInt(Keys::IS_GAME_IN_REVIEW, -1), 0);
     EXPECT_EQ(Engine::Prefs::GetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, -1), 1);
     EXPECT_TRUE(Log().Contains("LumoGameModeResponse: message[OK] result[Ok]"));
