@@ -28,6 +28,11 @@ protected:
     bool WaitForGameMode() {
         return PumpUntil([] { return LumoGameModeManager::Instance && !LumoGameModeManager::Instance->IsRequestInProgress(); });
     }
+    // The report's answer has arrived (a resume meanwhile would be ignored).
+    bool WaitForReport() {
+        auto* tracker = LumoCloudManager::Instance->ChangeTrackingManager();
+        return PumpUntil([tracker] { return !tracker->IsInProgress(); });
+    }
     int Count(const std::string& op) const {
         auto ops = Ops();
         return static_cast<int>(std::count(ops.begin(), ops.end(), op));
@@ -77,7 +82,9 @@ TEST_F(GameModeTest, CachedFlagsHoldFromTheStartAndEveryResumeAsksAgain) {
     // The server puts this device (only) back in review and stops its analytics.
     cloud.SetGameMode(std::to_string(0), User::GetDeviceToken(), true, false);
     cloud.SetGameMode("", "", false, true);
+    cloud.AddFault({LocalCloudService::FaultKind::Delay, "gameMode", 300});  // keeps the first request running
     Resume();
+    ASSERT_TRUE(mode->IsRequestInProgress());
     Resume();  // a second resume while the first request runs sends nothing more
     ASSERT_TRUE(WaitForGameMode());
     EXPECT_EQ(Count("gameMode"), 2);
@@ -176,7 +183,7 @@ TEST_F(GameModeTest, UnchangedDeviceSendsNothingEvenAfterAReinstall) {
     StartCloud();
     ASSERT_TRUE(WaitForInit());
     ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
-    Engine::Application::StepFor(0.2);
+    ASSERT_TRUE(WaitForReport());
     std::string fingerprint = Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY);
     ASSERT_EQ(DeviceTest::KeychainValue(other.packageId, std::string("LocalHost_") + LumoCloudChangeTrackingManager::KEYCHAIN_KEY),
               fingerprint);
@@ -203,15 +210,17 @@ TEST_F(GameModeTest, ResumesWithinASecondGiveOneCheckAndANameChangeAloneIsReport
     StartCloud();
     ASSERT_TRUE(WaitForInit());
     ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
-    Engine::Application::StepFor(0.2);
+    ASSERT_TRUE(WaitForReport());
 
     Android::Device::MutableProfile().model = "Lumo Renamed Tablet";
     Resume();
     Engine::Application::StepFor(0.5);
     Resume();
     Engine::Application::StepFor(0.8);  // 1.3 s after the first resume, 0.8 s after the second
+    EXPECT_FALSE(LumoCloudManager::Instance->ChangeTrackingManager()->IsInProgress());
     EXPECT_EQ(Count("deviceModified"), 1);
     ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 2; }, 30));
+    ASSERT_TRUE(WaitForReport());
     Engine::Application::StepFor(2.0);
     EXPECT_EQ(Count("deviceModified"), 2);
     EXPECT_EQ(Json::parse(cloud.Requests().back().payload)["deviceInfo"]["deviceName"], "Lumo Renamed Tablet");
@@ -223,12 +232,12 @@ TEST_F(GameModeTest, FailedReportStoresNoFingerprintAndTheNextResumeReportsAgain
     StartCloud();
     ASSERT_TRUE(WaitForInit());
     ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 1; }, 90));
-    Engine::Application::StepFor(0.2);
+    ASSERT_TRUE(WaitForReport());
     EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), "<none>");
     EXPECT_TRUE(Log().Contains("Response: message[INTERNAL_ERROR] result[Error]"));
     Resume();
     ASSERT_TRUE(PumpUntil([&] { return Count("deviceModified") == 2; }, 90));
-    Engine::Application::StepFor(0.2);
+    ASSERT_TRUE(WaitForReport());
     EXPECT_EQ(Keychain(LumoCloudChangeTrackingManager::KEYCHAIN_KEY), DeviceInfo::Current().CreateHash());
 }
 
