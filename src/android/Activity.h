@@ -12,6 +12,8 @@
 
 namespace Android {
 
+class Intent;
+
 struct ActivityInfo {
     std::string name;
 };
@@ -48,6 +50,8 @@ public:
     static void deliverViewIntent(const std::string& url);
     static inline Engine::Event<std::string> deepLinkActivated;
     static void ResetForTests();
+    // Throws JavaException (ActivityNotFoundException) when no installed app takes it.
+    static void startActivity(const Intent& intent);
 };
 
 }  // namespace Android

@@ -23,8 +23,11 @@ struct InstalledPackage {
     // answer so without copying; "silent" never answers; "throw" fails the call.
     std::string keychainImport;
     int keychainAnswerFrames = 1;           // frames until that answer arrives
+    // A store app's in-app review: error codes its request and launch steps answer (0: none).
+    int reviewRequestError = 0;
+    int reviewLaunchError = 0;
     LUMO_RECORD_FIELDS(packageId, receivers, signatureValid, hasLaunchIntent, hasFileProvider, signatureThrows, keychainImport,
-                       keychainAnswerFrames)
+                       keychainAnswerFrames, reviewRequestError, reviewLaunchError)
 };
 
 struct DeviceProfile {

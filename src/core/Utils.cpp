@@ -465,6 +465,7 @@ void Utils::ResetForTests() {
     ShowParentsSpinnerHook = nullptr;
     ShowClickBlockerHook = nullptr;
     CloudEnvironmentHook = nullptr;
+    rateAppHooks = {};
 }
 
 }  // namespace LumoCore

@@ -37,6 +37,10 @@ class Texture2D;
 
 namespace LumoCore {
 
+namespace Library {
+struct LibraryGame;
+}
+
 enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
 enum class EditorForcePlatformType : int { None = 0, Android = 1, IOS = 2 };
 enum class SpriteMeshType : int { FullRect = 0, Tight = 1 };
@@ -81,6 +85,9 @@ public:
     // Counts a finished play under "lumocore_finish_game".
     static constexpr const char* FINISH_GAME_KEY = "lumocore_finish_game";
     static void OnGamePlaySessionEnded();
+    // 1 once the user asked never to see rate-us again.
+    static constexpr const char* HIDE_RATE_US_FOREVER_KEY = "lumocore_hide_rate_us_forever";
+    static bool ShouldRateUsButtonBeVisible();
     static void SetLongPrefs(const std::string& key, int64_t value);
     static int64_t GetLongPrefs(const std::string& key, int64_t defaultValue = 0);
 
@@ -209,6 +216,32 @@ public:
     static EnvType CloudEnvironment();
 
     static void LoadFirstGameScene(Analytics::SceneName sceneName, const std::string& fallbackGameSceneName);
+
+    // ---- store links and rate-the-app
+    // The store link of a game for this build's store, its web page, and the store app's package.
+    static void GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& url, std::string& urlFallback,
+                                   std::string& package);
+    // Opens `url` in the app `package`; failing that the web page, failing that fallbackAction.
+    static void OpenSpecialUrlAndroid(const std::string& url, const std::string& package, const std::string& fallbackUrl,
+                                      std::function<void()> fallbackAction = nullptr);
+    static void RateApp(bool withParentalGate, std::function<void(bool)> onFinish = nullptr);
+    // The store's in-app review (on Google Play), else this app's store page.
+    static Engine::Routine RateAppDirect();
+    // Later parts plug in here; without them the flow takes the safe way.
+    struct RateAppHooks {
+        // The cloud's game-mode flag; without it the game counts as in review.
+        std::function<bool()> isGameInReview;
+        // The arithmetic gate; without it the gate counts as failed.
+        std::function<void(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer)> openParentalGate;
+        // Opens the rate-us window and hands it onFinish; false when what came back was no
+        // rate-us window (closed again by the hook). Without it: false.
+        std::function<bool(std::function<void(bool)> onFinish)> showRateUsWindow;
+        // This app's own library entry; without it there is none.
+        std::function<std::shared_ptr<const Library::LibraryGame>()> getCurrentGame;
+        // Host of the direct rating's routine; without it the settings manager.
+        std::function<Engine::Component*()> routineHost;
+    };
+    static inline RateAppHooks rateAppHooks;
 
     static void ResetForTests();
 

@@ -89,6 +89,13 @@ void RegisterScenesWindowsAndButtons() {
     Utils::SetBackButtonEnableHook = [](bool enable) {
         if (WindowManager::instance) WindowManager::instance->SetIsBackButtonEnable(enable);
     };
+    // Rate-the-app asks the arithmetic gate.
+    Utils::rateAppHooks.openParentalGate = [](std::function<void()> onRight, std::function<void()> onWrong) {
+        if (WindowManager::instance)
+            WindowManager::instance->OpenPerentalControlWithAction(std::move(onRight), std::move(onWrong), false);
+        else if (onWrong)
+            onWrong();
+    };
     Utils::ShowClickBlockerHook = [](bool show) {
         if (!WindowManager::instance) return;
         if (show)
