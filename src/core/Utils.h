@@ -38,7 +38,7 @@ class Texture2D;
 namespace LumoCore {
 
 namespace Library {
-struct LibraryGame;
+class LibraryGame;
 }
 
 enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
@@ -236,8 +236,8 @@ public:
         // Opens the rate-us window and hands it onFinish; false when what came back was no
         // rate-us window (closed again by the hook). Without it: false.
         std::function<bool(std::function<void(bool)> onFinish)> showRateUsWindow;
-        // This app's own library entry; without it there is none.
-        std::function<std::shared_ptr<const Library::LibraryGame>()> getCurrentGame;
+        // This app's own library entry, read at once; without it there is none.
+        std::function<const Library::LibraryGame*()> getCurrentGame;
         // Host of the direct rating's routine; without it the settings manager.
         std::function<Engine::Component*()> routineHost;
     };

@@ -7,10 +7,10 @@
 #include "android/JavaException.h"
 #include "android/ReviewManager.h"
 #include "core/GameSettings.h"
-#include "core/LibraryGame.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Component.h"
+#include "library/LibraryGame.h"
 
 namespace LumoCore {
 
@@ -79,6 +79,12 @@ void OpenStorePage(const std::string& url, const std::string& package, const std
     Utils::OpenSpecialUrlAndroid(url, package, fallback, nullptr);
 }
 
+// A store record the entry lacks counts as empty identifiers.
+template <class Info>
+std::string BundleIdOf(const std::optional<Info>& info) {
+    return info ? info->bundleId : std::string();
+}
+
 }  // namespace
 
 bool Utils::ShouldRateUsButtonBeVisible() { return Engine::Prefs::GetInt(HIDE_RATE_US_FOREVER_KEY, 0) != 1; }
@@ -86,9 +92,11 @@ bool Utils::ShouldRateUsButtonBeVisible() { return Engine::Prefs::GetInt(HIDE_RA
 void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& url, std::string& urlFallback,
                                std::string& package) {
     const std::string gameId = std::to_string(game.id);
+    const Library::LibraryGame::Platforms none;
+    const Library::LibraryGame::Platforms& platforms = game.platforms ? *game.platforms : none;
     switch (CurrentStore()) {
         case StoreType::AmazonAppStore: {
-            const std::string& bundleId = game.platforms.amazon.bundleId;
+            const std::string bundleId = BundleIdOf(platforms.amazon);
             if (bundleId.empty()) SystemLogError("bundleId is null or empty for gameId[" + gameId + "]");
             url = "amzn://apps/android?p=" + PercentEncode(bundleId);
             package = "com.amazon.venezia";
@@ -96,8 +104,8 @@ void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& ur
             break;
         }
         case StoreType::HUAWEIAppGallery: {
-            const std::string& bundleId = game.platforms.appGallery.bundleId;
-            const std::string& storeId = game.platforms.appGallery.storeId;
+            const std::string bundleId = BundleIdOf(platforms.appGallery);
+            const std::string storeId = platforms.appGallery ? platforms.appGallery->storeId : std::string();
             if (bundleId.empty() && storeId.empty())
                 SystemLogError("bundleId and storeId are null or empty for gameId[" + gameId + "]");
             url = "appmarket://details?id=" + PercentEncode(bundleId);
@@ -107,7 +115,7 @@ void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& ur
         }
         case StoreType::GooglePlay:
         default: {
-            const std::string& bundleId = game.platforms.googlePlay.bundleId;
+            const std::string bundleId = BundleIdOf(platforms.googlePlay);
             if (bundleId.empty()) SystemLogError("bundleId is null or empty for gameId[" + gameId + "]");
             url = "market://details?id=" + PercentEncode(bundleId);
             package = "com.android.vending";
@@ -159,13 +167,16 @@ void Utils::RateApp(bool withParentalGate, std::function<void(bool)> onFinish) {
 }
 
 Engine::Routine Utils::RateAppDirect() {
-    std::shared_ptr<const Library::LibraryGame> game = rateAppHooks.getCurrentGame ? rateAppHooks.getCurrentGame() : nullptr;
-    if (!game) {
-        SystemLogError("game is null!");
-        co_return;
-    }
     std::string url, fallback, package;
-    GetAndroidStoreUrl(*game, url, fallback, package);
+    {
+        // The entry belongs to the library's document, which may change while the review runs.
+        const Library::LibraryGame* game = rateAppHooks.getCurrentGame ? rateAppHooks.getCurrentGame() : nullptr;
+        if (!game) {
+            SystemLogError("game is null!");
+            co_return;
+        }
+        GetAndroidStoreUrl(*game, url, fallback, package);
+    }
     if (CurrentStore() != StoreType::GooglePlay) {
         OpenStorePage(url, package, fallback);
         co_return;

@@ -378,6 +378,11 @@ void RegisterLibrary() {
     Engine::Templates::Register(LibraryDataManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<LibraryDataManager>(); });
     Loader::RegisterManager("LibraryDataManager", [] { return LibraryDataManager::Instance != nullptr; });
+    // Rate-the-app rates this app's own entry and runs its direct rating here.
+    Utils::rateAppHooks.getCurrentGame = []() -> const LibraryGame* {
+        return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
+    };
+    Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
 }
 
 }  // namespace LumoCore::Library

@@ -5,7 +5,7 @@
 #include "DeviceCoreFixture.h"
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
-#include "core/LibraryGame.h"
+#include "library/LibraryGame.h"
 #include "engine/input/TestInput.h"
 
 using namespace LumoCore;
@@ -37,10 +37,14 @@ protected:
                                      const std::string& galleryStore) {
         Library::LibraryGame game;
         game.id = id;
-        game.platforms.googlePlay.bundleId = google;
-        game.platforms.amazon.bundleId = amazon;
-        game.platforms.appGallery.bundleId = galleryBundle;
-        game.platforms.appGallery.storeId = galleryStore;
+        game.platforms.emplace();
+        // Empty ids stand for a store record the document leaves out.
+        if (!google.empty()) game.platforms->googlePlay.emplace().bundleId = google;
+        if (!amazon.empty()) game.platforms->amazon.emplace().bundleId = amazon;
+        if (!galleryBundle.empty() || !galleryStore.empty()) {
+            game.platforms->appGallery.emplace().bundleId = galleryBundle;
+            game.platforms->appGallery->storeId = galleryStore;
+        }
         return game;
     }
     static void InstallApp(const std::string& id, int requestError = 0, int launchError = 0) {
@@ -54,7 +58,7 @@ protected:
     // The direct rating for this app's own entry.
     void RateDirect(const Library::LibraryGame& game) {
         auto entry = std::make_shared<const Library::LibraryGame>(game);
-        Utils::rateAppHooks.getCurrentGame = [entry] { return entry; };
+        Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
         settings->StartRoutine(Utils::RateAppDirect());
     }
     SettingsManager* settings = nullptr;
@@ -186,7 +190,7 @@ TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
 TEST_F(StoreLinksTest, RateAppInReviewGoesToTheStoreReview) {
     InstallApp("com.android.vending");
     auto entry = std::make_shared<const Library::LibraryGame>(Game(1, "com.lumo.letters", "", "", ""));
-    Utils::rateAppHooks.getCurrentGame = [entry] { return entry; };
+    Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
     std::vector<bool> finished;
     auto onFinish = [&](bool rated) { finished.push_back(rated); };
 

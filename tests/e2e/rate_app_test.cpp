@@ -7,7 +7,7 @@
 #include "android/Device.h"
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
-#include "core/LibraryGame.h"
+#include "library/LibraryGame.h"
 #include "core/Utils.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/RectTransform.h"
@@ -29,8 +29,8 @@ protected:
         Android::Device::SaveProfile();
         auto entry = std::make_shared<LumoCore::Library::LibraryGame>();
         entry->id = 1;
-        entry->platforms.googlePlay.bundleId = "com.lumo.letters";
-        LumoCore::Utils::rateAppHooks.getCurrentGame = [entry] { return entry; };
+        entry->platforms.emplace().googlePlay.emplace().bundleId = "com.lumo.letters";
+        LumoCore::Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
     }
     void TearDown() override {
         LumoCore::Utils::rateAppHooks.getCurrentGame = nullptr;
