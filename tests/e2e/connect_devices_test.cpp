@@ -86,6 +86,11 @@ ConnectDevicesWindow* OpenWindow() {
 class ConnectDevicesE2E : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        // The app runs in a fork of this process while the in-process cloud's threads
+        // hold the sanitizer allocator's locks: the child can deadlock. The Release pass runs it.
+        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
+#endif
         device = fs::temp_directory_path() / ("lumo_connect_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
         passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
