@@ -229,8 +229,6 @@ public:
     static Engine::Routine RateAppDirect();
     // Later parts plug in here; without them the flow takes the safe way.
     struct RateAppHooks {
-        // The cloud's game-mode flag; without it the game counts as in review.
-        std::function<bool()> isGameInReview;
         // The arithmetic gate; without it the gate counts as failed.
         std::function<void(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer)> openParentalGate;
         // Opens the rate-us window and hands it onFinish; false when what came back was no

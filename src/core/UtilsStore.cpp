@@ -6,6 +6,7 @@
 #include "android/Intent.h"
 #include "android/JavaException.h"
 #include "android/ReviewManager.h"
+#include "core/GameModeFlags.h"
 #include "core/GameSettings.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
@@ -141,7 +142,7 @@ void Utils::OpenSpecialUrlAndroid(const std::string& url, const std::string& pac
 }
 
 void Utils::RateApp(bool withParentalGate, std::function<void(bool)> onFinish) {
-    const bool inReview = rateAppHooks.isGameInReview ? rateAppHooks.isGameInReview() : true;
+    const bool inReview = GameModeFlags::IsGameInReview();
     std::function<void()> onRight;
     if (inReview) {
         onRight = [onFinish] {

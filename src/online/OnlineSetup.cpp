@@ -1,7 +1,6 @@
 #include "online/OnlineSetup.h"
 
 #include "core/Loader.h"
-#include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Graphic.h"
@@ -46,7 +45,6 @@ void RegisterCloudManager() {
     Engine::Templates::Register(ConnectDevicesWindow::TEMPLATE_PATH, ConnectDevicesWindow::Build);
     Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::CONNECT_DEVICES_BUTTON,
                                 BuildConnectDevicesButton);
-    Utils::rateAppHooks.isGameInReview = [] { return LumoGameModeManager::GameInReview(); };
 }
 
 void SetOnlineManagerTemplates(Loader& loader) {

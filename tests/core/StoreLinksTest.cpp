@@ -5,6 +5,7 @@
 #include "DeviceCoreFixture.h"
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
+#include "core/GameModeFlags.h"
 #include "library/LibraryGame.h"
 #include "engine/input/TestInput.h"
 
@@ -24,6 +25,7 @@ protected:
         UseStore(Store::GooglePlay);
     }
     void TearDown() override {
+        GameModeFlags::IsGameInReviewHook = nullptr;
         Android::ReviewManager::ResetForTests();
         Android::Intents::ClearStartedForTests();
         DeviceCoreTest::TearDown();
@@ -149,7 +151,7 @@ TEST_F(StoreLinksTest, OpensInTheStoreAppElseTheWebPageElseTheFallbackAction) {
 }
 
 TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
-    Utils::rateAppHooks.isGameInReview = [] { return false; };
+    GameModeFlags::IsGameInReviewHook = [] { return false; };
     std::vector<bool> finished;
     auto onFinish = [&](bool rated) { finished.push_back(rated); };
 
