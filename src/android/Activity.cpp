@@ -1,6 +1,7 @@
 #include "android/Activity.h"
 
 #include "android/Device.h"
+#include "android/Intent.h"
 #include "android/JavaException.h"
 #include "engine/util/Log.h"
 
@@ -26,6 +27,16 @@ PackageInfo PackageManager::getPackageInfo(const std::string& packageName, int f
     for (PackageInfo& info : getInstalledPackages(flags))
         if (info.packageName == packageName) return info;
     throw JavaException("android.content.pm.PackageManager$NameNotFoundException: " + packageName);
+}
+
+std::optional<Intent> PackageManager::getLaunchIntentForPackage(const std::string& packageName) const {
+    if (!Device::IsOpen()) throw JavaException("java.lang.IllegalStateException: no device");
+    Device::ReloadInstalledPackages();
+    const InstalledPackage* p = Device::Profile().FindPackage(packageName);
+    if (!p || !p->hasLaunchIntent) return std::nullopt;
+    Intent intent(Intent::ACTION_MAIN, Uri::parse(""));
+    intent.setPackage(packageName);
+    return intent;
 }
 
 std::string Activity::getPackageName() { return Device::Profile().appPackageId; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "android/ContentResolver.h"
+#include "android/Intent.h"
 #include "engine/core/Event.h"
 
 namespace Android {
@@ -31,6 +32,9 @@ public:
     std::vector<PackageInfo> getInstalledPackages(int flags) const;
     // The package as installed now; an unknown package throws NameNotFoundException.
     PackageInfo getPackageInfo(const std::string& packageName, int flags) const;
+    // The intent that starts the package's launcher entry; none for a package
+    // that is not installed or has no launcher entry.
+    std::optional<Intent> getLaunchIntentForPackage(const std::string& packageName) const;
 };
 
 class Activity {

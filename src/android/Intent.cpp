@@ -100,6 +100,11 @@ std::string Uri::getHost() const {
 }
 
 std::string Intents::Resolve(const Intent& intent) {
+    // A launch intent starts its own package, while it is installed with a launcher entry.
+    if (intent.getAction() == Intent::ACTION_MAIN) {
+        const InstalledPackage* p = Device::IsOpen() ? Device::Profile().FindPackage(intent.getPackage()) : nullptr;
+        return p && p->hasLaunchIntent ? intent.getPackage() : "";
+    }
     if (intent.getAction() != Intent::ACTION_VIEW) return "";
     const Uri& uri = intent.getData();
     if (!intent.getPackage().empty()) return Takes(intent.getPackage(), uri) ? intent.getPackage() : "";

@@ -27,6 +27,7 @@ private:
 class Intent {
 public:
     static constexpr const char* ACTION_VIEW = "android.intent.action.VIEW";
+    static constexpr const char* ACTION_MAIN = "android.intent.action.MAIN";
     Intent(std::string action, Uri data) : _action(std::move(action)), _data(std::move(data)) {}
     Intent& setPackage(const std::string& package) {
         _package = package;

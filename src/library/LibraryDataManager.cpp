@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "android/Activity.h"
+#include "android/Intent.h"
 #include "android/JavaException.h"
 #include "core/AndroidFileManager.h"
 #include "core/AppLifecycleListener.h"
@@ -17,10 +18,13 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "library/NativeAppstore.h"
+#include "online/DeepLinkManager.h"
 #include "online/LumoCloudManager.h"
 #include "online/User.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/localization/LocalizationInfo.h"
+#include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::Library {
 
@@ -383,6 +387,170 @@ void RegisterLibrary() {
         return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
     };
     Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
+}
+
+}  // namespace LumoCore::Library
+
+// ---------------------------------------------------------------- opening another app
+
+namespace LumoCore::Library {
+
+namespace {
+// Each caller hears at most one answer.
+LibraryDataManager::OnFinish Once(LibraryDataManager::OnFinish onFinish) {
+    auto done = std::make_shared<bool>(false);
+    return [done, onFinish = std::move(onFinish)](bool opened) {
+        if (*done) return;
+        *done = true;
+        if (onFinish) onFinish(opened);
+    };
+}
+std::string IdText(const LibraryGame& game) { return std::to_string(game.id); }
+}  // namespace
+
+void LibraryDataManager::OpenGame(int gameId, bool ifOpenStoreShowParentalGate, const AppContentData* addedConentDataToUrl,
+                                  OnFinish onFinish) {
+    onFinish = Once(std::move(onFinish));
+    LibraryGame* game = _currentData ? _currentData->GetGame(gameId) : nullptr;
+    if (!game) {
+        Utils::SystemLogError("OpenGame: game is null for gameId[" + std::to_string(gameId) + "]");
+        onFinish(false);
+        return;
+    }
+    if (IsGameInstalled(gameId))
+        LaunchGame(game, addedConentDataToUrl, onFinish);
+    else
+        OpenGameInStore(game, ifOpenStoreShowParentalGate, onFinish);
+}
+
+void LibraryDataManager::LaunchGame(const LibraryGame* game, const AppContentData* addedConentDataToUrl, OnFinish onFinish) {
+    onFinish = Once(std::move(onFinish));
+    if (!game) {
+        Utils::SystemLogError("game is null!");
+        onFinish(false);
+        return;
+    }
+    if (Utils::IsEditor) {
+        Utils::SystemLog("LibraryDataManager.LaunchGame called in editor. gameId[" + IdText(*game) + "]");
+        onFinish(true);
+        return;
+    }
+    const LibraryGame::Platforms::IOSInfo* ios = game->platforms && game->platforms->ios ? &*game->platforms->ios : nullptr;
+    if (Utils::IsIOS) {
+        if (!ios || ios->urlScheme.empty() || ios->itunesLink.empty()) {
+            Utils::SystemLogError(std::string(!ios || ios->urlScheme.empty() ? "urlScheme" : "itunesLink") +
+                                  " is null or empty for gameId[" + IdText(*game) + "]");
+            onFinish(false);
+            return;
+        }
+        if (addedConentDataToUrl && DeepLinkManager::Instance)
+            IOSLumoAPI::OpenUrl(DeepLinkManager::Instance->AddDataToUrl(ios->urlScheme + "://", *addedConentDataToUrl));
+        else
+            IOSLumoAPI::OpenGameWithInfo(ios->urlScheme, ios->itunesLink);
+        onFinish(true);
+        return;
+    }
+    const std::string package = game->GetBundleId().value_or("");
+    if (package.empty()) {
+        Utils::SystemLogError("appPackageName is null or empty for gameId[" + IdText(*game) + "]");
+        onFinish(false);
+        return;
+    }
+    if (!addedConentDataToUrl || !DeepLinkManager::Instance) {
+        // An installed package without a launcher entry, or a refused start, opened nothing.
+        std::optional<Android::Intent> intent;
+        try {
+            intent = Android::Activity::getPackageManager().getLaunchIntentForPackage(package);
+            if (intent) Android::Activity::startActivity(*intent);
+        } catch (const Android::JavaException& e) {
+            Utils::SystemLogError("LaunchGame: cannot start package[" + package + "] " + e.what());
+            intent.reset();
+        }
+        if (!intent) Utils::SystemLogError("LaunchGame: no launch intent for package[" + package + "]");
+        onFinish(intent.has_value());
+        return;
+    }
+    if (!ios || ios->urlScheme.empty()) {
+        Utils::SystemLogError("urlScheme is null or empty for gameId[" + IdText(*game) + "]");
+        onFinish(false);
+        return;
+    }
+    const std::string link = DeepLinkManager::Instance->AddDataToUrl(ios->urlScheme + "://", *addedConentDataToUrl);
+    bool fellBack = false;
+    const LibraryGame copy = *game;
+    Engine::Ref<LibraryDataManager> ref(this);
+    Utils::OpenSpecialUrlAndroid(link, package, "", [&fellBack, ref, copy, onFinish] {
+        fellBack = true;
+        if (LibraryDataManager* manager = ref.Get()) manager->OpenGameInStore(&copy, true, onFinish);
+    });
+    if (!fellBack) onFinish(true);
+}
+
+void LibraryDataManager::OpenGameInStore(const LibraryGame* game, bool showParentalGate, OnFinish onFinish) {
+    onFinish = Once(std::move(onFinish));
+    if (!game) {
+        Utils::SystemLogError("game is null!");
+        onFinish(false);
+        return;
+    }
+    std::function<bool()> open;
+    if (Utils::IsIOS) {
+        const auto* ios = game->platforms && game->platforms->ios ? &*game->platforms->ios : nullptr;
+        if (!ios || ios->urlScheme.empty() || ios->itunesLink.empty()) {
+            Utils::SystemLogError(std::string(!ios || ios->urlScheme.empty() ? "urlScheme" : "itunesLink") +
+                                  " is null or empty for gameId[" + IdText(*game) + "]");
+            onFinish(false);
+            return;
+        }
+        const int64_t storeId = game->GetStoreID();
+        const bool native = _currentData && _currentData->ShouldUseNativeAppstore() && storeId != -1;
+        const std::string scheme = ios->urlScheme, link = ios->itunesLink;
+        open = [native, storeId, scheme, link] {
+            if (!native || !NativeAppstore::OpenAppInStore(storeId)) IOSLumoAPI::OpenGameWithInfo(scheme, link);
+            return true;
+        };
+    } else {
+        std::string url, fallback, package;
+        Utils::GetAndroidStoreUrl(*game, url, fallback, package);
+        open = [url, fallback, package] {
+            bool failed = false;
+            Utils::OpenSpecialUrlAndroid(url, package, fallback, [&failed] { failed = true; });
+            return !failed;
+        };
+    }
+    if (!showParentalGate) {
+        onFinish(open());
+        return;
+    }
+    if (!WindowManager::instance) {
+        Utils::SystemLogError("WindowManager.instance is null!");
+        onFinish(false);
+        return;
+    }
+    WindowManager::instance->OpenPerentalControlWithAction([open, onFinish] { onFinish(open()); },
+                                                           [onFinish] { onFinish(false); }, false);
+}
+
+bool LibraryGame::OpenBundleAppStore() const {
+    if (!IsGameBundle()) return false;
+    LibraryDataManager* manager = LibraryDataManager::Instance;
+    const int64_t storeId = GetStoreID();
+    // Only a platform with an in-app store page takes the native way.
+    if (Utils::IsIOS && manager && manager->CurrentData() && manager->CurrentData()->ShouldUseNativeAppstore() && storeId != -1 &&
+        NativeAppstore::OpenAppInStore(storeId))
+        return true;
+    const std::string url = GetStoreUrl().value_or("");
+    if (url.empty()) {
+        Utils::SystemLogError("storeUrl is null or empty!");
+        return false;
+    }
+    if (Utils::IsIOS) {
+        IOSLumoAPI::OpenUrl(url);
+        return true;
+    }
+    bool failed = false;
+    Utils::OpenSpecialUrlAndroid(url, "", "", [&failed] { failed = true; });
+    return !failed;
 }
 
 }  // namespace LumoCore::Library

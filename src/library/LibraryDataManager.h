@@ -2,6 +2,7 @@
 // The one owner of the games library document for the whole run: the cached
 // or built-in document at start, a newer one from the cloud when due, the
 // pictures the library shows, and which of the maker's apps are installed.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,10 @@
 #include "engine/core/Routine.h"
 #include "library/LibraryData.h"
 #include "online/Response.h"
+
+namespace LumoCore {
+struct AppContentData;
+}
 
 namespace LumoCore::Library {
 
@@ -51,6 +56,14 @@ public:
     bool IsGameBundleInstalled(int gameBundleId);
     std::vector<int> GetInstalledGames();
     int GetInstalledGamesCount();
+    // Opening another app: an installed one is launched (never behind the gate),
+    // any other shows its store page, behind the gate when asked. onFinish (may be
+    // null) hears once whether anything was opened.
+    using OnFinish = std::function<void(bool)>;
+    void OpenGame(int gameId, bool ifOpenStoreShowParentalGate, const AppContentData* addedConentDataToUrl, OnFinish onFinish);
+    void LaunchGame(const LibraryGame* game, const AppContentData* addedConentDataToUrl, OnFinish onFinish);
+    void OpenGameInStore(const LibraryGame* game, bool showParentalGate, OnFinish onFinish);
+
     void OnGameResume();
     bool ShouldUserSeeNewContent() const;
     void MarkNewContentAsSeen();

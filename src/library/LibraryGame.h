@@ -84,6 +84,8 @@ public:
     // Store ids are 64-bit (AppGallery's and iOS ids outgrow 32 bits); -1 when missing or not a number.
     int64_t GetStoreID() const;
     std::string GetScrollItemTextureUrl(AppearanceType appearance) const;
+    // Opens a bundle's store page; false when nothing was opened. Callers show the gate first.
+    bool OpenBundleAppStore() const;
 };
 
 namespace LibraryGameAppearanceTypeExtensionMethods {
