@@ -1,9 +1,5 @@
 #include "core/GeneralUtils.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "core/Utils.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -142,15 +138,6 @@ Engine::Bounds GeneralUtils::GetBounds(const Engine::Camera& camera) {
                              ? static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height())
                              : 0.0f;
     return {{p.x, p.y, 0.0f}, {aspect * height, height, 0.0f}};
-}
-
-std::string GeneralUtils::TypeName(const std::type_info& type) {
-    int status = 0;
-    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && raw ? raw : type.name();
-    std::free(raw);
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 void GeneralUtils::LogMissing(const std::string& typeName, const std::string& path) {

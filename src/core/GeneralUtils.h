@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/math/Bounds.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Ease.h"
+#include "engine/util/JsonRecord.h"
 #include "engine/util/Random.h"
 
 namespace Engine {
@@ -83,7 +83,7 @@ public:
     template <class T>
     static std::shared_ptr<T> LoadFromResources(const std::string& path) {
         auto loaded = Engine::Resources::Load<T>(path);
-        if (!loaded) LogMissing(TypeName(typeid(T)), path);
+        if (!loaded) LogMissing(Engine::Json::TypeName<T>(), path);
         return loaded;
     }
     // Every resource of the type directly in the folder; none found logs like
@@ -91,12 +91,9 @@ public:
     template <class T>
     static std::vector<std::shared_ptr<T>> LoadAllFromResources(const std::string& path) {
         auto loaded = Engine::Resources::LoadAll<T>(path);
-        if (loaded.empty()) LogMissing(TypeName(typeid(T)) + "[]", path);
+        if (loaded.empty()) LogMissing(Engine::Json::TypeName<T>() + "[]", path);
         return loaded;
     }
-
-    // The type's name without namespaces ("Texture2D").
-    static std::string TypeName(const std::type_info& type);
 
 private:
     static void LogMissing(const std::string& typeName, const std::string& path);
