@@ -66,6 +66,9 @@ public:
     std::shared_ptr<Engine::Sprite> GetSharedSprite(const std::string& textureName);
     void RemoveSharedTextureFromMemory(const std::string& textureName);
     std::string GetSharedTexturePathFromName(const std::string& textureName);
+    // Shared pictures held in memory (what the library's memory bound is measured on).
+    bool IsSharedTextureInMemory(const std::string& textureName) const { return _cachedSharedTextures.count(textureName) > 0; }
+    size_t SharedTexturesInMemory() const { return _cachedSharedTextures.size(); }
 
     // Text files.
     bool TryLoadTextFile(const std::string& fileName, std::string& content);

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "library/LibraryManager.h"
 #include "library/NativeAppstore.h"
 #include "online/DeepLinkManager.h"
 #include "online/LumoCloudManager.h"
@@ -387,6 +388,7 @@ void RegisterLibrary() {
         return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
     };
     Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
+    RegisterLibraryScreen();
 }
 
 }  // namespace LumoCore::Library
