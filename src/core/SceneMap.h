@@ -21,6 +21,16 @@ enum class SceneName : int {
     Feed = 11,
 };
 
+// Which screens are the framework's own and what promotions they may carry.
+struct SceneNameExtensionMethods {
+    static bool IsCoreScene(SceneName scene) {
+        return scene == SceneName::Library || scene == SceneName::ForParents || scene == SceneName::Feed;
+    }
+    static bool IsLibraryScene(SceneName scene) { return scene == SceneName::Library; }
+    static bool CanHaveCreative(SceneName) { return true; }
+    static bool CanHaveCreativeWidgets(SceneName scene) { return scene == SceneName::Home || scene == SceneName::Snapshot; }
+};
+
 class SceneMap {
 public:
     struct Item {

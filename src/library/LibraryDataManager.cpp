@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "library/LibraryManager.h"
 #include "library/NativeAppstore.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "online/DeepLinkManager.h"
 #include "online/LumoCloudManager.h"
 #include "online/User.h"
@@ -69,6 +70,7 @@ void LibraryDataManager::OnCreated() {
         return Instance ? Instance->GetInstalledGames() : std::vector<int>{};
     };
     HomeLayout::IsLibraryReadyHook = [] { return Instance && Instance->IsReady(); };
+    Analytics::AnalyticsManager::hooks.isLibraryReady = [] { return Instance && Instance->IsReady(); };
 }
 
 void LibraryDataManager::OnStarted() {
@@ -85,6 +87,7 @@ void LibraryDataManager::OnDestroyed() {
     Utils::LibraryGamesInfoHook = nullptr;
     LumoCloud::LumoCloudManager::hooks.installedGames = nullptr;
     HomeLayout::IsLibraryReadyHook = nullptr;
+    Analytics::AnalyticsManager::hooks.isLibraryReady = nullptr;
 }
 
 // ---------------------------------------------------------------- the document

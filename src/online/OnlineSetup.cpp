@@ -11,6 +11,7 @@
 #include "online/LumoCloudManager.h"
 #include "online/LumoGameModeManager.h"
 #include "online/OpenConnectDevicesButton.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
 
@@ -40,6 +41,7 @@ void RegisterCloudManager() {
     Engine::Templates::Register(LumoGameModeManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoGameModeManager>(); });
     Loader::RegisterManager("LumoGameModeManager", [] { return LumoGameModeManager::Instance != nullptr; });
+    Analytics::RegisterAnalyticsManager();
     Engine::Templates::Register(DeepLinkManager::TEMPLATE_PATH, [](Engine::GameObject& root) { root.AddComponent<DeepLinkManager>(); });
     Loader::RegisterManager("DeepLinkManager", [] { return DeepLinkManager::Instance != nullptr; });
     Engine::Templates::Register(ConnectDevicesWindow::TEMPLATE_PATH, ConnectDevicesWindow::Build);
@@ -50,6 +52,7 @@ void RegisterCloudManager() {
 void SetOnlineManagerTemplates(Loader& loader) {
     loader.lumoCloudManager = LumoCloudManager::TEMPLATE_PATH;
     loader.lumoGameModeManager = LumoGameModeManager::TEMPLATE_PATH;
+    loader.analyticsManager = Analytics::AnalyticsManager::TEMPLATE_PATH;
     loader.deepLinkManager = DeepLinkManager::TEMPLATE_PATH;
 }
 

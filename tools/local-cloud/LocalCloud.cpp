@@ -173,6 +173,8 @@ CREATE TABLE IF NOT EXISTS game_modes(game_id TEXT NOT NULL, device_token TEXT N
   should_send_analytics_events TEXT NOT NULL, PRIMARY KEY(game_id, device_token));
 CREATE TABLE IF NOT EXISTS client_events(id INTEGER PRIMARY KEY AUTOINCREMENT, device_token TEXT, data TEXT NOT NULL,
   created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS client_event_items(batch_id INTEGER NOT NULL, config_guid TEXT NOT NULL, game_id INTEGER,
+  event_id INTEGER, type INTEGER, timestamp INTEGER, data TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY AUTOINCREMENT, op TEXT NOT NULL, device_token TEXT,
   payload TEXT NOT NULL, created INTEGER NOT NULL);
 )SQL";
@@ -423,6 +425,33 @@ LocalCloud::Answer LocalCloud::LibraryAnswer(const Json& claims) const {
     Answer a = OkAnswer();
     a.jwt = Json{{"library_json", text}};
     return a;
+}
+
+// One batch of analytics events: kept whole, and each event as a row of its own
+// so that tools can read them. A batch with an event that is not one is refused
+// and nothing of it is kept.
+LocalCloud::Answer LocalCloud::ClientEventAnswer(const Context& ctx) const {
+    const Json& c = ctx.claims;
+    Json data = c.contains("client_event_data") ? c["client_event_data"] : Json();
+    if (!data.is_object() || !data.contains("configGuid") || !data["configGuid"].is_string() || !data.contains("data") ||
+        !data["data"].is_array())
+        return Fail(200, "400", "INVALID_CLIENT_EVENT_DATA");
+    for (const Json& event : data["data"]) {
+        if (!event.is_object()) return Fail(200, "400", "INVALID_EVENT");
+        for (const char* key : {"structureVersion", "gameId", "id", "type", "timestamp"})
+            if (!event.contains(key) || !event[key].is_number_integer()) return Fail(200, "400", "INVALID_EVENT");
+    }
+    std::lock_guard lock(_dbMutex);
+    Exec("BEGIN");
+    Exec("INSERT INTO client_events(device_token, data, created) VALUES(?, ?, ?)", {ctx.deviceToken, data.dump(), std::to_string(Now())});
+    std::string batch = One("SELECT last_insert_rowid()").value_or("0");
+    const std::string guid = data["configGuid"].get<std::string>();
+    for (const Json& event : data["data"])
+        Exec("INSERT INTO client_event_items VALUES(?, ?, ?, ?, ?, ?, ?)",
+             {batch, guid, event["gameId"].dump(), event["id"].dump(), event["type"].dump(), event["timestamp"].dump(), event.dump()});
+    Exec("COMMIT");
+    // Later features add their documents to this answer.
+    return OkAnswer();
 }
 
 LocalCloud::Answer LocalCloud::OkAnswer() const {
@@ -686,11 +715,7 @@ LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
         a.body["game_data"] = row.empty() || row[0][1].empty() ? "NO_DATA" : row[0][1];
         return a;
     }
-    if (op == "clientEvent") {
-        Json data = c.contains("client_event_data") ? c["client_event_data"] : Json();
-        Exec("INSERT INTO client_events(device_token, data, created) VALUES(?, ?, ?)", {ctx.deviceToken, data.dump(), now});
-        return OkAnswer();
-    }
+    if (op == "clientEvent") return ClientEventAnswer(ctx);
     if (op == "getLibrary") return LibraryAnswer(c);
     if (op == "getSnapshot") return OkAnswer();  // content comes from SetAnswerFields
     if (op == "getGameUpdate") {

@@ -132,6 +132,7 @@ private:
     Answer Fail(int http, const std::string& status, const std::string& message) const;
     Answer OkAnswer() const;
     Answer LibraryAnswer(const Json& claims) const;
+    Answer ClientEventAnswer(const Context& ctx) const;
 
     void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
     std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;

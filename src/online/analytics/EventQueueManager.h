@@ -79,6 +79,8 @@ public:
 
     // Joins every worker thread (also done by the destructor).
     void JoinWorkers();
+    // Runs `work` on a new thread of its own, joined by JoinWorkers.
+    void StartWorker(std::function<void()> work);
 
     const std::string& BaseFolder() const { return _baseFolder; }
     const std::string& ItemsFolder() const { return _itemsFolder; }
@@ -101,7 +103,6 @@ private:
     void AdoptOldItemsFolders();
     void UpdateLastEventTime(int64_t time, bool forced);
     void SaveLastEventTime(int64_t time);
-    void StartWorker(std::function<void()> work);
     void ReapWorkers();
     std::vector<std::string> ListFolder(const std::string& folder, bool& ok) const;
     static void ReadFiles(ReadJob* job);

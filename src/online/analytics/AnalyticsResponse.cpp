@@ -1,0 +1,12 @@
+#include "online/analytics/AnalyticsResponse.h"
+
+namespace LumoCore::Analytics {
+
+AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response(responseText, "AnalyticsResponse") {
+    isBadVersion = message == BAD_VERSION_MESSAGE;
+    if (resultType != ResultType::Ok || isBadVersion) return;
+    creativeData = GetStringFromData(CREATIVE_DATA_KEY, false);
+    snapshotData = GetStringFromData(SNAPSHOT_DATA_KEY, false);
+}
+
+}  // namespace LumoCore::Analytics
