@@ -22,6 +22,7 @@
 #include "presentation/windows/AndroidDialog.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/WindowTemplates.h"
+#include "promotions/creative/CreativeManager.h"
 
 namespace LumoApp {
 
@@ -49,6 +50,7 @@ void RegisterTemplates() {
     LumoCore::RegisterAndroidDialog();
     LumoCore::LumoCloud::RegisterCloudManager();
     LumoCore::Library::RegisterLibrary();
+    LumoCore::Creative::RegisterCreatives();
 }
 
 void RegisterScenes() {
@@ -64,6 +66,7 @@ void RegisterScenes() {
         LumoCore::SetLocalizationManagerTemplate(*loader);
         LumoCore::LumoCloud::SetOnlineManagerTemplates(*loader);
         loader->libraryDataManager = LumoCore::Library::LibraryDataManager::TEMPLATE_PATH;
+        loader->creativeManager = LumoCore::Creative::CreativeManager::TEMPLATE_PATH;
     });
     // The splash scene's content decides which splash a run shows.
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {
