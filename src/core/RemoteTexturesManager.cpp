@@ -7,6 +7,8 @@
 #include "core/Loader.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "android/Activity.h"
+#include "engine/util/Clock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/JsonRecord.h"
 
@@ -205,6 +207,78 @@ void RemoteTexturesGCManager::Save() {
     Engine::Prefs::SetString(Keys::DATA, Engine::Json::Serialize(record));
 }
 
+namespace {
+
+// The maker's apps share one picture folder, and each app's feature sets live
+// in its own settings: alone they cannot tell whether another app still shows
+// a picture. The owners record in the shared folder holds, per picture, every
+// app that needs it and when it last said so. A picture leaves the folder
+// when no app claims it any more; claims that no app renewed for
+// OWNERS_KEEP_SECONDS are dropped (an app that is gone or no longer runs).
+// Pictures that were already in the folder when the record started, whose
+// downloader is unknown, are claimed by UNKNOWN_OWNER and so age out.
+struct OwnersRecord {
+    std::map<std::string, std::map<std::string, int64_t>> textures;
+    LUMO_RECORD_FIELDS(textures)
+};
+
+std::string ThisApp() {
+    const std::string id = Android::Activity::getPackageName();
+    return id.empty() ? "this.app" : id;
+}
+
+// Updates the owners record for this app's needed names and the names it let
+// go; answers the shared pictures that no app needs any more.
+std::vector<std::string> ReleaseSharedTextures(FileManager& files, const std::set<std::string>& needed,
+                                               const std::set<std::string>& dropped) {
+    using Names = RemoteTexturesGCManager;
+    const std::string self = ThisApp();
+    const int64_t now = Engine::Clock::NowUnixSeconds();
+    OwnersRecord record;
+    bool readable = true;
+    std::string text;
+    if (files.TryLoadSharedTextFile(Names::OWNERS_FILE, text)) {
+        std::string error;
+        if (!Engine::Json::TryParse(text, record, &error)) {
+            // Nobody's claims can be read: keep every picture let go now and start a fresh record.
+            Utils::SystemLogError("RemoteTexturesGC: unreadable owners record [" + std::string(Names::OWNERS_FILE) +
+                                  "] Exception[" + error + "]");
+            record = {};
+            readable = false;
+        }
+    }
+    for (const std::string& name : needed) record.textures[name][self] = now;
+    for (const std::string& name : dropped) {
+        auto it = record.textures.find(name);
+        if (it == record.textures.end()) {
+            if (!readable || files.SharedTextureExists(name)) record.textures[name][Names::UNKNOWN_OWNER] = now;
+            continue;
+        }
+        it->second.erase(self);  // claimed by nobody now: released below
+    }
+    std::vector<std::string> released;
+    for (auto it = record.textures.begin(); it != record.textures.end();) {
+        std::map<std::string, int64_t>& owners = it->second;
+        for (auto o = owners.begin(); o != owners.end();) {
+            if (o->second > now) o->second = now;  // a clock set back must not keep a picture for ever
+            if (now - o->second >= Names::OWNERS_KEEP_SECONDS) o = owners.erase(o);
+            else ++o;
+        }
+        if (owners.empty()) {
+            if (!needed.count(it->first)) released.push_back(it->first);
+            it = record.textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::string updated = Engine::Json::Serialize(record);
+    if (updated != text && !files.SaveSharedTextFile(Names::OWNERS_FILE, &updated))
+        Utils::SystemLogError("RemoteTexturesGC: the owners record could not be saved");
+    return released;
+}
+
+}  // namespace
+
 void RemoteTexturesGCManager::SetRequeredTextues(const std::string& key, const std::vector<std::string>& textureNames,
                                                  bool areSharedTextures) {
     GcState& g = G();
@@ -212,19 +286,23 @@ void RemoteTexturesGCManager::SetRequeredTextues(const std::string& key, const s
     std::set<std::string> old;
     if (auto it = g.data.HashedData.find(key); it != g.data.HashedData.end()) old = it->second;
     g.data.HashedData[key] = std::set<std::string>(textureNames.begin(), textureNames.end());
-    int deleted = 0;
-    for (const std::string& name : old) {
-        bool needed = false;
-        for (const auto& [k, names] : g.data.HashedData)
-            if (names.count(name)) needed = true;
-        if (needed) continue;
-        if (FileManager* files = FileManager::instance) {
+    std::set<std::string> needed;
+    for (const auto& [k, names] : g.data.HashedData) needed.insert(names.begin(), names.end());
+    std::set<std::string> dropped;
+    for (const std::string& name : old)
+        if (!needed.count(name)) dropped.insert(name);
+    FileManager* files = FileManager::instance;
+    std::vector<std::string> unused;
+    if (files && areSharedTextures) unused = ReleaseSharedTextures(*files, needed, dropped);
+    else unused.assign(dropped.begin(), dropped.end());
+    for (const std::string& name : unused) {
+        if (files) {
             if (areSharedTextures) files->DeleteSharedTexture(name, false);
             else files->DeleteTexture(name, false);
         }
         if (RemoteTexturesManager::Instance) RemoteTexturesManager::Instance->RemoveTextureNameFromSuccededCollection(name);
-        ++deleted;
     }
+    const int deleted = static_cast<int>(unused.size());
     if (Utils::IsEditor && deleted > 0)
         Utils::SystemLog("RemoteTexturesGC: Deleted [" + std::to_string(deleted) + "] unused textures for key[" + key + "]");
     Save();

@@ -4,7 +4,8 @@
 // MD5 of the address), queues their downloads (at most ten at a time, a view
 // may move its picture to the front) and lets views wait for them. The
 // collector keeps, per feature, the names it still needs and deletes files
-// no feature needs any more.
+// no feature of this app, and no other app of the maker, needs any more.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,6 +88,10 @@ public:
     struct Keys {
         static constexpr const char* DATA = "LumoCore_RemoteTexturesGC_Data";
     };
+    // In the shared folder: which of the maker's apps needs which picture, and since when.
+    static constexpr const char* OWNERS_FILE = "RemoteTexturesOwners.json";
+    static constexpr const char* UNKNOWN_OWNER = "unknown";
+    static constexpr int64_t OWNERS_KEEP_SECONDS = 30LL * 24 * 3600;
     static void LoadData();
     static void SetRequeredTextues(const std::string& key, const std::vector<std::string>& textureNames,
                                    bool areSharedTextures);

@@ -23,6 +23,9 @@ protected:
         root = DeviceTest::TempRoot("core");
         ASSERT_TRUE(Android::Device::Open(root.string()));
         Engine::Prefs::DeleteAll();
+        StartGameScene();
+    }
+    void StartGameScene() {
         LumoCore::RegisterDeviceManagers();
         Engine::SceneList::Register(0, "Game", [](Engine::Scene& scene) {
             scene.CreateGameObject("Host")->AddComponent<HostComponent>();
@@ -30,6 +33,17 @@ protected:
         });
         Engine::SceneManager::LoadScene(0);
         Engine::Application::Step(1);
+    }
+    // Ends this app's run and starts `packageId` on the same device, with its own
+    // settings store file: another of the maker's apps, or a later run of one.
+    void RunAs(const std::string& packageId) {
+        Reset();
+        ResetDeviceManagers();
+        Android::Device::Close();
+        ASSERT_TRUE(Android::Device::Open(root.string(), packageId));
+        ASSERT_TRUE(Engine::Prefs::Open(Android::Device::SettingsStorePath()));
+        Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
+        StartGameScene();
     }
     void TearDown() override {
         CoreTest::TearDown();

@@ -10,6 +10,7 @@
 #include "core/RemoteTexturesManager.h"
 #include "engine/http/Http.h"
 #include "engine/ui/Canvas.h"
+#include "engine/util/Clock.h"
 #include "presentation/media/TextureComponent.h"
 
 using LumoCore::RemoteTexturesManager;
@@ -39,6 +40,7 @@ protected:
         ASSERT_NE(cache, nullptr);
     }
     void TearDown() override {
+        Engine::Clock::SetNowProvider(nullptr);
         Engine::Http::Shutdown();
         cloud.Stop();
         RemoteTexturesManager::AllowDownloads = true;
@@ -61,6 +63,33 @@ protected:
         return done();
     }
     bool Stored(const std::string& name) { return LumoCore::FileManager::instance->SharedTextureExists(name); }
+    // Starts `packageId` on the device with its own settings file, its file stores and its cache.
+    void StartApp(const std::string& packageId) {
+        RunAs(packageId);
+        RemoteTexturesGCManager::ResetForTests();
+        CreateFileStores();
+        LumoCore::RegisterRemoteTextures();
+        Create(RemoteTexturesManager::TEMPLATE_PATH);
+        cache = RemoteTexturesManager::Instance;
+        ASSERT_NE(cache, nullptr);
+    }
+    // Downloads through the cache (from the store when the shared folder holds it).
+    std::vector<std::string> Download(const std::vector<std::string>& urls) {
+        std::vector<std::string> names;
+        size_t done = 0;
+        for (const auto& u : urls) names.push_back(cache->DownloadTextureIfNeeded(u, [&](Result r) {
+            EXPECT_EQ(r, Result::Success);
+            ++done;
+        }));
+        EXPECT_TRUE(Pump([&] { return done == urls.size(); }));
+        return names;
+    }
+    std::filesystem::path HolderFile(const std::string& holder, const std::string& file) {
+        return DeviceTest::SharedFolderOf(holder) / file;
+    }
+    void SetNow(int64_t unixSeconds) {
+        Engine::Clock::SetNowProvider([unixSeconds] { return unixSeconds * 1000; });
+    }
 
     std::filesystem::path data;
     LocalCloudService::LocalCloud cloud;
@@ -86,12 +115,18 @@ TEST_F(RemoteTexturesTest, TenRunAtOnceAndTheRestWaitInOrderWithTheJump) {
     EXPECT_EQ(cache->QueuedNames(), (std::vector<std::string>{names[10], names[11]}));
     cache->PutOnTopOfTheDownloadRequestsQueueIfInQueue(names[11]);
     EXPECT_EQ(cache->QueuedNames(), (std::vector<std::string>{names[11], names[10]}));
-    int most = 0;
+    int most = 0, frame = 0, firstDone = -1, eleventhStarted = -1;
     ASSERT_TRUE(Pump([&] {
         most = std::max(most, cache->RunningDownloads());
+        if (firstDone < 0 && !results.empty()) firstDone = frame;
+        if (eleventhStarted < 0 && cache->QueuedDownloads() < 2) eleventhStarted = frame;
+        ++frame;
         return results.size() == 12;
     }));
     EXPECT_LE(most, RemoteTexturesManager::MAX_PARALLEL_DOWNLOADS);
+    // The eleventh starts in the first frame after one of the ten ended, not later.
+    EXPECT_GE(eleventhStarted, firstDone);
+    EXPECT_LE(eleventhStarted, firstDone + 1);
     for (const auto& n : names) {
         EXPECT_EQ(results[n], Result::Success);
         EXPECT_TRUE(Stored(n));
@@ -133,6 +168,24 @@ TEST_F(RemoteTexturesTest, MissingAndBrokenPicturesFail) {
     EXPECT_TRUE(Log().ContainsSubstring("DownloadTexture: error["));
     int failed = 0;
     cache->RequestTexture(Url("missing.png"), [](const std::string&) {}, [&] { ++failed; });
+    EXPECT_EQ(failed, 1);
+}
+
+// Downloaded, but the holder of the shared folder is gone before the save:
+// nobody could load the picture, so it is a failure and not a success.
+TEST_F(RemoteTexturesTest, APictureTheSharedFolderCouldNotKeepIsAFailure) {
+    StartApp("com.lumo.other");  // reaches the first app's folder through its provider
+    ASSERT_FALSE(LumoCore::AndroidFileManager::Instance->IsHolder());
+    DeviceTest::Uninstall("com.lumo.letters");
+    const std::string url = Serve("unkept.png");
+    std::vector<Result> results;
+    const std::string name = cache->DownloadTextureIfNeeded(url, [&](Result r) { results.push_back(r); });
+    ASSERT_TRUE(Pump([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<Result>{Result::Failure});
+    EXPECT_FALSE(cache->Succeeded(name));
+    EXPECT_TRUE(Log().ContainsSubstring("DownloadOrLoadTexture: the picture could not be saved name[" + name + "]"));
+    int failed = 0;
+    cache->RequestTexture(url, [](const std::string&) {}, [&] { ++failed; });
     EXPECT_EQ(failed, 1);
 }
 
@@ -188,6 +241,88 @@ TEST_F(RemoteTexturesTest, CollectorDeletesOnlyWhatNoFeatureNeeds) {
     Engine::Prefs::SetString(RemoteTexturesGCManager::Keys::DATA, "{broken");
     RemoteTexturesGCManager::LoadData();
     EXPECT_TRUE(RemoteTexturesGCManager::Data().HashedData.empty());
+}
+
+// Two of the maker's apps show the same pictures from the folder they share:
+// one app letting a picture go leaves it for the other, the last one deletes it.
+TEST_F(RemoteTexturesTest, SharedPicturesStayWhileAnotherAppOfTheMakerNeedsThem) {
+    const std::string letters = "com.lumo.letters", other = "com.lumo.other";
+    const std::vector<std::string> urls{Serve("shared_a.png"), Serve("shared_b.png")};
+    StartApp(letters);  // the first app: it holds the shared folder
+    const auto n = Download(urls);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", n, true);
+
+    StartApp(other);  // reaches the folder through the holder's provider
+    ASSERT_FALSE(LumoCore::AndroidFileManager::Instance->IsHolder());
+    EXPECT_EQ(Download(urls), n);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", n, true);
+
+    StartApp(letters);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", {n[1]}, true);
+    EXPECT_TRUE(std::filesystem::exists(HolderFile(letters, n[0] + ".png")));  // the other app still shows it
+    EXPECT_FALSE(cache->Succeeded(n[0]));
+
+    StartApp(other);
+    RemoteTexturesGCManager::SetRequeredTextues("Library", {n[1]}, true);
+    EXPECT_FALSE(std::filesystem::exists(HolderFile(letters, n[0] + ".png")));  // nobody needs it any more
+    EXPECT_TRUE(std::filesystem::exists(HolderFile(letters, n[1] + ".png")));
+    auto owners = Engine::Files::ReadAll(HolderFile(letters, RemoteTexturesGCManager::OWNERS_FILE).string());
+    ASSERT_TRUE(owners);
+    EXPECT_EQ(owners->find(n[0]), std::string::npos);
+    EXPECT_NE(owners->find("\"" + letters + "\""), std::string::npos);
+    EXPECT_NE(owners->find("\"" + other + "\""), std::string::npos);
+}
+
+// Claims age: an app that has not renewed its claim for the keeping time no
+// longer keeps a picture; pictures that were in the folder before the owners
+// record (downloader unknown) are kept for that time, then deleted; a record
+// that cannot be read deletes nothing.
+TEST_F(RemoteTexturesTest, SharedPicturesOfAbsentOrUnknownAppsAgeOut) {
+    const int64_t day = 24 * 3600, start = 1'800'000'000;
+    const int64_t keep = RemoteTexturesGCManager::OWNERS_KEEP_SECONDS;
+    const std::string url = Serve("aging.png");
+    const std::string owners = RemoteTexturesGCManager::OWNERS_FILE;
+    struct Case {
+        const char* what;
+        std::string record;  // the owners record as the other app left it ("-": none)
+        bool keptAtOnce;
+        bool keptAfterKeepingTime;
+    };
+    const std::string name = cache->GetTextureNameForUrl(url);
+    const auto claimedBy = [&](int64_t at) {
+        return R"({"textures":{")" + name + R"(":{"com.lumo.other":)" + std::to_string(at) + "}}}";
+    };
+    const std::vector<Case> cases{
+        {"another app claimed it yesterday", claimedBy(start - day), true, false},
+        {"another app's claim is older than the keeping time", claimedBy(start - keep), false, false},
+        {"a claim dated in the future counts from now", claimedBy(start + 400 * day), true, false},
+        {"no record: a picture from before it", "-", true, false},
+        {"the record is not readable", "{broken", true, false},
+        {"a time that is not a number", R"({"textures":{")" + name + R"(":{"com.lumo.other":"soon"}}})", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetNow(start);
+        RemoteTexturesGCManager::ResetForTests();
+        Download({url});
+        // Entered by an earlier run; this run lets it go.
+        Engine::Prefs::SetString(RemoteTexturesGCManager::Keys::DATA,
+                                 R"({"_items":[{"key":"Library","textureNames":[")" + name + R"("]}]})");
+        RemoteTexturesGCManager::LoadData();
+        const std::filesystem::path record = HolderFile(Self(), owners);
+        std::filesystem::remove(record);
+        if (c.record != "-") std::ofstream(record) << c.record;
+        RemoteTexturesGCManager::SetRequeredTextues("Library", {}, true);
+        EXPECT_EQ(Stored(name), c.keptAtOnce);
+        if (c.record.starts_with("{broken") || c.record.find("soon") != std::string::npos) {
+            EXPECT_TRUE(Log().ContainsSubstring("RemoteTexturesGC: unreadable owners record"));
+        }
+        // The keeping time later, any feature's update of this app sweeps what nobody renewed.
+        SetNow(start + keep);
+        RemoteTexturesGCManager::SetRequeredTextues("EndSession", {}, true);
+        EXPECT_EQ(Stored(name), c.keptAfterKeepingTime);
+        EXPECT_EQ(Engine::Files::ReadAll(record.string()).value_or(""), R"({"textures":{}})");
+    }
 }
 
 TEST_F(RemoteTexturesTest, PictureComponentShowsThePlaceholderOnlyWhenSlowThenFadesIn) {
