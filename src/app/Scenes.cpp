@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "game/LetterGameScenes.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryTemplates.h"
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizationInfo.h"
@@ -84,6 +85,7 @@ void RegisterScenes() {
     Engine::SceneList::Register(6, "ThirdGamePlay", LumoGame::ThirdGamePlayBuilder());
     Engine::SceneList::Register(7, "GameOver", LumoGame::GameOverBuilder());
     Engine::SceneList::Register(8, LumoCore::LANGUAGES_SCENE, LumoCore::BuildLanguagesScene);
+    Engine::SceneList::Register(9, "Library", LumoCore::Library::BuildLibraryScene);
 }
 
 }  // namespace LumoApp

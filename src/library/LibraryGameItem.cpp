@@ -16,6 +16,20 @@ LibraryData* CurrentData() { return LibraryDataManager::Instance ? LibraryDataMa
 
 // ---------------------------------------------------------------- item
 
+// Copies of an item point at their own parts.
+void LibraryGameItem::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(_playButton);
+    map.Remap(_shadow);
+    map.Remap(_item);
+}
+
+void LibraryGameBadge::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(_image);
+    map.Remap(_text);
+}
+
+void LibraryNumberedComponent::OnCloned(const Engine::CloneMap& map) { map.Remap(_number); }
+
 LibraryGame* LibraryGameItem::game() const {
     LibraryData* data = CurrentData();
     return _hasGame && data ? data->GetGame(_gameId) : nullptr;

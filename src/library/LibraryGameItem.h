@@ -23,6 +23,8 @@ public:
 
     void OnClick() override;
     virtual void Init(LibraryGame* game, LibraryGame::AppearanceType appearanceType, int sectionId);
+    // Copies of an item point at their own parts.
+    void OnCloned(const Engine::CloneMap& map) override;
 
     int gameId() const { return _gameId; }
     int sectionId() const { return _sectionId; }
@@ -43,6 +45,7 @@ public:
     Engine::Ref<Engine::Text> _text;
 
     void Init(LibraryGame* game);
+    void OnCloned(const Engine::CloneMap& map) override;
     // The badge a game earns in the current structure; empty for none.
     static std::string BadgeKeyFor(const LibraryGame& game, const LibraryStructureBase* structure);
 };
@@ -54,6 +57,7 @@ public:
     Engine::Ref<Engine::Image> _number;
 
     void SetProperNumber();
+    void OnCloned(const Engine::CloneMap& map) override;
 };
 
 }  // namespace LumoCore::Library

@@ -36,14 +36,14 @@ void LibraryGamesScroll::MoveFeaturedOutOfFirstPlaces(std::vector<int>& games, i
     games.insert(games.begin() + static_cast<std::ptrdiff_t>(at), featuredId);
 }
 
-std::vector<LibraryGame*> LibraryGamesScroll::EntriesInOrder(LibraryData& data, const std::vector<int>& games) {
-    LibraryDataManager* manager = LibraryDataManager::Instance;
+std::vector<LibraryGame*> LibraryGamesScroll::EntriesInOrder(LibraryData& data, const std::vector<int>& games,
+                                                             const std::function<bool(int)>& isBundleInstalled) {
     std::vector<LibraryGame*> bundles, singles;
     for (int id : games) {
         LibraryGame* game = data.GetGame(id);
         if (!game) continue;
         if (game->IsGameBundle()) {
-            if (manager && manager->IsGameBundleInstalled(id)) continue;
+            if (isBundleInstalled && isBundleInstalled(id)) continue;
             bundles.push_back(game);
         } else {
             singles.push_back(game);
@@ -89,7 +89,8 @@ void LibraryGamesScroll::Init(LibrarySection& section) {
     Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
     LibraryGameItem* itemTemplate = _itemTemplate.Get();
     if (content && itemTemplate) {
-        for (LibraryGame* entry : EntriesInOrder(*data, section.games)) {
+        auto installedBundle = [](int id) { return LibraryDataManager::Instance && LibraryDataManager::Instance->IsGameBundleInstalled(id); };
+        for (LibraryGame* entry : EntriesInOrder(*data, section.games, installedBundle)) {
             LibraryGameItem* item = Engine::Instantiate(*itemTemplate, content);
             if (!item) continue;
             if (!item->gameObject()->activeSelf()) item->gameObject()->SetActive(true);

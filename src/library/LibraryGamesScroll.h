@@ -3,6 +3,8 @@
 // a title and an optional icon, in the section's order (bundles first, the
 // featured game kept out of the first places beside the featured section),
 // scaled for the screen's shape.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -37,7 +39,8 @@ public:
     // The rules of a row, on plain ids (the scroll applies them to its section).
     static void MoveFeaturedOutOfFirstPlaces(std::vector<int>& games, int featuredId);
     // Known entries, installed bundles left out, bundles before single games.
-    static std::vector<LibraryGame*> EntriesInOrder(LibraryData& data, const std::vector<int>& games);
+    static std::vector<LibraryGame*> EntriesInOrder(LibraryData& data, const std::vector<int>& games,
+                                                    const std::function<bool(int)>& isBundleInstalled);
     // The title of a section; a top-ten title takes the country's name for "{0}".
     static std::string TitleText(LibraryData& data, const LibrarySection& section);
     // Scale and height factor of a scroll of `appearance` on a screen of `type` with aspect `aspect`.

@@ -50,6 +50,12 @@ std::string FeaturedSuffix(ScreenType type) {
 
 }  // namespace
 
+const Engine::Template* LibraryManager::LoadTemplate(const std::string& path) {
+    const Engine::Template* found = Engine::Templates::Find(path);
+    if (!found) Utils::SystemLogError("Asset of type[Template] is null for path[" + path + "]");
+    return found;
+}
+
 // ---------------------------------------------------------------- static entry points
 
 void LibraryManager::OpenScene(LibraryType libraryType, Engine::LoadSceneMode loadSceneMode, const std::string& forcePreviousScene) {
@@ -194,7 +200,7 @@ Engine::Routine LibraryManager::BuildScreen() {
     const ScreenType screenType = Utils::GetScreenType();
     const std::string featuredPath = std::string(FEATURED_TEMPLATES_FOLDER) + "RegularFeaturedSection" + FeaturedSuffix(screenType);
     if (data) {
-        if (auto featured = Utils::LoadFromResources<Engine::Template>(featuredPath)) {
+        if (const Engine::Template* featured = LoadTemplate(featuredPath)) {
             Engine::GameObject* go = Engine::Instantiate(*featured, content);
             go->transform()->SetAsFirstSibling();
             _featuredSection = go->GetComponent<LibraryFeaturedSectionBase>();
@@ -203,7 +209,7 @@ Engine::Routine LibraryManager::BuildScreen() {
         }
     }
     if (screenType == ScreenType::PortraitTablet) {
-        if (auto spacer = Utils::LoadFromResources<Engine::Template>(SECTION_SPACING_TEMPLATE)) {
+        if (const Engine::Template* spacer = LoadTemplate(SECTION_SPACING_TEMPLATE)) {
             Engine::GameObject* go = Engine::Instantiate(*spacer, content);
             if (auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform()))
                 rect->SetSizeDelta({rect->sizeDelta().x, 70});
@@ -239,7 +245,7 @@ void LibraryManager::InitSections() {
             Utils::SystemLogError("No case found for sectionType[" + std::to_string(static_cast<int>(appearance)) + "]");
             continue;
         }
-        auto scrollTemplate = Utils::LoadFromResources<Engine::Template>(std::string(SECTIONS_TEMPLATES_FOLDER) + name);
+        const Engine::Template* scrollTemplate = LoadTemplate(std::string(SECTIONS_TEMPLATES_FOLDER) + name);
         if (!scrollTemplate) continue;
         Engine::GameObject* go = Engine::Instantiate(*scrollTemplate, content);
         if (auto* scroll = go->GetComponent<LibraryGamesScroll>())

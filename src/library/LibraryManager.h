@@ -21,6 +21,7 @@
 
 namespace Engine {
 class Canvas;
+class Template;
 class Image;
 class ScrollRect;
 }  // namespace Engine
@@ -96,6 +97,8 @@ public:
     void OnDestroyed() override;
 
     static void ResetForTests();
+    // A template by path; a missing one is logged and answers null.
+    static const Engine::Template* LoadTemplate(const std::string& path);
 
 private:
     Engine::Routine BuildScreen();

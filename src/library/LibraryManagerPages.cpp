@@ -26,7 +26,7 @@ void LibraryManager::ShowGameWindow(int gameId, int referrerSectionId) {
     const std::string path = std::string(WINDOWS_TEMPLATES_FOLDER) + (bundle ? "LibraryGameBundleWindow" : "LibraryGameWindow") +
                              WindowSuffix(Utils::GetScreenType());
     // The page templates and their Show come with the pages; until then nothing is shown.
-    if (!Utils::LoadFromResources<Engine::Template>(path)) return;
+    if (!LoadTemplate(path)) return;
     Utils::SystemLogError("LibraryManager.ShowGameWindow: no page shows gameId[" + std::to_string(gameId) +
                           "] referrerSectionId[" + std::to_string(referrerSectionId) + "]");
 }

@@ -1,5 +1,6 @@
 // Hooks other screens reach the library screen through, and its templates.
 #include "library/LibraryManager.h"
+#include "library/LibraryTemplates.h"
 #include "presentation/media/TextureComponent.h"
 #include "presentation/windows/WindowManager.h"
 
@@ -10,6 +11,7 @@ void RegisterLibraryScreen() {
     MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = LibraryManager::IncrementTextureOutsideOfSceneRefCount;
     MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = LibraryManager::DecrementTextureOutsideOfSceneRefCount;
     WindowManager::hooks.isLibrarySceneOpen = [] { return LibraryManager::IsSceneOpen; };
+    RegisterLibraryTemplates();
 }
 
 }  // namespace LumoCore::Library

@@ -11,6 +11,12 @@
 
 namespace LumoCore::Library {
 
+void LibraryTextureComponent::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(_image);
+    map.Remap(_textureLoading);
+    map.Remap(_canvasGroup);
+}
+
 void LibraryTextureComponent::OnCreated() {
     if (!_canvasGroup) _canvasGroup = GetComponent<Engine::CanvasGroup>();
     SetAlpha(0);

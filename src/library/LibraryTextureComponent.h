@@ -55,6 +55,7 @@ public:
     void OnCreated() override;
     void OnDeactivated() override;
     void OnDestroyed() override;
+    void OnCloned(const Engine::CloneMap& map) override;
 
 private:
     void OnCullStateChanged(bool culled);

@@ -5,6 +5,11 @@
 
 namespace LumoCore::Library {
 
+void LibraryVideoComponent::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(_videoImage);
+    map.Remap(_videoPlayer);
+}
+
 void LibraryVideoComponent::OnCreated() {
     Engine::Ref<LibraryVideoComponent> self(this);
     if (Engine::RawImage* image = _videoImage.Get())

@@ -33,6 +33,7 @@ public:
 
     void OnCreated() override;
     void OnDestroyed() override;
+    void OnCloned(const Engine::CloneMap& map) override;
 
 private:
     void PrepareOnce();

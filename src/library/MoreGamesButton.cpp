@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
 #include "presentation/layout/ScreenShapeLayout.h"
@@ -47,11 +48,26 @@ void MoreGamesButton::SetAlpha(float alpha) {
 }
 
 Engine::Routine MoreGamesButton::SlideIn() {
+    // On a canvas the move is made on the anchored position: a local position taken
+    // before the canvas has its size would pin the button to a stale place.
+    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
     const Engine::Vector3 offset{animateInOffset.x, animateInOffset.y, 0};
-    transform()->SetLocalPosition(transform()->localPosition() + offset);
+    const Engine::Vector2 home = rect ? rect->anchoredPosition() : Engine::Vector2{};
+    if (rect)
+        rect->SetAnchoredPosition(home + animateInOffset);
+    else
+        transform()->SetLocalPosition(transform()->localPosition() + offset);
     Engine::Routine load = LoadIcon();
     co_await std::move(load);
-    Engine::Tweens::MoveLocal(transform(), transform()->localPosition() - offset, SLIDE_DURATION).SetDelay(SLIDE_DELAY);
+    if (rect) {
+        Engine::Ref<Engine::RectTransform> target(rect);
+        const Engine::Vector2 from = rect->anchoredPosition();
+        Engine::Tweens::Value(Engine::Vector3{from.x, from.y, 0}, Engine::Vector3{from.x - offset.x, from.y - offset.y, 0},
+                              SLIDE_DURATION, [target](Engine::Vector3 p) { if (target) target->SetAnchoredPosition({p.x, p.y}); }, this)
+            .SetDelay(SLIDE_DELAY);
+    } else {
+        Engine::Tweens::MoveLocal(transform(), transform()->localPosition() - offset, SLIDE_DURATION).SetDelay(SLIDE_DELAY);
+    }
     co_await Engine::Wait::Frame();
     SetAlpha(1);
 }

@@ -26,6 +26,7 @@ public:
     void Show();
     void Hide();
     void OnFrame() override;
+    void OnCloned(const Engine::CloneMap& map) override { map.Remap(_shine); }
 
 private:
     void Init();
