@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "library/LibraryManager.h"
+#include "library/LibraryPageTemplates.h"
 #include "library/NativeAppstore.h"
 #include "online/analytics/AnalyticsManager.h"
 #include "online/DeepLinkManager.h"
@@ -392,6 +393,7 @@ void RegisterLibrary() {
     };
     Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
     RegisterLibraryScreen();
+    LibraryPageTemplates::Register();
 }
 
 }  // namespace LumoCore::Library

@@ -158,7 +158,8 @@ void LibraryManager::OnDestroyed() {
 }
 
 bool LibraryManager::OnBackButton() {
-    CloseScene();
+    // A page open over the screen goes first; the next press closes the library.
+    if (!CloseShownGameWindow()) CloseScene();
     return true;
 }
 

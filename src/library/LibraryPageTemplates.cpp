@@ -1,0 +1,473 @@
+#include "library/LibraryPageTemplates.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/util/Log.h"
+#include "engine/video/VideoPlayer.h"
+#include "library/LibraryGameBundleWindow.h"
+#include "library/LibraryGameWindow.h"
+#include "library/LibraryTextureComponent.h"
+#include "library/LibraryVideoComponent.h"
+#include "presentation/media/MediaControls.h"
+#include "presentation/windows/WindowTemplates.h"
+
+namespace LumoCore::Library::LibraryPageTemplates {
+
+namespace {
+
+using Engine::Vector2;
+
+const Engine::Color PAGE{0.96f, 0.94f, 0.99f, 1};
+const Engine::Color BAND{0.80f, 0.74f, 0.95f, 1};
+const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
+const Engine::Color WHITE{1, 1, 1, 1};
+const Engine::Color PLACEHOLDER{0.86f, 0.84f, 0.92f, 1};
+const Engine::Color SHINE{1, 1, 1, 0.45f};
+const Engine::Color VIDEO_BACK{0.16f, 0.13f, 0.25f, 1};
+constexpr float SLICE_BORDER = 48;
+
+// Where the parts of a page go on one screen shape (canvas units).
+struct Shape {
+    bool landscape = false;
+    Vector2 mediaSize;
+    Vector2 mediaPosition;  // landscape: from the left edge's middle; portrait: from the top's middle
+    float iconSize = 200;
+    // Landscape: a column at the right edge holding icon, button and section.
+    Vector2 columnSize;
+    float columnRight = 0;
+    // Centres: in the column (landscape) or from the top's middle (portrait).
+    Vector2 iconPosition, ctaPosition, sectionPosition;
+    Vector2 sectionSize;
+    Vector2 catPosition;  // from the bottom-left (landscape) or the bottom's middle (portrait)
+    float catScale = 1;
+    float membersScale = 1;
+};
+
+Shape ShapeFor(ScreenType type) {
+    Shape s;
+    switch (type) {
+        case ScreenType::Wide:
+        case ScreenType::VeryWide:
+            s.landscape = true;
+            s.mediaSize = {1040, 585};
+            s.mediaPosition = {150, 10};
+            s.columnSize = {660, 1000};
+            s.columnRight = 70;
+            s.iconPosition = {0, 330};
+            s.ctaPosition = {0, 150};
+            s.sectionPosition = {0, -190};
+            s.sectionSize = {660, 400};
+            s.catPosition = {170, 8};
+            s.catScale = 0.85f;
+            s.membersScale = 0.75f;
+            break;
+        case ScreenType::LandscapeTablet:
+            s.landscape = true;
+            s.mediaSize = {940, 529};
+            s.mediaPosition = {110, 60};
+            s.columnSize = {640, 1160};
+            s.columnRight = 60;
+            s.iconPosition = {0, 380};
+            s.ctaPosition = {0, 190};
+            s.sectionPosition = {0, -170};
+            s.sectionSize = {640, 440};
+            s.catPosition = {140, 30};
+            s.membersScale = 0.72f;
+            break;
+        case ScreenType::PortraitTablet:
+            s.mediaSize = {900, 506};
+            s.mediaPosition = {0, -180};
+            s.iconSize = 180;
+            s.iconPosition = {0, -690};
+            s.ctaPosition = {0, -200};  // below the icon
+            s.sectionPosition = {0, -1140};
+            s.sectionSize = {960, 400};
+            s.catPosition = {380, 20};
+            s.catScale = 0.8f;
+            s.membersScale = 0.9f;
+            break;
+        case ScreenType::Tall:
+        case ScreenType::VeryTall:
+            s.mediaSize = {1000, 562};
+            s.mediaPosition = {0, -200};
+            s.iconPosition = {0, -800};
+            s.ctaPosition = {0, -200};  // below the icon
+            s.sectionPosition = {0, -1400};
+            s.sectionSize = {1000, 420};
+            s.catPosition = {0, 70};
+            break;
+    }
+    return s;
+}
+
+Engine::RectTransform* Rect(Engine::GameObject& go) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
+}
+
+Engine::RectTransform* Stretch(Engine::RectTransform* rect, float inset = 0) {
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({-2 * inset, -2 * inset});
+    rect->SetAnchoredPosition({0, 0});
+    return rect;
+}
+
+Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = Rect(*go);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::RectTransform* Centered(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+    return Child(parent, name, {0.5f, 0.5f}, position, size);
+}
+
+std::shared_ptr<Engine::Sprite> Art(const std::string& path, bool sliced) {
+    if (!sliced) {
+        auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
+        if (!sprite) Engine::Log::Error("Library pages: no art at " + path);
+        return sprite;
+    }
+    auto texture = Engine::Resources::Load<Engine::Texture2D>(path);
+    if (!texture) {
+        Engine::Log::Error("Library pages: no art at " + path);
+        return nullptr;
+    }
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
+                                  {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
+}
+
+Engine::Image* AddImage(Engine::RectTransform* rect, std::shared_ptr<Engine::Sprite> sprite, bool sliced, bool raycast) {
+    auto* image = rect->gameObject()->AddComponent<Engine::Image>();
+    image->sprite = std::move(sprite);
+    image->type = sliced ? Engine::ImageType::Sliced : Engine::ImageType::Simple;
+    image->preserveAspect = !sliced && image->sprite;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+Engine::Image* AddColor(Engine::RectTransform* rect, Engine::Color color, bool raycast = false) {
+    auto* image = rect->gameObject()->AddComponent<Engine::Image>();
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
+                      Engine::Color color) {
+    Engine::RectTransform* rect = Centered(parent, name, position, size);
+    auto* label = rect->gameObject()->AddComponent<Engine::Text>();
+    label->fontSize = fontSize;
+    label->fontStyle = Engine::FontStyle::Bold;
+    label->color = color;
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = fontSize / 2;
+    label->resizeTextMaxSize = fontSize;
+    label->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+    label->raycastTarget = false;
+    return label;
+}
+
+// A remote picture with its loading shine, filling `rect`.
+LibraryTextureComponent* AddPicture(Engine::RectTransform* rect) {
+    Engine::Image* image = AddImage(rect, nullptr, false, false);
+    image->preserveAspect = false;
+    auto* picture = rect->gameObject()->AddComponent<LibraryTextureComponent>();
+    picture->_image = Engine::Ref<Engine::Image>(image);
+
+    Engine::GameObject* loadingGo = Engine::GameObject::Create<Engine::RectTransform>("Loading", rect);
+    Stretch(Rect(*loadingGo));
+    AddColor(Rect(*loadingGo), PLACEHOLDER);
+    loadingGo->AddComponent<Engine::RectMask2D>();
+    Engine::RectTransform* shine = Child(loadingGo->transform(), "Shine", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    shine->SetAnchors({0.5f, 0}, {0.5f, 1});
+    shine->SetSizeDelta({std::max(60.0f, rect->rect().width * 0.25f), 0});
+    AddColor(shine, SHINE);
+    auto* loading = loadingGo->AddComponent<TextureLoading>();
+    loading->_shine = Engine::Ref<Engine::RectTransform>(shine);
+    loadingGo->SetActive(false);
+    picture->_textureLoading = Engine::Ref<TextureLoading>(loading);
+    return picture;
+}
+
+// The page's back button, at the top-left corner.
+template <class Page>
+void AddBackButton(Engine::Transform* root, Page* page) {
+    Engine::RectTransform* rect = Child(root, "BackButton", {0, 1}, {110, -110}, {140, 140});
+    AddImage(rect, Art(std::string(ART_FOLDER) + "BackButton", false), false, true);
+    auto* button = rect->gameObject()->AddComponent<Engine::Button>();
+    Engine::Ref<Page> ref(page);
+    button->onClick.Add([ref] {
+        if (ref) ref->Close();
+    });
+}
+
+// Background, top band and back button; answers the root rect.
+template <class Page>
+Engine::RectTransform* AddFrame(Engine::GameObject& root, Page* page) {
+    Engine::RectTransform* rect = Stretch(Rect(root));
+    // The page covers the screen and takes every tap meant for the library beneath.
+    AddColor(rect, PAGE, true);
+    Engine::RectTransform* band = Child(rect, "Band", {0.5f, 1}, {0, 0}, {0, 0});
+    band->SetAnchors({0, 1}, {1, 1});
+    band->SetPivot({0.5f, 1});
+    band->SetSizeDelta({0, 220});
+    band->SetAnchoredPosition({0, 0});
+    AddColor(band, BAND);
+    AddBackButton(rect, page);
+    return rect;
+}
+
+struct Media {
+    LibraryVideoComponent* video = nullptr;
+    LibraryTextureComponent* cover = nullptr;
+};
+
+// The cover over the trailer's picture, in a white frame.
+Media AddMedia(Engine::RectTransform* root, const Shape& s) {
+    Engine::RectTransform* rect;
+    if (s.landscape) {
+        rect = Child(root, "Media", {0, 0.5f}, {0, 0}, s.mediaSize);
+        rect->SetPivot({0, 0.5f});
+        rect->SetAnchoredPosition(s.mediaPosition);
+    } else {
+        rect = Child(root, "Media", {0.5f, 1}, {0, 0}, s.mediaSize);
+        rect->SetPivot({0.5f, 1});
+        rect->SetAnchoredPosition(s.mediaPosition);
+    }
+    Engine::RectTransform* frame = Centered(rect, "Frame", {0, 0}, s.mediaSize + Vector2{36, 36});
+    AddImage(frame, Art(std::string(WINDOW_ART_FOLDER) + "Panel", true), true, false);
+
+    Media media;
+    Engine::GameObject* videoGo = Engine::GameObject::Create<Engine::RectTransform>("Video", rect);
+    Stretch(Rect(*videoGo));
+    auto* raw = videoGo->AddComponent<Engine::RawImage>();
+    raw->color = WHITE;
+    raw->raycastTarget = false;
+    Engine::GameObject* backGo = Engine::GameObject::Create<Engine::RectTransform>("VideoBack", rect);
+    // Behind the trailer's picture: a dark screen until its first picture arrives.
+    backGo->transform()->SetSiblingIndex(videoGo->transform()->GetSiblingIndex());
+    Stretch(Rect(*backGo));
+    AddColor(Rect(*backGo), VIDEO_BACK);
+    auto* player = videoGo->AddComponent<Engine::VideoPlayer>();
+    player->isLooping = true;
+    media.video = videoGo->AddComponent<LibraryVideoComponent>();
+    media.video->_videoImage = Engine::Ref<Engine::RawImage>(raw);
+    media.video->_videoPlayer = Engine::Ref<Engine::VideoPlayer>(player);
+
+    Engine::GameObject* coverGo = Engine::GameObject::Create<Engine::RectTransform>("Cover", rect);
+    media.cover = AddPicture(Stretch(Rect(*coverGo)));
+    return media;
+}
+
+// The entry's icon in a white rounded frame.
+LibraryTextureComponent* AddIcon(Engine::Transform* parent, Vector2 position, float size) {
+    Engine::RectTransform* frame = Centered(parent, "Icon", position, {size, size});
+    AddImage(frame, Art(std::string(ART_FOLDER) + "IconFrame", true), true, false);
+    Engine::RectTransform* inner = Centered(frame, "Picture", {0, 4}, {size - 28, size - 28});
+    return AddPicture(inner);
+}
+
+// The green call to action; its image widens to the text.
+template <class Page>
+void AddCta(Engine::Transform* parent, Vector2 position, Page* page) {
+    Engine::RectTransform* rect = Centered(parent, "CtaButton", position, {420, 140});
+    page->_ctaImage = Engine::Ref<Engine::Image>(AddImage(rect, Art(std::string(WINDOW_ART_FOLDER) + "ButtonGreen", true), true, true));
+    auto* button = rect->gameObject()->AddComponent<Engine::Button>();
+    Engine::RectTransform* label = Centered(rect, "Text", {0, 6}, {0, 0});
+    Stretch(label);
+    label->SetSizeDelta({-40, -30});
+    label->SetAnchoredPosition({0, 6});
+    auto* text = label->gameObject()->AddComponent<Engine::Text>();
+    text->fontSize = 58;
+    text->fontStyle = Engine::FontStyle::Bold;
+    text->color = WHITE;
+    text->alignment = Engine::TextAnchor::MiddleCenter;
+    text->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+    text->raycastTarget = false;
+    page->_buttonText = Engine::Ref<Engine::Text>(text);
+    Engine::Ref<Page> ref(page);
+    button->onClick.Add([ref] {
+        if (ref) ref->OnCTAButtonClick();
+    });
+}
+
+// The container of icon, button and section: a column at the right (landscape) or the page itself.
+Engine::Transform* InfoArea(Engine::RectTransform* root, const Shape& s) {
+    if (!s.landscape) return root;
+    Engine::RectTransform* column = Child(root, "Column", {1, 0.5f}, {0, 0}, s.columnSize);
+    column->SetPivot({1, 0.5f});
+    column->SetAnchoredPosition({-s.columnRight, 0});
+    return column;
+}
+
+// Places a part of the info area: centred in the column, or from the top's middle in portrait.
+Engine::RectTransform* InfoPart(Engine::Transform* area, const Shape& s, const std::string& name, Vector2 position, Vector2 size) {
+    return s.landscape ? Centered(area, name, position, size) : Child(area, name, {0.5f, 1}, position, size);
+}
+
+Engine::HorizontalLayoutGroup* AddRow(Engine::RectTransform* rect, float spacing) {
+    auto* row = rect->gameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
+    row->childAlignment = Engine::TextAnchor::MiddleCenter;
+    row->spacing = spacing;
+    row->childControlWidth = row->childControlHeight = false;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    return row;
+}
+
+// ---------------------------------------------------------------- game page
+
+void BuildSkillItem(Engine::GameObject& root) {
+    Engine::RectTransform* rect = Rect(root);
+    rect->SetSizeDelta({200, 200});
+    auto* item = root.AddComponent<LibrarySkillItem>();
+    Engine::RectTransform* picture = Child(rect, "Picture", {0.5f, 1}, {0, -66}, {128, 128});
+    item->_image = Engine::Ref<Engine::Image>(AddImage(picture, nullptr, false, false));
+    item->_text = Engine::Ref<Engine::Text>(AddText(rect, "Text", {0, -70}, {200, 56}, 30, INK));
+}
+
+void BuildGameWindow(Engine::GameObject& root, ScreenType type) {
+    const Shape s = ShapeFor(type);
+    auto* page = root.AddComponent<LibraryGameWindow>();
+    Engine::RectTransform* rect = AddFrame(root, page);
+    Media media = AddMedia(rect, s);
+    page->_videoItem = Engine::Ref<LibraryVideoComponent>(media.video);
+    page->_textureItem = Engine::Ref<LibraryTextureComponent>(media.cover);
+
+    Engine::Transform* area = InfoArea(rect, s);
+    Engine::RectTransform* iconArea = InfoPart(area, s, "IconArea", s.iconPosition, {s.iconSize, s.iconSize});
+    page->_gameIcon = Engine::Ref<LibraryTextureComponent>(AddIcon(iconArea, {0, 0}, s.iconSize));
+    if (s.landscape)
+        AddCta(area, s.ctaPosition, page);
+    else
+        AddCta(iconArea, s.ctaPosition, page);
+
+    Engine::RectTransform* section = InfoPart(area, s, "SkillsSection", s.sectionPosition, s.sectionSize);
+    page->_skillsSection = Engine::Ref<Engine::RectTransform>(section);
+    page->_skillsTitle = Engine::Ref<Engine::Text>(AddText(section, "Title", {0, s.sectionSize.y / 2 - 45}, {s.sectionSize.x, 80}, 52, INK));
+    Engine::RectTransform* skills = Centered(section, "Skills", {0, -30}, {s.sectionSize.x, 220});
+    AddRow(skills, 16);
+    page->_skillsParent = Engine::Ref<Engine::RectTransform>(skills);
+    page->_skillItemTemplate = Engine::Templates::Find(SKILL_ITEM);
+
+    Engine::RectTransform* cat = s.landscape ? Child(rect, "SkillsCat", {0, 0}, {0, 0}, {220, 180})
+                                             : Child(rect, "SkillsCat", {0.5f, 0}, {0, 0}, {220, 180});
+    cat->SetPivot({s.landscape ? 0.0f : 0.5f, 0});
+    cat->SetAnchoredPosition(s.catPosition);
+    cat->SetLocalScale({s.catScale, s.catScale, 1});
+    AddImage(cat, Art(std::string(ART_FOLDER) + "SkillsCat", false), false, false);
+    page->_skillsCat = Engine::Ref<Engine::RectTransform>(cat);
+    // Made hidden: the library shows it for an entry.
+    root.SetActive(false);
+}
+
+// ---------------------------------------------------------------- bundle page
+
+void BuildBundleGameItem(Engine::GameObject& root) {
+    Engine::RectTransform* rect = Rect(root);
+    rect->SetSizeDelta({200, 200});
+    auto* item = root.AddComponent<LibraryGameBundleGameItem>();
+    AddImage(rect, Art(std::string(ART_FOLDER) + "IconFrame", true), true, false);
+    Engine::RectTransform* inner = Centered(rect, "Picture", {0, 4}, {172, 172});
+    item->_textureComponent = Engine::Ref<LibraryTextureComponent>(AddPicture(inner));
+}
+
+// Fans of member icons for 1 to 5 members.
+std::vector<LibraryGameBundleWindow::IconsLayout> IconsLayoutsFor(const Shape& s) {
+    using Layout = LibraryGameBundleWindow::IconsLayout;
+    const float y = s.sectionPosition.y;
+    const float parentY = -40;
+    std::vector<Layout> layouts;
+    auto add = [&](std::vector<Vector2> positions, std::vector<float> scales, std::vector<float> rotations) {
+        Layout l;
+        l.amount = static_cast<int32_t>(positions.size());
+        l.positions = std::move(positions);
+        l.scales = std::move(scales);
+        l.rotations = std::move(rotations);
+        l.sectionYAnchoredPosition = y;
+        l.parentPosition = {0, parentY};
+        l.parentScale = s.membersScale;
+        layouts.push_back(std::move(l));
+    };
+    add({{0, 0}}, {1.15f}, {0});
+    add({{-125, 0}, {125, 0}}, {1, 1}, {6, -6});
+    add({{-230, -18}, {0, 16}, {230, -18}}, {0.92f, 1.1f, 0.92f}, {9, 0, -9});
+    add({{-330, -26}, {-112, 10}, {112, 10}, {330, -26}}, {0.86f, 1, 1, 0.86f}, {11, 4, -4, -11});
+    add({{-400, -40}, {-205, 0}, {0, 20}, {205, 0}, {400, -40}}, {0.78f, 0.9f, 1, 0.9f, 0.78f}, {13, 6, 0, -6, -13});
+    return layouts;
+}
+
+void BuildBundleWindow(Engine::GameObject& root, ScreenType type) {
+    const Shape s = ShapeFor(type);
+    auto* page = root.AddComponent<LibraryGameBundleWindow>();
+    Engine::RectTransform* rect = AddFrame(root, page);
+    Media media = AddMedia(rect, s);
+    page->_videoItem = Engine::Ref<LibraryVideoComponent>(media.video);
+    page->_textureItem = Engine::Ref<LibraryTextureComponent>(media.cover);
+
+    Engine::Transform* area = InfoArea(rect, s);
+    Engine::RectTransform* iconParent = InfoPart(area, s, "IconParent", s.iconPosition, {s.iconSize, s.iconSize});
+    page->_gameBundleIconParent = Engine::Ref<Engine::RectTransform>(iconParent);
+    page->_gameBundleIcon = Engine::Ref<LibraryTextureComponent>(AddIcon(iconParent, {0, 0}, s.iconSize));
+    if (s.landscape)
+        AddCta(area, s.ctaPosition, page);
+    else
+        AddCta(iconParent, s.ctaPosition, page);
+
+    // In portrait the section's anchored place is set by the layout of its member count.
+    Engine::RectTransform* section = s.landscape ? Centered(area, "GamesSection", s.sectionPosition, s.sectionSize)
+                                                 : Child(area, "GamesSection", {0.5f, 1}, s.sectionPosition, s.sectionSize);
+    page->_gamesSection = Engine::Ref<Engine::RectTransform>(section);
+    page->_gamesTitle = Engine::Ref<Engine::Text>(AddText(section, "Title", {0, s.sectionSize.y / 2 - 45}, {s.sectionSize.x, 80}, 52, INK));
+    Engine::RectTransform* games = Centered(section, "Games", {0, -40}, {s.sectionSize.x, 220});
+    AddRow(games, 12);
+    page->_gamesParent = Engine::Ref<Engine::RectTransform>(games);
+    page->_gameItemTemplate = Engine::Templates::Find(BUNDLE_GAME_ITEM);
+    page->_iconsLayouts = IconsLayoutsFor(s);
+    root.SetActive(false);
+}
+
+}  // namespace
+
+std::string SuffixFor(ScreenType type) {
+    switch (type) {
+        case ScreenType::Wide:
+        case ScreenType::VeryWide: return "_Landscape";
+        case ScreenType::LandscapeTablet: return "_LandscapeIPad";
+        case ScreenType::PortraitTablet: return "IPad";
+        case ScreenType::Tall:
+        case ScreenType::VeryTall: return "";
+    }
+    return "";
+}
+
+std::string PathFor(const std::string& windowName, ScreenType type) { return std::string(FOLDER) + windowName + SuffixFor(type); }
+
+void Register() {
+    Engine::Templates::Register(SKILL_ITEM, BuildSkillItem);
+    Engine::Templates::Register(BUNDLE_GAME_ITEM, BuildBundleGameItem);
+    // One template per suffix; the shapes that share a suffix share its template.
+    for (ScreenType type : {ScreenType::Wide, ScreenType::LandscapeTablet, ScreenType::PortraitTablet, ScreenType::Tall}) {
+        Engine::Templates::Register(PathFor(GAME_WINDOW, type), [type](Engine::GameObject& root) { BuildGameWindow(root, type); });
+        Engine::Templates::Register(PathFor(BUNDLE_WINDOW, type), [type](Engine::GameObject& root) { BuildBundleWindow(root, type); });
+    }
+}
+
+}  // namespace LumoCore::Library::LibraryPageTemplates
