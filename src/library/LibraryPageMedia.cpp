@@ -31,20 +31,20 @@ void ShowPicture(LibraryTextureComponent* picture, const std::string& url) {
 void ShowVideo(LibraryVideoComponent* video, LibraryTextureComponent* cover, const std::string& videoUrl,
                std::function<bool()> isCurrent) {
     if (!video) return;
+    // The previous entry's trailer ends here, whatever this entry brings: none, or
+    // an address the player refuses, must not leave it playing behind this cover.
+    video->OnVideoStartPlayingAction = nullptr;
     video->OnVideoLoopPointReachedAction = nullptr;  // the end of a trailer does nothing more
-    if (videoUrl.empty()) {
-        video->OnVideoStartPlayingAction = nullptr;
-        if (Engine::VideoPlayer* player = video->_videoPlayer.Get()) player->Stop();
-        if (Engine::RawImage* image = video->_videoImage.Get()) image->texture = nullptr;
-        return;
-    }
+    if (Engine::VideoPlayer* player = video->_videoPlayer.Get()) player->Stop();
+    if (Engine::RawImage* image = video->_videoImage.Get()) image->texture = nullptr;
+    if (videoUrl.empty()) return;
     Engine::Ref<LibraryTextureComponent> coverRef(cover);
     Engine::Ref<LibraryVideoComponent> videoRef(video);
     video->OnVideoStartPlayingAction = [coverRef, videoRef, videoUrl, isCurrent] {
-        // A trailer of an earlier entry that got ready late changes nothing here.
+        // Only this entry's own trailer, while the page still shows it, replaces the cover.
         if (!coverRef || !videoRef || !isCurrent()) return;
         const Engine::VideoPlayer* player = videoRef->_videoPlayer.Get();
-        if (player && player->url() != videoUrl) return;
+        if (!player || player->url() != videoUrl) return;
         coverRef->FadeOut([coverRef, isCurrent] {
             if (coverRef && isCurrent()) coverRef->gameObject()->SetActive(false);
         });

@@ -20,10 +20,10 @@ namespace LibraryPageMedia {
 LibraryData* CurrentData();
 // A reused picture shows `url` at once: visible again, the old picture given back, the new one loading.
 void ShowPicture(LibraryTextureComponent* picture, const std::string& url);
-// With a trailer: prepares it, and once it is ready the cover fades out and is
-// hidden, as long as isCurrent() still holds (the page shows the same entry).
-// Without one: the previous entry's trailer is stopped and its last picture
-// cleared, so it neither plays nor sounds behind this entry's cover.
+// Stops the previous entry's trailer and clears its last picture, so it neither
+// plays nor sounds behind this entry's cover. With a trailer: prepares it, and
+// once it is ready the cover fades out and is hidden, as long as isCurrent()
+// still holds (the page shows the same entry).
 void ShowVideo(LibraryVideoComponent* video, LibraryTextureComponent* cover, const std::string& videoUrl,
                std::function<bool()> isCurrent);
 // The page hides: its trailer holds, the cover's fade ends where it is.

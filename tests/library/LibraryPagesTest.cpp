@@ -30,7 +30,7 @@ namespace Pages = LumoCore::Library::LibraryPageTemplates;
 
 namespace {
 
-constexpr int PLAIN = 101, COMING_SOON = 102, INSTALLED = 103, SKILLED = 105, TRAILER = 107, BUNDLE = 1000001;
+constexpr int PLAIN = 101, COMING_SOON = 102, INSTALLED = 103, SKILLED = 105, TRAILER = 107, BAD_TRAILER = 108, BUNDLE = 1000001;
 constexpr int SECTION = 14;
 
 class LibraryPagesTest : public LibraryScreenFixture {
@@ -73,10 +73,11 @@ protected:
     }
     Json PagesDocument() const {
         Json games = Json::array();
-        for (int id : {PLAIN, COMING_SOON, INSTALLED, SKILLED, TRAILER}) games.push_back(Entry(id, PictureKey(id)));
+        for (int id : {PLAIN, COMING_SOON, INSTALLED, SKILLED, TRAILER, BAD_TRAILER}) games.push_back(Entry(id, PictureKey(id)));
         games[1]["platforms"]["googlePlay"]["isComingSoon"] = true;
         games[3]["skills"] = {2, 9};
         games[4]["videoUrl"] = PictureUrl("trailer_space.mp4");
+        games[5]["videoUrl"] = "ftp://trailers.example/refused.mp4";  // an address the player refuses
         Json self = Entry(SELF_ID, PictureKey(SELF_ID));
         games.push_back(self);
         Json bundle = Entry(BUNDLE, "b1000001");
@@ -102,7 +103,7 @@ protected:
                     {"cmsVersion", 3}};
     }
     // The library service has the pictures of these entries in the shared store already.
-    LibraryManager* OpenScreen(std::vector<int> downloaded = {PLAIN, COMING_SOON, INSTALLED, SKILLED, TRAILER, SELF_ID}) {
+    LibraryManager* OpenScreen(std::vector<int> downloaded = {PLAIN, COMING_SOON, INSTALLED, SKILLED, TRAILER, BAD_TRAILER, SELF_ID}) {
         for (int id : downloaded)
             for (const char* kind : {"_cover.png", "_icon.png"}) Download(PictureKey(id) + kind);
         Use(PagesDocument());
@@ -241,7 +242,7 @@ TEST_F(LibraryPagesTest, ATrailerReplacesTheCoverAndTheNextEntryWithoutOneShowsI
 }
 
 TEST_F(LibraryPagesTest, LateCompletionsOfAnEarlierEntryNeverLandOnTheReusedPage) {
-    OpenScreen({PLAIN, TRAILER});
+    OpenScreen({PLAIN, TRAILER, BAD_TRAILER});
     // The trailer gets ready and the cover starts fading; the page is then reused at once.
     LibraryGameWindow* page = ShowGame(TRAILER);
     LumoCore::Library::LibraryTextureComponent* cover = page->_textureItem.Get();
@@ -254,6 +255,24 @@ TEST_F(LibraryPagesTest, LateCompletionsOfAnEarlierEntryNeverLandOnTheReusedPage
     StepSeconds(1.0);
     EXPECT_TRUE(cover->gameObject()->activeSelf()) << "the earlier fade must not hide this cover";
     ASSERT_TRUE(Pump([&] { return cover->_image->sprite && cover->GetAlpha() >= 1.0f; }));
+
+    // The next entry's trailer is refused, while the earlier one is still preparing or already played.
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        page->Close();
+        page = ShowGame(TRAILER);
+        Engine::VideoPlayer* player = page->_videoItem->_videoPlayer.Get();
+        if (prepared) {
+            ASSERT_TRUE(Pump([&] { return player->isPlaying(); }, 1200));
+        }
+        page->Close();
+        page = ShowGame(BAD_TRAILER);
+        StepSeconds(1.0);
+        EXPECT_TRUE(cover->gameObject()->activeSelf());
+        EXPECT_FLOAT_EQ(cover->GetAlpha(), 1.0f);
+        EXPECT_FALSE(player->isPlaying()) << "the earlier trailer must not play behind this cover";
+        EXPECT_EQ(page->_videoItem->_videoImage->texture, nullptr);
+    }
 
     // Two entries in a row before the first one's pictures arrive: the second one's stay.
     auto* cache = LumoCore::RemoteTexturesManager::Instance;
