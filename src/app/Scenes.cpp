@@ -10,12 +10,14 @@
 #include "engine/resources/Resources.h"
 #include "game/LetterGameScenes.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryManager.h"
 #include "library/LibraryTemplates.h"
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "online/LumoCloudManager.h"
 #include "online/OnlineSetup.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -52,6 +54,13 @@ void RegisterTemplates() {
     LumoCore::LumoCloud::RegisterCloudManager();
     LumoCore::Library::RegisterLibrary();
     LumoCore::Creative::RegisterCreatives();
+    // Analytics comes before the library in the build: the app connects the two.
+    LumoCore::Library::LibraryManager::SendSceneOpenEventIfNeededHook = [](const std::string& sceneName) {
+        if (auto* analytics = LumoCore::Analytics::AnalyticsManager::Instance) analytics->SendSceneOpenEventIfNeeded(sceneName);
+    };
+    LumoCore::Analytics::AnalyticsManager::hooks.currentLibraryTypeName = [] {
+        return Engine::EnumToString(LumoCore::Library::LibraryManager::CurrentLibraryType);
+    };
 }
 
 void RegisterScenes() {

@@ -74,6 +74,9 @@ TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
     // described once, and the second start finds its description unchanged.
     std::map<std::string, int> ops;
     for (const auto& r : cloud.Requests()) ++ops[r.op];
+    // Each start uploads its analytics events, in as many batches as its scene loads give.
+    EXPECT_GE(ops["clientEvent"], 2);
+    ops.erase("clientEvent");
     EXPECT_EQ(ops, (std::map<std::string, int>{{"registerDevice", 1}, {"gameMode", 2}, {"deviceModified", 1}, {"getLibrary", 2}}));
     EXPECT_NE(second.find("LumoGameModeResponse: message[OK] result[Ok]"), std::string::npos) << second;
     // The first start took the served library; the second already holds it.

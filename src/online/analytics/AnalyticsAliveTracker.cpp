@@ -37,9 +37,13 @@ void AnalyticsAliveTracker::SaveAlive() {
         Utils::SystemLog("Analytics: Adding alive tracking data[" + json + "]");
     const std::string path = Utils::IsAndroid ? FileManager::instance->GetTextFilePath(FileName())
                                               : FileManager::instance->GetSharedTextFilePath(FileName());
-    manager->QueueManager().StartWorker([path, json] {
+    manager->QueueManager().StartWorker([path, json, writer = _writer, time = beat.timestamp] {
+        std::lock_guard lock(writer->mutex);
+        if (time <= writer->lastWritten) return;
         std::string error;
-        if (!Engine::Files::WriteAtomic(path, json, &error))
+        if (Engine::Files::WriteAtomic(path, json, &error))
+            writer->lastWritten = time;
+        else
             Utils::SystemLogError("SaveTextFile: Failed! path[" + path + "] Exception[" + error + "]");
     });
 }

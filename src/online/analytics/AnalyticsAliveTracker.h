@@ -3,6 +3,7 @@
 // (killed, crashed) can still be reported at the next start as alive until then.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -35,6 +36,12 @@ public:
 private:
     Engine::Routine Heartbeat();
     static std::string FileName();
+    // Saves run on threads of their own and may finish out of order: the file keeps the latest beat.
+    struct Writer {
+        std::mutex mutex;
+        int64_t lastWritten = 0;
+    };
+    std::shared_ptr<Writer> _writer = std::make_shared<Writer>();
     Engine::RoutineHandle _routine;
 };
 

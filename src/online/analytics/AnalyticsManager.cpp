@@ -160,10 +160,8 @@ bool AnalyticsManager::CanCurrentSceneHaveCreative() const { return SceneNameExt
 void AnalyticsManager::OnSceneLoaded(const std::string& sceneName, Engine::LoadSceneMode mode) {
     std::optional<SceneName> scene;
     if (sceneName == "Library") {
-        if (hooks.currentLibraryType) {
-            auto [type, typeName] = hooks.currentLibraryType();
-            if (type != 0) Utils::SystemLogError("No case found for LibraryType[" + typeName + "]");
-        }
+        std::string type = hooks.currentLibraryTypeName ? hooks.currentLibraryTypeName() : "Regular";
+        if (type != "Regular") Utils::SystemLogError("No case found for LibraryType[" + type + "]");
         scene = SceneName::Library;
     } else if (sceneName == "ForParents") {
         scene = SceneName::ForParents;

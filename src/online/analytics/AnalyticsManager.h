@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/SceneMap.h"
 #include "engine/core/Component.h"
@@ -36,8 +35,8 @@ public:
     struct Hooks {
         // Whether the games library's data is ready; none: nothing to wait for.
         std::function<bool()> isLibraryReady;
-        // The library screen's current library type as its number and name; none: regular.
-        std::function<std::pair<int, std::string>()> currentLibraryType;
+        // The name of the library screen's current library type; none: "Regular".
+        std::function<std::string()> currentLibraryTypeName;
     };
     static inline Hooks hooks;
 
