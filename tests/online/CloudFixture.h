@@ -45,6 +45,7 @@ protected:
         LocalCloudService::Options options;
         options.publicPassphrase = passphrase;
         options.apiKeys["dev"] = DEV_API_KEY;
+        ConfigureCloud(options);
         ASSERT_TRUE(cloud.Start(options));
         LumoCore::LumoCloud::CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {cloud.BaseUrl(), ""});
         LumoCore::LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
@@ -60,6 +61,8 @@ protected:
         };
         LumoCore::LumoCloud::ClientMessage::parentsArea.openSceneAt = [this](const std::string& path) { opened.push_back(path); };
     }
+    // Fixtures that need more of the cloud (its creatives) add it here.
+    virtual void ConfigureCloud(LocalCloudService::Options&) {}
     void TearDown() override {
         Engine::Http::Shutdown();  // closes kept-alive connections, so the cloud stops at once
         cloud.Stop();

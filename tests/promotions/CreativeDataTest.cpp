@@ -108,9 +108,9 @@ TEST_F(CreativeDataTest, AutoPopFollowsTheSourceScenesAndTheCooldown) {
     ModelPtr model = ParseOne("RateUs", data);
     CreativeDataBase& record = *model->data;
     EXPECT_EQ(record.GetAutoPopSources(), (std::set<SceneName>{SceneName::Home}));
-    previousScene = SceneName::Selection;
+    CameFrom(SceneName::Selection);
     EXPECT_FALSE(record.ShouldShowAutoPopNow());
-    previousScene = SceneName::Home;
+    CameFrom(SceneName::Home);
     EXPECT_TRUE(record.ShouldShowAutoPopNow());
     record.OnShowAutoPop();
     EXPECT_FALSE(record.ShouldShowAutoPopNow());

@@ -7,7 +7,16 @@
 #include <vector>
 
 #include "../library/LibraryFixture.h"
+#include "android/Intent.h"
+#include "android/LibraryWorker.h"
+#include "core/RemoteTexturesManager.h"
+#include "engine/http/Http.h"
+#include "presentation/windows/PresentationSetup.h"
+#include "presentation/windows/Window.h"
+#include "presentation/windows/WindowManager.h"
+#include "promotions/creative/CreativeTemplates.h"
 #include "engine/prefs/Prefs.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "promotions/creative/CreativeCTA.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeParser.h"
@@ -44,17 +53,18 @@ protected:
     void SetUp() override {
         LibraryTest::LibraryFixture::SetUp();
         CreativeManager::ResetForTests();
-        previousScene = SceneName::None;
-        CreativeDataBase::PreviousSceneNameHook = [this] { return previousScene; };
+        LumoCore::Analytics::AnalyticsManager::ResetForTests();
+        LumoCore::Analytics::RegisterAnalyticsManager();
+        Create(LumoCore::Analytics::AnalyticsManager::TEMPLATE_PATH);
         RegisterCreatives();
     }
     void TearDown() override {
         CreativeManager::ResetForTests();
+        LumoCore::Analytics::AnalyticsManager::ResetForTests();
         LibraryTest::LibraryFixture::TearDown();
     }
     CreativeManager* StartCreatives() {
         Create(CreativeManager::TEMPLATE_PATH);
-        CreativeDataBase::PreviousSceneNameHook = [this] { return previousScene; };
         return CreativeManager::Instance;
     }
     static CreativeParser::Models Parse(const Json& document) {
@@ -72,7 +82,106 @@ protected:
         return model ? dynamic_cast<T*>(model->data.get()) : nullptr;
     }
 
-    SceneName previousScene = SceneName::None;
+    // The analytics screens: `previous`, then `current`.
+    static void CameFrom(SceneName previous, SceneName current = SceneName::GamePlay) {
+        auto* analytics = LumoCore::Analytics::AnalyticsManager::Instance;
+        ASSERT_NE(analytics, nullptr);
+        analytics->SendSceneOpenEvent(previous, "");
+        analytics->SendSceneOpenEvent(current, "");
+    }
+};
+
+// Creatives shown for real: pictures from the local cloud's creatives folder,
+// the file stores and the image cache, the window canvas, and parental gates
+// that the test answers (the gates themselves are tested with the windows).
+class CreativeShowFixture : public CreativeFixture {
+protected:
+    void ConfigureCloud(LocalCloudService::Options& options) override { options.creativesDir = LocalCloudService::DefaultCreativesDir(); }
+    void SetUp() override {
+        CreativeFixture::SetUp();
+        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
+        LumoCore::RemoteTexturesManager::AllowDownloads = true;
+        CreateFileStores();
+        LumoCore::RegisterRemoteTextures();
+        Create(LumoCore::RemoteTexturesManager::TEMPLATE_PATH);
+        Android::Intents::ClearStartedForTests();
+        for (const char* path : {LumoCore::WindowManager::DATE_GATE_LANDSCAPE, LumoCore::WindowManager::DATE_GATE_PORTRAIT})
+            Engine::Templates::Register(path, [](Engine::GameObject&) {});
+        for (const char* shape : {"Portrait", "Landscape"})
+            Engine::Templates::Register(std::string(LumoCore::WindowManager::MATH_GATE_PREFIX) + shape, [](Engine::GameObject&) {});
+        auto keep = [this](bool date) {
+            return [this, date](Engine::GameObject&, std::function<void()> right, std::function<void()> wrong) {
+                gates.push_back({date, std::move(right), std::move(wrong)});
+            };
+        };
+        LumoCore::WindowManager::hooks.initDateGate = keep(true);
+        LumoCore::WindowManager::hooks.initMathGate = keep(false);
+        StartCreatives();
+    }
+    void TearDown() override {
+        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
+        CreativeFixture::TearDown();
+    }
+    std::string Files(const std::string& name) const { return cloud.BaseUrl() + "creatives/" + name; }
+    // Frames, with the network and the shared folder's worker caught up before each.
+    bool Pump(const std::function<bool()>& done, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+    void Frame() {
+        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+        Android::LibraryWorker::Drain();
+        Engine::Application::Step(1);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // The corner-button canvas of a scene, with its widget slots.
+    Engine::GameObject* MakeButtonsCanvas() { return Create(LumoCore::HOME_BUTTONS_CANVAS_TEMPLATE); }
+    // A creative with its pop-up (and its widget, when `widget` names a slot).
+    Json Simple(int id, bool popup, const std::string& widgetArea = "", int order = 1) const {
+        Json d{{"id", id},
+               {"timestamp", 10},
+               {"hasPopup", popup},
+               {"hasWidget", !widgetArea.empty()},
+               {"widgetAreaType", widgetArea},
+               {"widgetAreaTypeOrder", order},
+               {"widgetFrameUrl", Files("web_widget.png")},
+               {"popupFrameUrl", Files("web_popup.png")},
+               {"ctaButtonImageUrl", Files("cta_button.png")},
+               {"closeButtonImageUrl", Files("close_button.png")},
+               {"popupCTATextFallback", "Open"},
+               {"url", "https://lumo.example/parents"}};
+        return d;
+    }
+    static Json AutoPop(Json d) {
+        d["showPopupFirst"] = true;
+        d["autoPopSources"] = {"Home"};
+        return d;
+    }
+    CreativeParser::Models Show(const Json& items, int maxAutoPops = 0) {
+        auto models = Parse(Document(items, maxAutoPops));
+        CreativeManager::Instance->ShowCreatives(models);
+        return models;
+    }
+    // The open creative pop-ups, in opening order.
+    static std::vector<CreativePopupBase*> Popups() {
+        std::vector<CreativePopupBase*> list;
+        for (auto& ref : LumoCore::WindowManager::instance->OpenWindows())
+            if (auto* p = dynamic_cast<CreativePopupBase*>(ref.Get())) list.push_back(p);
+        return list;
+    }
+    bool WaitVisible(CreativePopupBase* popup) {
+        Engine::Ref<CreativePopupBase> ref(popup);
+        return Pump([ref] { return !ref || ref->_didBecomeVisible; }) && ref;
+    }
+    static CreativeWidgetArea* Area(CreativeWidgetAreaType type, int order) { return CreativeWidgetArea::Find({type, order}); }
+
+    struct Gate {
+        bool date;
+        std::function<void()> right, wrong;
+    };
+    std::vector<Gate> gates;
 };
 
 }  // namespace CreativeTest

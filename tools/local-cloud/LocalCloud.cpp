@@ -7,6 +7,8 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -240,6 +242,8 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
     }
     if (_options.libraryDir.empty()) _options.libraryDir = LUMO_LOCAL_CLOUD_LIBRARY_DIR;
     _server->set_mount_point("/library", (std::filesystem::path(_options.libraryDir) / "pictures").string());
+    if (!_options.creativesDir.empty())
+        _server->set_mount_point("/creatives", (std::filesystem::path(_options.creativesDir) / "pictures").string());
     {
         std::lock_guard lock(_mutex);
         _stopping = false;
@@ -451,7 +455,38 @@ LocalCloud::Answer LocalCloud::ClientEventAnswer(const Context& ctx) const {
              {batch, guid, event["gameId"].dump(), event["id"].dump(), event["type"].dump(), event["timestamp"].dump(), event.dump()});
     Exec("COMMIT");
     // Later features add their documents to this answer.
-    return OkAnswer();
+    Answer a = OkAnswer();
+    std::string creatives = CreativeDataForBatch(data["data"]);
+    if (!creatives.empty()) a.body["creative_data"] = creatives;
+    return a;
+}
+
+std::string DefaultCreativesDir() { return LUMO_LOCAL_CLOUD_CREATIVES_DIR; }
+
+// The creatives of the screen the batch last opened (its last SceneOpen event, type 7,
+// names the screen by number), with picture addresses on this server.
+std::string LocalCloud::CreativeDataForBatch(const Json& events) const {
+    if (_options.creativesDir.empty() || !events.is_array()) return "";
+    static const char* const SCENES[] = {"Home", "Selection", "GamePlay", "Snapshot", "", "Library", "ForParents", "", "CompanySplash",
+                                         "", "", "Feed"};
+    std::string scene;
+    for (const Json& event : events) {
+        if (!event.is_object() || !event.contains("type") || event["type"] != 7 || !event.contains("data")) continue;
+        const Json& d = event["data"];
+        if (!d.is_array() || d.empty() || !d[0].is_string()) continue;
+        const std::string number = d[0].get<std::string>();
+        const int n = std::all_of(number.begin(), number.end(), ::isdigit) && !number.empty() && number.size() < 3 ? std::stoi(number) : -1;
+        scene = n >= 0 && n < static_cast<int>(std::size(SCENES)) ? SCENES[n] : "";
+    }
+    if (scene.empty()) return "";
+    std::ifstream in(std::filesystem::path(_options.creativesDir) / "CreativeDocuments.json", std::ios::binary);
+    Json docs = Json::parse(in, nullptr, false);
+    if (!docs.is_object() || !docs.contains(scene)) return "";
+    std::string text = docs[scene].dump();
+    const std::string files = BaseUrl() + "creatives/";
+    for (size_t at = text.find("{files}"); at != std::string::npos; at = text.find("{files}", at + files.size()))
+        text.replace(at, 7, files);
+    return text;
 }
 
 LocalCloud::Answer LocalCloud::OkAnswer() const {

@@ -68,7 +68,13 @@ struct Options {
     // The games library answered to "getLibrary" (LibraryDocument.json) and its
     // pictures (pictures/, served under /library/); empty: the one kept beside this source.
     std::string libraryDir;
+    // Creative documents per analytics scene (CreativeDocuments.json) added as "creative_data"
+    // to "clientEvent" answers, and their pictures (pictures/, served under /creatives/);
+    // empty: no creatives. DefaultCreativesDir() is the one kept beside this source.
+    std::string creativesDir;
 };
+
+std::string DefaultCreativesDir();
 
 struct RecordedRequest {
     std::string op;
@@ -133,6 +139,7 @@ private:
     Answer OkAnswer() const;
     Answer LibraryAnswer(const Json& claims) const;
     Answer ClientEventAnswer(const Context& ctx) const;
+    std::string CreativeDataForBatch(const Json& events) const;
 
     void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
     std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;

@@ -1,5 +1,7 @@
 // lumo-cloud: the local cloud service as a program on 127.0.0.1.
-//   lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]...
+//   lumo-cloud [--port N] [--data DIR] [--creatives DIR] [--answer OP=FILE]... [--jwt OP=FILE]...
+// --creatives names the creative documents and pictures that "clientEvent"
+// answers carry (default: those beside the source; "" for none).
 // --answer merges the JSON object in FILE into every successful answer of OP
 // (e.g. a "client_message", or the content of "getLibrary"); --jwt likewise
 // into the signed payload of its answer.
@@ -58,6 +60,7 @@ std::string LoadOrMakePassphrase(const std::string& dir) {
 int main(int argc, char** argv) {
     LocalCloudService::Options options;
     options.port = 8787;
+    options.creativesDir = LocalCloudService::DefaultCreativesDir();
     std::string dataDir;
     std::vector<std::pair<std::string, LocalCloudService::Json>> answers, jwts;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
             options.port = std::atoi(argv[++i]);
         } else if (a == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
+        } else if (a == "--creatives" && i + 1 < argc) {
+            options.creativesDir = argv[++i];  // "" answers no creatives
         } else if ((a == "--answer" || a == "--jwt") && i + 1 < argc) {
             std::string spec = argv[++i];
             auto eq = spec.find('=');

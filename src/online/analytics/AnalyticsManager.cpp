@@ -288,6 +288,8 @@ void AnalyticsManager::OnBatchAnswer(const std::string& text, QueueItems items, 
         _refusedFileName.clear();
         _refusedCount = 0;
         _queueManager->DeleteEventItems(*items);
+        // The server may answer a batch with the creatives of the screen it opened.
+        response.ExecuteCreativeIfAny();
     } else {
         ++_failureCount;
         NoteRefusal(response, *items);

@@ -9,4 +9,9 @@ AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response
     snapshotData = GetStringFromData(SNAPSHOT_DATA_KEY, false);
 }
 
+void AnalyticsResponse::ExecuteCreativeIfAny() const {
+    if (creativeData.empty() || !ExecuteCreativeHook) return;
+    ExecuteCreativeHook(creativeData);
+}
+
 }  // namespace LumoCore::Analytics

@@ -1,6 +1,7 @@
 #pragma once
 // The answer to an uploaded batch: whether this client's version is refused
 // for good ("BAD_VERSION"), and the promotion documents that may come with it.
+#include <functional>
 #include <string>
 
 #include "online/Response.h"
@@ -18,6 +19,10 @@ public:
     bool isBadVersion = false;
     std::string creativeData;
     std::string snapshotData;
+
+    // Hands creative data, when it came, to the creatives (which plug in here).
+    static inline std::function<void(const std::string& creativeData)> ExecuteCreativeHook;
+    void ExecuteCreativeIfAny() const;
 
     // An error answer that the server sent and we could read: the batch itself
     // was refused, not lost on the way.

@@ -67,6 +67,7 @@ void BuildHomeButtonsCanvas(Engine::GameObject& root) {
     // Authored for portrait; landscape shapes exchange width and height.
     scaler->referenceResolution = {1024, 2048};
     root.AddComponent<HomeButtonsCanvas>();
+    for (auto& extend : HomeButtonsCanvasExtensions) extend(root);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ constexpr const char* HOME_BUTTONS_CANVAS_TEMPLATE = "LumoCore/Templates/HomeBut
 // Later parts add their pieces of the window canvas here (the toast, the exit question).
 inline std::vector<std::function<void(Engine::GameObject& canvas, WindowManager& manager)>> WindowCanvasExtensions;
 
+// Later parts add their pieces of the home buttons canvas here (the creative widget slots).
+inline std::vector<std::function<void(Engine::GameObject& canvas)>> HomeButtonsCanvasExtensions;
+
 void RegisterScenesWindowsAndButtons();
 // Points the loader at the three manager templates.
 void SetPresentationManagerTemplates(Loader& loader);

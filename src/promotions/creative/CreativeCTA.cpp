@@ -132,7 +132,7 @@ void CreativeCTA::Execute(OnFinish onFinish) {
         return;
     }
     if (dynamic_cast<LibrarySceneData*>(data)) {
-        if (CreativeManager::hooks.openLibrarySceneAdditive) CreativeManager::hooks.openLibrarySceneAdditive();
+        CreativeManager::OpenLibrarySceneAdditive();
         report(true);
         return;
     }

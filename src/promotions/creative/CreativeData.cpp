@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Clock.h"
 #include "library/LibraryDataManager.h"
+#include "online/analytics/AnalyticsManager.h"
 
 namespace LumoCore::Creative::Serializable {
 
@@ -105,7 +106,8 @@ const std::string& CreativeDataBase::GetPrefsKey() {
 
 bool CreativeDataBase::ShouldShowAutoPopNow() {
     if (!showPopupFirst || !HasAutoPopSources()) return false;
-    const Analytics::SceneName previous = PreviousSceneNameHook ? PreviousSceneNameHook() : Analytics::SceneName::None;
+    auto* analytics = Analytics::AnalyticsManager::Instance;
+    const Analytics::SceneName previous = analytics ? analytics->PreviousSceneName() : Analytics::SceneName::None;
     if (!GetAutoPopSources().count(previous)) return false;
     std::shared_ptr<State> state;
     if (!Engine::Prefs::HasKey(CreativeDataBase::GetPrefsKey()) ||

@@ -116,9 +116,6 @@ public:
     bool ShouldShowAutoPopNow();
     void OnShowAutoPop();
 
-    // The analytics screen the user came from; the analytics manager answers it.
-    static inline std::function<Analytics::SceneName()> PreviousSceneNameHook;
-
 protected:
     // Unix seconds.
     static int64_t Now();

@@ -17,11 +17,14 @@
 #include "engine/render/Screen.h"
 #include "engine/video/VideoPlayer.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryManager.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
 #include "promotions/creative/CreativeCTA.h"
+#include "promotions/creative/CreativeParser.h"
 #include "promotions/creative/CreativeViews.h"
 
 namespace LumoCore::Creative {
@@ -70,7 +73,10 @@ void CreativeManager::ResetForTests() {
     hooks = {};
     CreativeWidgetArea::Areas.clear();
     CreativeCTA::OnCTAExecutedAction.Clear();
-    Serializable::CreativeDataBase::PreviousSceneNameHook = nullptr;
+}
+
+void CreativeManager::OpenLibrarySceneAdditive() {
+    Library::LibraryManager::OpenScene(Library::LibraryType::Regular, Engine::LoadSceneMode::Additive);
 }
 
 void CreativeManager::OnSceneLoaded(Engine::Scene, Engine::LoadSceneMode) { ClearCurrentCreatives(); }
@@ -201,6 +207,22 @@ void CreativeManager::ShowCreatives(const Models& creativeModels) {
     FixWidgetsAreasIfNeeded();
 }
 
+void CreativeManager::ShowCreativesFromServer(const std::string& creativeData) {
+    auto models = CreativeParser::Parse(creativeData);
+    if (!models || models->empty()) return;
+    const uint64_t showing = _clearCount;
+    Engine::Ref<CreativeManager> self(this);
+    auto show = [self, showing, models = std::move(*models)] {
+        if (self && self->_clearCount == showing) self->ShowCreatives(models);
+    };
+    if (!HomeLayout::Instance() || SceneButtonsCanvasBase::IsReady()) {
+        show();
+        return;
+    }
+    Utils::ExecuteOnCondition(
+        this, [] { return SceneButtonsCanvasBase::IsReady(); }, show, 0.1f, SCENE_READY_MAX_WAIT, show);
+}
+
 bool CreativeManager::ShowAutoPop(const ModelPtr& model) {
     if (!model || !model->data) return false;
     _autoPopsCounter += 1;
@@ -213,10 +235,8 @@ bool CreativeManager::ShowAutoPop(const ModelPtr& model) {
         if (CreativeWidgetArea* area = CreativeWidgetArea::Find(model->WidgetAreaKey)) area->CreateWidget(model);
     };
     if (dynamic_cast<LibrarySceneData*>(data)) {
-        if (hooks.openLibrarySceneAdditive) {
-            hooks.openLibrarySceneAdditive();
-            opened = true;
-        }
+        OpenLibrarySceneAdditive();
+        opened = true;
     } else if (auto* cross = dynamic_cast<CrossPromotionData*>(data); cross && cross->GetCTAType() == CTAType::LibraryGamePage) {
         createWidget();
         const CrossPromotionData::Game* game = cross->GetGameToShow();
@@ -292,6 +312,7 @@ void CreativeManager::ClearCurrentCreatives() {
     _audioClipUrlsInProgress.clear();
     ++_audioGeneration;
     _shownModels.clear();
+    ++_clearCount;
 }
 
 CreativeManager::ModelPtr CreativeManager::FindModel(const CreativeModel* model) const {
@@ -324,7 +345,8 @@ void CreativeManager::FixWidgetsAreasIfNeeded() {
 }
 
 void CreativeManager::UpdateRemoteTexturesGC() {
-    const Analytics::SceneName scene = hooks.currentSceneName ? hooks.currentSceneName() : Analytics::SceneName::None;
+    auto* analytics = Analytics::AnalyticsManager::Instance;
+    const Analytics::SceneName scene = analytics ? analytics->CurrentSceneName() : Analytics::SceneName::None;
     std::vector<std::string> names(_lastRequiredTextures.begin(), _lastRequiredTextures.end());
     RemoteTexturesGC::RemoteTexturesGCManager::SetRequeredTextues(TEXTURES_FEATURE_KEY_PREFIX + Engine::EnumToString(scene), names,
                                                                  true);

@@ -37,6 +37,7 @@ public:
     static inline CreativeManager* Instance = nullptr;
     static constexpr const char* TEMPLATE_PATH = "LumoCore/Managers/CreativeManager";
     static constexpr const char* TEXTURES_FEATURE_KEY_PREFIX = "Creative_";
+    static constexpr float SCENE_READY_MAX_WAIT = 5.0f;
 
     struct Keys {
         static constexpr const char* LAST_BUILD_NUMBER = "LumoCore_Creative_LastBuildNumber";
@@ -47,15 +48,10 @@ public:
     using ModelPtr = std::shared_ptr<CreativeModel>;
     using Models = std::vector<ModelPtr>;
 
-    // Parts built after this one (the library screen, the end-of-session layout,
-    // the analytics screens, the creative pages) plug in here.
+    // The end-of-session layout and the creative pages plug in here.
     struct Hooks {
-        // Opens the games library scene over the current one.
-        std::function<void()> openLibrarySceneAdditive;
         // The end-of-session layout in its older form: frees its bottom-left corner; false when there is none.
         std::function<bool()> clearEndSessionBottomLeft;
-        // The analytics screen shown now.
-        std::function<Analytics::SceneName()> currentSceneName;
         // The creative game and bundle pages; false when no page opened.
         std::function<bool(int gameId, const std::shared_ptr<CreativeModel>& model)> openGamePage;
         std::function<bool(int gameBundleId, const std::shared_ptr<CreativeModel>& model)> openGameBundlePage;
@@ -69,6 +65,9 @@ public:
     Engine::Json::Value GetLocalInfoForAnalytics() const;
 
     void ShowCreatives(const Models& creativeModels);
+    // A document from the cloud: parsed at once, shown once the scene's corner-button canvas
+    // (which holds the widget slots) is ready, unless another scene loaded meanwhile.
+    void ShowCreativesFromServer(const std::string& creativeData);
     // False when nothing opened for the model.
     bool ShowAutoPop(const ModelPtr& model);
     void ClearCurrentCreatives();
@@ -96,6 +95,8 @@ public:
     void OnDestroyed() override;
 
     static void ResetForTests();
+    // Opens the games library scene over the current one.
+    static void OpenLibrarySceneAdditive();
 
 private:
     void OnSceneLoaded(Engine::Scene scene, Engine::LoadSceneMode mode);
@@ -118,6 +119,7 @@ private:
     Engine::EventToken _windowDestroyToken = 0;
     Engine::EventToken _ctaToken = 0;
     uint64_t _audioGeneration = 0;
+    uint64_t _clearCount = 0;
 };
 
 void RegisterCreatives();

@@ -554,8 +554,11 @@ void CreativeWidgetArea::CreateWidget(const std::shared_ptr<CreativeModel>& mode
         return;
     }
     const std::string path = std::string(CreativeUtils::WIDGET_PATH_PREFIX) + CreativeUtils::KindName(model->creativeType);
-    auto widgetTemplate = Utils::LoadFromResources<Engine::Template>(path);
-    if (!widgetTemplate) return;
+    const Engine::Template* widgetTemplate = Engine::Templates::Find(path);
+    if (!widgetTemplate) {
+        Utils::SystemLogError("Asset of type[Template] is null for path[" + path + "]");
+        return;
+    }
     Engine::GameObject* go = Engine::Instantiate(*widgetTemplate, transform());
     auto* widget = go ? go->GetComponent<CreativeWidgetBase>() : nullptr;
     if (!widget) {
