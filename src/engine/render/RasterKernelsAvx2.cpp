@@ -1,6 +1,8 @@
 // The span kernels eight pixels at a time with AVX2, built for that ISA only
-// here and picked at run time on CPUs that have it. Texels are gathered with
-// vector indices; the colour arithmetic is the four-pixel kernels' exactly.
+// here and picked at run time on CPUs that have it. Bilinear clamped taps
+// read each texel pair as one 64-bit load (gathers are slow on many CPUs);
+// other taps are gathered with vector indices. The colour arithmetic is the
+// four-pixel kernels' exactly.
 #include "engine/render/RasterItem.h"
 
 #include <type_traits>
@@ -115,18 +117,33 @@ inline __m256i NextWrapped(__m256i v, __m256i n) {
     return _mm256_andnot_si256(_mm256_cmpeq_epi32(up, n), up);
 }
 
+// Two neighbouring texels of each of eight rows of pairs at px + k[i], split
+// into the left texels and the right ones (lane i: pixel i).
+[[gnu::always_inline]] inline void LoadPairs(const int* px, const int* k, __m256i& left, __m256i& right) {
+    auto pair = [px](int i) {
+        long long v;
+        __builtin_memcpy(&v, px + i, sizeof v);
+        return v;
+    };
+    const __m256i lo = _mm256_setr_epi64x(pair(k[0]), pair(k[1]), pair(k[4]), pair(k[5]));
+    const __m256i hi = _mm256_setr_epi64x(pair(k[2]), pair(k[3]), pair(k[6]), pair(k[7]));
+    const __m256 a = _mm256_castsi256_ps(lo), b = _mm256_castsi256_ps(hi);
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 template <Tap M>
 struct Source {
     const int* px;
     int w, h;
-    __m256i sv, tv, ds8, dt8, wv, hv, wmax, hmax;
+    __m256i sv, tv, ds8, dt8, wv, hv, wmax, hmax, wmax2;
 
     Source(const Sampler& sm, uint32_t s0, uint32_t t0, uint32_t ds0, uint32_t dt0)
         : px(reinterpret_cast<const int*>(sm.px)), w(sm.w), h(sm.h),
           sv(_mm256_add_epi32(Splat8(s0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(ds0)))),
           tv(_mm256_add_epi32(Splat8(t0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(dt0)))),
           ds8(Splat8(8 * ds0)), dt8(Splat8(8 * dt0)), wv(_mm256_set1_epi32(sm.w)), hv(_mm256_set1_epi32(sm.h)),
-          wmax(_mm256_set1_epi32(sm.w - 1)), hmax(_mm256_set1_epi32(sm.h - 1)) {}
+          wmax(_mm256_set1_epi32(sm.w - 1)), hmax(_mm256_set1_epi32(sm.h - 1)), wmax2(_mm256_set1_epi32(sm.w - 2)) {}
 
     void Skip() {
         sv = _mm256_add_epi32(sv, ds8);
@@ -155,6 +172,34 @@ struct Source {
             __m256i x0 = _mm256_srai_epi32(sv, 16), y0 = _mm256_srai_epi32(tv, 16);
             __m256i xa, xb, ya, yb;
             if constexpr (M == Tap::LinearClamp) {
+                if (w >= 2) {
+                    // Without gathers: the texel pair (x, x + 1) of each row is one
+                    // 64-bit load, x clamped so that both lie inside the row; where
+                    // the true x0 was clamped both taps are the edge texel.
+                    const __m256i one = _mm256_set1_epi32(1);
+                    const __m256i xp = Clamp8(x0, wmax2);
+                    ya = Clamp8(y0, hmax);
+                    yb = Clamp8(_mm256_add_epi32(y0, one), hmax);
+                    alignas(32) int k0[8], k1[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(k0), _mm256_add_epi32(_mm256_mullo_epi32(ya, wv), xp));
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(k1), _mm256_add_epi32(_mm256_mullo_epi32(yb, wv), xp));
+                    __m256i a, b, c, d;
+                    LoadPairs(px, k0, a, b);
+                    LoadPairs(px, k1, c, d);
+                    const __m256i left = _mm256_cmpgt_epi32(_mm256_setzero_si256(), x0);  // x0 < 0: both x = 0
+                    const __m256i right = _mm256_cmpgt_epi32(x0, wmax2);                 // x0 > w - 2: both x = w - 1
+                    const __m256i a1 = _mm256_blendv_epi8(a, b, right), c1 = _mm256_blendv_epi8(c, d, right);
+                    b = _mm256_blendv_epi8(b, a, left);
+                    d = _mm256_blendv_epi8(d, c, left);
+                    a = a1;
+                    c = c1;
+                    __m256i kx = Weight8(sv), ky = Weight8(tv);
+                    Skip();
+                    if (Vec::AllZero(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))))
+                        return _mm256_setzero_si256();  // transparent texels blend to transparent
+                    Wide8 v = LerpWide8(LerpWide8(a, b, kx), LerpWide8(c, d, kx), ky);
+                    return Pack8(v.rb, v.ag);
+                }
                 const __m256i one = _mm256_set1_epi32(1);
                 xa = Clamp8(x0, wmax);
                 xb = Clamp8(_mm256_add_epi32(x0, one), wmax);
