@@ -231,9 +231,13 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     params.useFromColorForLerp = _useFromColorForLerp;
     params.strength = s;
     params.target = mode == Mode::PaintColor ? _colorToPaintFrom : _clearColor;
-    for (int a = 0; a < 256; ++a) {
-        _tBrush[a] = s * (static_cast<float>(a) / 255.0f);
-        _sTimesAlpha[a] = s * static_cast<float>(a);
+    if (!_tablesMade || _tablesStrength != s) {  // strokes keep one strength
+        for (int a = 0; a < 256; ++a) {
+            _tBrush[a] = s * (static_cast<float>(a) / 255.0f);
+            _sTimesAlpha[a] = s * static_cast<float>(a);
+        }
+        _tablesMade = true;
+        _tablesStrength = s;
     }
     params.tBrush = _tBrush;
     params.sTimesAlpha = _sTimesAlpha;
@@ -248,10 +252,14 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     const uint8_t* maskRows = _useMask ? _mask->Data() + canvasAt : nullptr;
     uint8_t* coverageRows = mode == Mode::PaintCover ? _paintedPixelsAlpha.data() + canvasAt : nullptr;
     bool changed = false;
-    // The kernels paint the canvas grid in place, row by row; each row's
-    // brush run then goes to the bound texture, so the block is written once
-    // to each and the texels outside the brush are not touched at all.
+    // The kernels paint the canvas grid in place, row by row, and put each
+    // row's brush run into the bound texture in the same pass (or copy it
+    // there after the row when the two differ in size); the texels outside
+    // the brush are not touched at all.
     Color32* const canvasRows = _texture->MutableData() + canvasAt;
+    // A bound texture of the grid's size takes each row in the kernel's pass.
+    Color32* const mirror = _texture->MirrorOfGrid();
+    Color32* const mirrorRows = mirror ? mirror + canvasAt : nullptr;
     const size_t rowBytes = static_cast<size_t>(cw) * sizeof(Color32);
     constexpr int AHEAD = 8;
     for (int j = 0; j < ch; ++j) {
@@ -292,11 +300,13 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
                              originalRows ? originalRows + row : nullptr,
                              coverageRows ? coverageRows + row : nullptr,
                              _brushOver255.data() + static_cast<size_t>(sy + j) * bw + sx + lo,
-                             hi - lo};
+                             hi - lo,
+                             mirrorRows ? mirrorRows + static_cast<size_t>(j) * W + lo : nullptr};
         const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
         changed = changed || rowChanged;
-        _texture->RowWritten(x0 + lo, y0 + j, hi - lo);
+        if (!mirrorRows) _texture->RowWritten(x0 + lo, y0 + j, hi - lo);
     }
+    if (mirrorRows) _texture->WrittenThrough();
     // The block counts as written back whole, as a block write would mark it.
     if (const auto& bound = _texture->MyTexture(); bound && x0 + cw <= bound->width() && y0 + ch <= bound->height())
         bound->MarkDirty({x0, y0, cw, ch});

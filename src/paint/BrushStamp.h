@@ -118,6 +118,8 @@ private:
     // Per-stamp tables of blend factors, indexed by a byte value.
     float _tBrush[256]{};      // s * (bA / 255)
     float _sTimesAlpha[256]{}; // s * bA
+    bool _tablesMade = false;  // the two tables hold _tablesStrength's values
+    float _tablesStrength = 0;
     std::vector<RowSpan> _brushSpans;
     std::vector<float> _brushOver255;  // bA / 255 per brush texel, made with the spans
     uint64_t _spansId = 0, _spansVersion = 0;

@@ -148,6 +148,12 @@ bool LTexture::SetPixels(int x, int y, int width, int height, const Color32* col
     return true;
 }
 
+Engine::Color32* LTexture::MirrorOfGrid() {
+    if (!_myTexture || _colors.empty() || _myTexture->width() != _gridWidth || _myTexture->height() != _gridHeight)
+        return nullptr;
+    return _myTexture->MutablePixels();
+}
+
 void LTexture::RowWritten(int x, int y, int n) {
     if (n <= 0 || !Inside(x, y) || !Inside(x + n - 1, y)) return;
     if (_myTexture) _myTexture->SetPixels32(x, y, n, 1, _colors.data() + static_cast<size_t>(y) * _gridWidth + x);

@@ -79,6 +79,11 @@ public:
     // Copies n texels of row y from x on (already written in the grid) to
     // MyTexture when bound, and counts as a write.
     void RowWritten(int x, int y, int n);
+    // MyTexture's pixels when it matches the grid texel for texel (same size),
+    // for writers that put each row into both in one pass; null otherwise.
+    // Such writes count through WrittenThrough, and the writer marks the texture dirty.
+    Engine::Color32* MirrorOfGrid();
+    void WrittenThrough() { ++_version; }
 
 private:
     LTexture() = default;

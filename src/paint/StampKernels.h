@@ -46,6 +46,9 @@ struct StampRow {
     uint8_t* coverage;
     const float* brushOver255;  // bA / 255 of each brush texel (eight-texel kernel only)
     int n;
+    // When set, the n texels of current as the row ends are also written here
+    // (the bound texture's copy of the row), in the same pass.
+    Color32* mirror = nullptr;
 };
 
 // x / 255 for every byte value, as each texel computes it.

@@ -105,6 +105,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     const Color32* __restrict original = row.original;
     uint8_t* __restrict coverage = row.coverage;
     const float* __restrict brushOver255 = row.brushOver255;
+    Color32* __restrict mirror = row.mirror;
 
     for (int i = 0; i < n8; i += 8) {
         const __m256i bpx = Load(brush + i);
@@ -128,6 +129,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         // the other grids nor the store are needed.
         if (_mm256_testz_si256(pass, pass)) {
             if (separate) Store(current + i, cpx);
+            if (mirror) Store(mirror + i, cpx);
             continue;
         }
         const Channels cur = Split(cpx);
@@ -195,7 +197,9 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         constexpr bool limited = K != StampKind::EraseToColor && K != StampKind::EraseToOriginal;
         if (UseMask && limited) alpha = _mm256_min_ps(alpha, Select(full, _mm256_cvtepi32_ps(m), pass));
         outA = _mm256_cvttps_epi32(alpha);
-        Store(current + i, Join(outR, outG, outB, outA));
+        const __m256i out = Join(outR, outG, outB, outA);
+        Store(current + i, out);
+        if (mirror) Store(mirror + i, out);
         anyPass = _mm256_or_si256(anyPass, pass);
     }
     bool changed = !_mm256_testz_si256(anyPass, anyPass);
@@ -210,6 +214,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         if (tail.original) tail.original += n8;
         if (tail.coverage) tail.coverage += n8;
         if (tail.brushOver255) tail.brushOver255 += n8;
+        if (tail.mirror) tail.mirror += n8;
         tail.n = row.n - n8;
         changed = StampRowScalar(p, tail) || changed;
     }

@@ -108,8 +108,7 @@ static bool DispatchFlags(const StampParams& p, const StampRow& row) {
     }
 }
 
-bool StampRowScalar(const StampParams& p, const StampRow& row) {
-    if (row.source && row.n > 0) std::memcpy(row.current, row.source, static_cast<size_t>(row.n) * sizeof(Color32));
+static bool RunRowScalar(const StampParams& p, const StampRow& row) {
     switch (p.kind) {
         case StampKind::PaintTexture: return DispatchFlags<StampKind::PaintTexture>(p, row);
         case StampKind::PaintColor: return DispatchFlags<StampKind::PaintColor>(p, row);
@@ -120,6 +119,13 @@ bool StampRowScalar(const StampParams& p, const StampRow& row) {
         case StampKind::TestOnly: return DispatchFlags<StampKind::TestOnly>(p, row);
     }
     return false;
+}
+
+bool StampRowScalar(const StampParams& p, const StampRow& row) {
+    if (row.source && row.n > 0) std::memcpy(row.current, row.source, static_cast<size_t>(row.n) * sizeof(Color32));
+    const bool changed = RunRowScalar(p, row);
+    if (row.mirror && row.n > 0) std::memcpy(row.mirror, row.current, static_cast<size_t>(row.n) * sizeof(Color32));
+    return changed;
 }
 
 }  // namespace LumoPaint::Detail
