@@ -1,13 +1,5 @@
 #include "engine/video/VideoPlayer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <filesystem>
@@ -18,10 +10,14 @@ extern "C" {
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
+#include "engine/video/FfmpegLibrary.h"
 
 namespace Engine {
 
 namespace {
+// FFmpeg's functions, once the first decoder has opened the libraries.
+const Ffmpeg::Api* FF = nullptr;
+
 constexpr int MAX_SIDE = 8192;
 constexpr int AUDIO_RATE = 44100;
 // At most ten minutes of decoded sound are kept (about 200 MB of floats).
@@ -29,7 +25,7 @@ constexpr int64_t MAX_AUDIO_FRAMES = int64_t(AUDIO_RATE) * 600;
 
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    FF->av_strerror(code, buf, sizeof buf);
     return buf;
 }
 }  // namespace
@@ -41,37 +37,39 @@ public:
     ~VideoDecoder() { Close(); }
 
     bool Open(const std::string& location, std::string& error) {
+        std::string loadError;
+        if (!FF && !(FF = Ffmpeg::Load(&loadError))) return Err(error, loadError);
         AVDictionary* options = nullptr;
         // Local files and the web only; no other protocol may be reached from a media address.
-        av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
-        av_dict_set(&options, "rw_timeout", "10000000", 0);  // 10 s without data ends a network read
-        int r = avformat_open_input(&_format, location.c_str(), nullptr, &options);
-        av_dict_free(&options);
+        FF->av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+        FF->av_dict_set(&options, "rw_timeout", "10000000", 0);  // 10 s without data ends a network read
+        int r = FF->avformat_open_input(&_format, location.c_str(), nullptr, &options);
+        FF->av_dict_free(&options);
         if (r < 0) return Err(error, "cannot open [" + location + "]: " + AvError(r));
-        if ((r = avformat_find_stream_info(_format, nullptr)) < 0) return Err(error, "no stream information: " + AvError(r));
-        _video = av_find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if ((r = FF->avformat_find_stream_info(_format, nullptr)) < 0) return Err(error, "no stream information: " + AvError(r));
+        _video = FF->av_find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (_video < 0) return Err(error, "no video stream in [" + location + "]");
-        _audio = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        _audio = FF->av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         AVStream* vs = _format->streams[_video];
-        const AVCodec* codec = avcodec_find_decoder(vs->codecpar->codec_id);
+        const AVCodec* codec = FF->avcodec_find_decoder(vs->codecpar->codec_id);
         if (!codec) return Err(error, "no decoder for the video stream");
         if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > MAX_SIDE ||
             vs->codecpar->height > MAX_SIDE)
             return Err(error, "picture size " + std::to_string(vs->codecpar->width) + "x" +
                                   std::to_string(vs->codecpar->height) + " is outside 1.." + std::to_string(MAX_SIDE));
-        _codec = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(_codec, vs->codecpar);
+        _codec = FF->avcodec_alloc_context3(codec);
+        FF->avcodec_parameters_to_context(_codec, vs->codecpar);
         _codec->thread_count = 1;  // one core: decoding shares the main thread's frame budget
-        if ((r = avcodec_open2(_codec, codec, nullptr)) < 0) return Err(error, "cannot open the decoder: " + AvError(r));
+        if ((r = FF->avcodec_open2(_codec, codec, nullptr)) < 0) return Err(error, "cannot open the decoder: " + AvError(r));
         _width = _codec->width;
         _height = _codec->height;
         _timeBase = av_q2d(vs->time_base);
-        const AVRational fr = av_guess_frame_rate(_format, vs, nullptr);
+        const AVRational fr = FF->av_guess_frame_rate(_format, vs, nullptr);
         _frameRate = fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 30.0;
         _duration = _format->duration > 0 ? double(_format->duration) / AV_TIME_BASE
                                           : (vs->duration > 0 ? vs->duration * _timeBase : 0.0);
-        _frameAv = av_frame_alloc();
-        _packet = av_packet_alloc();
+        _frameAv = FF->av_frame_alloc();
+        _packet = FF->av_packet_alloc();
         _rgba.assign(size_t(_width) * _height * 4, 0);
         return true;
     }
@@ -79,43 +77,43 @@ public:
     // Next picture into rgba(); false at the end or on a decoding error.
     bool Next(std::string& error) {
         while (true) {
-            int r = avcodec_receive_frame(_codec, _frameAv);
+            int r = FF->avcodec_receive_frame(_codec, _frameAv);
             if (r == 0) {
                 const int64_t ts = _frameAv->best_effort_timestamp;
                 _pts = ts == AV_NOPTS_VALUE ? _pts + 1.0 / _frameRate : double(ts) * _timeBase - StartTime();
                 const bool ok = Convert();
-                av_frame_unref(_frameAv);
+                FF->av_frame_unref(_frameAv);
                 if (!ok) return Err(error, "a picture could not be converted");
                 return true;
             }
             if (r == AVERROR_EOF) return false;
             if (r != AVERROR(EAGAIN)) return Err(error, "decoding failed: " + AvError(r));
             if (_drained) {
-                avcodec_send_packet(_codec, nullptr);
+                FF->avcodec_send_packet(_codec, nullptr);
                 continue;
             }
-            r = av_read_frame(_format, _packet);
+            r = FF->av_read_frame(_format, _packet);
             if (r < 0) {
                 _drained = true;
-                avcodec_send_packet(_codec, nullptr);
+                FF->avcodec_send_packet(_codec, nullptr);
                 continue;
             }
             if (_packet->stream_index == _video) {
-                int s = avcodec_send_packet(_codec, _packet);
+                int s = FF->avcodec_send_packet(_codec, _packet);
                 if (s < 0 && s != AVERROR(EAGAIN)) {
-                    av_packet_unref(_packet);
+                    FF->av_packet_unref(_packet);
                     return Err(error, "a damaged packet: " + AvError(s));
                 }
             }
-            av_packet_unref(_packet);
+            FF->av_packet_unref(_packet);
         }
     }
 
     bool Rewind() {
         _drained = false;
         _pts = 0;
-        avcodec_flush_buffers(_codec);
-        return av_seek_frame(_format, _video, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+        FF->avcodec_flush_buffers(_codec);
+        return FF->av_seek_frame(_format, _video, 0, AVSEEK_FLAG_BACKWARD) >= 0;
     }
 
     // The first audio track as interleaved stereo floats at AUDIO_RATE; empty when there is none.
@@ -123,58 +121,58 @@ public:
         std::vector<float> out;
         if (_audio < 0) return out;
         AVStream* as = _format->streams[_audio];
-        const AVCodec* codec = avcodec_find_decoder(as->codecpar->codec_id);
+        const AVCodec* codec = FF->avcodec_find_decoder(as->codecpar->codec_id);
         if (!codec) return out;
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(ctx, as->codecpar);
+        AVCodecContext* ctx = FF->avcodec_alloc_context3(codec);
+        FF->avcodec_parameters_to_context(ctx, as->codecpar);
         SwrContext* swr = nullptr;
-        AVFrame* frame = av_frame_alloc();
-        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = FF->av_frame_alloc();
+        AVPacket* packet = FF->av_packet_alloc();
         AVFormatContext* format = nullptr;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+        FF->av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
         // A second reader of the same source, so the pictures' position is untouched.
-        bool ok = avcodec_open2(ctx, codec, nullptr) >= 0 &&
-                  avformat_open_input(&format, _format->url, nullptr, &options) >= 0 &&
-                  avformat_find_stream_info(format, nullptr) >= 0;
-        av_dict_free(&options);
-        if (ok && swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, AUDIO_RATE, &ctx->ch_layout, ctx->sample_fmt,
+        bool ok = FF->avcodec_open2(ctx, codec, nullptr) >= 0 &&
+                  FF->avformat_open_input(&format, _format->url, nullptr, &options) >= 0 &&
+                  FF->avformat_find_stream_info(format, nullptr) >= 0;
+        FF->av_dict_free(&options);
+        if (ok && FF->swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, AUDIO_RATE, &ctx->ch_layout, ctx->sample_fmt,
                                       ctx->sample_rate, 0, nullptr) >= 0 &&
-            swr_init(swr) >= 0) {
+            FF->swr_init(swr) >= 0) {
             auto drain = [&](AVFrame* f) {
-                const int max = swr_get_out_samples(swr, f ? f->nb_samples : 0);
+                const int max = FF->swr_get_out_samples(swr, f ? f->nb_samples : 0);
                 if (max <= 0) return;
                 const size_t at = out.size();
                 out.resize(at + size_t(max) * 2);
                 uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-                const int got = swr_convert(swr, &dst, max, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+                const int got = FF->swr_convert(swr, &dst, max, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
                                             f ? f->nb_samples : 0);
                 out.resize(at + size_t(std::max(0, got)) * 2);
             };
-            while (av_read_frame(format, packet) >= 0 && int64_t(out.size() / 2) < MAX_AUDIO_FRAMES) {
-                if (packet->stream_index == _audio && avcodec_send_packet(ctx, packet) >= 0)
-                    while (avcodec_receive_frame(ctx, frame) >= 0) {
+            while (FF->av_read_frame(format, packet) >= 0 && int64_t(out.size() / 2) < MAX_AUDIO_FRAMES) {
+                if (packet->stream_index == _audio && FF->avcodec_send_packet(ctx, packet) >= 0)
+                    while (FF->avcodec_receive_frame(ctx, frame) >= 0) {
                         drain(frame);
-                        av_frame_unref(frame);
+                        FF->av_frame_unref(frame);
                     }
-                av_packet_unref(packet);
+                FF->av_packet_unref(packet);
             }
-            avcodec_send_packet(ctx, nullptr);
-            while (avcodec_receive_frame(ctx, frame) >= 0) {
+            FF->avcodec_send_packet(ctx, nullptr);
+            while (FF->avcodec_receive_frame(ctx, frame) >= 0) {
                 drain(frame);
-                av_frame_unref(frame);
+                FF->av_frame_unref(frame);
             }
             drain(nullptr);
         } else {
             error = "the audio track could not be decoded";
             out.clear();
         }
-        swr_free(&swr);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avformat_close_input(&format);
-        avcodec_free_context(&ctx);
+        FF->swr_free(&swr);
+        FF->av_frame_free(&frame);
+        FF->av_packet_free(&packet);
+        FF->avformat_close_input(&format);
+        FF->avcodec_free_context(&ctx);
         return out;
     }
 
@@ -192,24 +190,25 @@ private:
         return s == AV_NOPTS_VALUE ? 0.0 : double(s) * _timeBase;
     }
     bool Convert() {
-        _sws = sws_getCachedContext(_sws, _frameAv->width, _frameAv->height, AVPixelFormat(_frameAv->format), _width,
+        _sws = FF->sws_getCachedContext(_sws, _frameAv->width, _frameAv->height, AVPixelFormat(_frameAv->format), _width,
                                     _height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!_sws) return false;
         // Rows bottom-up: textures here have their first row at the bottom.
         uint8_t* dst[1] = {_rgba.data() + size_t(_height - 1) * _width * 4};
         int stride[1] = {-_width * 4};
-        return sws_scale(_sws, _frameAv->data, _frameAv->linesize, 0, _frameAv->height, dst, stride) > 0;
+        return FF->sws_scale(_sws, _frameAv->data, _frameAv->linesize, 0, _frameAv->height, dst, stride) > 0;
     }
     bool Err(std::string& error, std::string text) {
         error = std::move(text);
         return false;
     }
     void Close() {
-        sws_freeContext(_sws);
-        av_frame_free(&_frameAv);
-        av_packet_free(&_packet);
-        avcodec_free_context(&_codec);
-        avformat_close_input(&_format);
+        if (!FF) return;  // never opened anything
+        FF->sws_freeContext(_sws);
+        FF->av_frame_free(&_frameAv);
+        FF->av_packet_free(&_packet);
+        FF->avcodec_free_context(&_codec);
+        FF->avformat_close_input(&_format);
     }
 
     AVFormatContext* _format = nullptr;
