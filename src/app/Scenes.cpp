@@ -26,6 +26,7 @@
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/WindowTemplates.h"
 #include "promotions/creative/CreativeManager.h"
+#include "promotions/PromotionsSetup.h"
 
 namespace LumoApp {
 
@@ -61,6 +62,7 @@ void RegisterTemplates() {
     LumoCore::Analytics::AnalyticsManager::hooks.currentLibraryTypeName = [] {
         return Engine::EnumToString(LumoCore::Library::LibraryManager::CurrentLibraryType);
     };
+    LumoCore::RegisterPromotions();
 }
 
 void RegisterScenes() {
@@ -77,6 +79,7 @@ void RegisterScenes() {
         LumoCore::LumoCloud::SetOnlineManagerTemplates(*loader);
         loader->libraryDataManager = LumoCore::Library::LibraryDataManager::TEMPLATE_PATH;
         loader->creativeManager = LumoCore::Creative::CreativeManager::TEMPLATE_PATH;
+        LumoCore::SetPromotionsManagerTemplates(*loader);
     });
     // The splash scene's content decides which splash a run shows.
     Engine::SceneList::Register(1, SPLASH_SCENE, [](Engine::Scene& scene) {

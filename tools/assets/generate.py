@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the letter game's built-in content under assets/.
 
-Usage: generate.py [stage ...]   stages: letters ui objects sounds localization flags mascot cat windows splash sheet config library library_screen librarypages creatives
+Usage: generate.py [stage ...]   stages: letters ui objects sounds localization flags mascot cat windows splash sheet config library library_screen librarypages creatives promotions
 With no stage every stage runs. Output is deterministic (fixed seeds), so re-running changes nothing.
 """
 import os
@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
 STAGES = ["letters", "ui", "objects", "sounds", "localization", "flags", "mascot", "cat", "windows", "splash", "config", "sheet",
-          "library", "library_screen", "librarypages", "creatives"]
+          "library", "library_screen", "librarypages", "creatives", "promotions"]
 
 
 def run_letters():

@@ -34,6 +34,8 @@ CORE = OrderedDict([
     ("parental_gate_title", "For grown-ups"),
     ("parental_gate_date_subtitle", "Please type your year of birth"),
     ("parental_gate_math_subtitle", "Tap the right answer"),
+    ("rate_us_title", "Do you like our app?"),
+    ("rate_us_subtitle", "Tap a face to rate it"),
 ])
 
 GAME = OrderedDict([

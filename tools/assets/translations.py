@@ -33,6 +33,10 @@ CORE = OrderedDict([
                                      "Bitte gib dein Geburtsjahr ein", "Введите год вашего рождения")),
     ("parental_gate_math_subtitle", ("הקישו על התשובה הנכונה", "Toca la respuesta correcta", "Touchez la bonne réponse",
                                      "Tippe auf die richtige Antwort", "Нажмите на правильный ответ")),
+    ("rate_us_title", ("אהבתם את האפליקציה?", "¿Te gusta nuestra app?", "Vous aimez notre appli ?", "Gefällt dir unsere App?",
+                       "Вам нравится наше приложение?")),
+    ("rate_us_subtitle", ("הקישו על פרצוף כדי לדרג", "Toca una cara para valorarla", "Touchez un visage pour la noter",
+                          "Tippe auf ein Gesicht, um sie zu bewerten", "Нажмите на лицо, чтобы оценить")),
 ])
 
 GAME = OrderedDict([

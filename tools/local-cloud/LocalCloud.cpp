@@ -241,6 +241,7 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
         _server->set_mount_point("/files", publicDir.string());
     }
     if (_options.libraryDir.empty()) _options.libraryDir = LUMO_LOCAL_CLOUD_LIBRARY_DIR;
+    if (_options.snapshotDir.empty()) _options.snapshotDir = LUMO_LOCAL_CLOUD_SNAPSHOT_DIR;
     _server->set_mount_point("/library", (std::filesystem::path(_options.libraryDir) / "pictures").string());
     if (!_options.creativesDir.empty())
         _server->set_mount_point("/creatives", (std::filesystem::path(_options.creativesDir) / "pictures").string());
@@ -487,6 +488,18 @@ std::string LocalCloud::CreativeDataForBatch(const Json& events) const {
     for (size_t at = text.find("{files}"); at != std::string::npos; at = text.find("{files}", at + files.size()))
         text.replace(at, 7, files);
     return text;
+}
+
+// Our end-of-play cards document as the signed "snapshot_data"; a test's or
+// --jwt's own "snapshot_data" replaces it (merged after this answer).
+LocalCloud::Answer LocalCloud::SnapshotAnswer() const {
+    std::ifstream in(std::filesystem::path(_options.snapshotDir) / "SnapshotDocument.json", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_object()) return Fail(500, "500", "NO_SNAPSHOT_DOCUMENT");
+    Answer a = OkAnswer();
+    a.jwt = Json{{"snapshot_data", doc}};
+    return a;
 }
 
 LocalCloud::Answer LocalCloud::OkAnswer() const {
@@ -752,7 +765,7 @@ LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
     }
     if (op == "clientEvent") return ClientEventAnswer(ctx);
     if (op == "getLibrary") return LibraryAnswer(c);
-    if (op == "getSnapshot") return OkAnswer();  // content comes from SetAnswerFields
+    if (op == "getSnapshot") return SnapshotAnswer();
     if (op == "getGameUpdate") {
         Answer a = OkAnswer();
         a.jwt = Json::object();

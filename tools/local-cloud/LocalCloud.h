@@ -72,6 +72,9 @@ struct Options {
     // to "clientEvent" answers, and their pictures (pictures/, served under /creatives/);
     // empty: no creatives. DefaultCreativesDir() is the one kept beside this source.
     std::string creativesDir;
+    // The end-of-play cards answered to "getSnapshot" (SnapshotDocument.json: library game
+    // ids, interval, headlines, card count); empty: the one kept beside this source.
+    std::string snapshotDir;
 };
 
 std::string DefaultCreativesDir();
@@ -140,6 +143,7 @@ private:
     Answer LibraryAnswer(const Json& claims) const;
     Answer ClientEventAnswer(const Context& ctx) const;
     std::string CreativeDataForBatch(const Json& events) const;
+    Answer SnapshotAnswer() const;
 
     void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
     std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;

@@ -24,6 +24,9 @@
 
 namespace GameOver {
 
+using LumoCore::EndSession::EndSessionCanvas;
+using LumoCore::EndSession::EndSessionLayout;
+
 namespace {
 
 // Ticks at 1970-01-01 00:00.

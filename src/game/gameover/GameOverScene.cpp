@@ -1,5 +1,6 @@
 #include "game/gameover/GameOverScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -14,6 +15,8 @@
 #include "game/shared/GameSceneBuilder.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizedText.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
 #include "promotions/EndSessionLayout.h"
 
 namespace GameOver {
@@ -24,6 +27,18 @@ void SaveToGalleryButton::OnClick() {
 
 void CloseGameOverButton::OnClick() {
     if (GameOverManager* manager = GameOverManager::Instance) manager->CloseScreen();
+}
+
+void MakeRoomForCards::OnLateFrame() {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
+    auto* parent = rect ? dynamic_cast<Engine::RectTransform*>(rect->parent()) : nullptr;
+    if (!parent) return;
+    const Engine::Vector2 room = parent->rect().size();
+    const Engine::Vector2 size = rect->sizeDelta();
+    if (room.x <= 0 || room.y <= 0 || size.x <= 0 || size.y <= 0) return;
+    const float scale = std::min({1.0f, room.y * MAX_HEIGHT_SHARE / size.y, room.x * MAX_WIDTH_SHARE / size.x});
+    rect->SetLocalScale({scale, scale, 1});
+    rect->SetAnchoredPosition({0, room.y / 2 - room.y * TOP_MARGIN - size.y * scale / 2});
 }
 
 namespace {
@@ -107,8 +122,10 @@ void BuildGameOverScene(Engine::Scene& scene) {
     coverImage->raycastTarget = false;
     cover->SetActive(false);
 
-    // The end-session cards come with their own layout; this one shows nothing yet.
-    scene.CreateGameObject("EndSessionLayout")->AddComponent<EndSessionLayout>();
+    // The end-session cards come with their own canvas, below the card in the middle.
+    scene.CreateGameObject("EndSessionLayout")->AddComponent<LumoCore::EndSession::EndSessionLayout>();
+    if (auto* settings = LumoCore::SettingsManager::instance; settings && settings->ExtraSettings().useNewEndSession)
+        panel->AddComponent<MakeRoomForCards>();
 
     GameOverManager::Parts parts;
     parts.screen = screen;

@@ -15,6 +15,8 @@
 #include "game/shared/GameTestFixture.h"
 #include "promotions/EndSessionLayout.h"
 
+using LumoCore::EndSession::EndSessionLayout;
+
 using GameOver::GameOverManager;
 
 namespace {

@@ -1,0 +1,99 @@
+#include "promotions/EndSessionLayout.h"
+
+#include "core/GameModeFlags.h"
+#include "core/SettingsManager.h"
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+#include "promotions/EndSessionCards.h"
+
+namespace LumoCore::EndSession {
+
+// ---------------------------------------------------------------- layout
+
+void EndSessionLayout::OnCreated() { Instance = this; }
+
+void EndSessionLayout::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void EndSessionLayout::OnStarted() {
+    Engine::GameObject* copy = Engine::Instantiate(templatePath);
+    if (!copy) return;
+    // A root lands in the active scene, which is the game beneath: the cards live and go with this screen.
+    Engine::SceneManager::MoveGameObjectToScene(copy, gameObject()->scene());
+    _canvas = copy->GetComponent<EndSessionCanvas>();
+    if (!_shown) Hide();
+}
+
+EndSessionCardsController* EndSessionLayout::CardsController() const {
+    EndSessionCanvas* canvas = _canvas.Get();
+    return canvas ? canvas->MyCardsController() : nullptr;
+}
+
+void EndSessionLayout::Show() {
+    _shown = true;
+    if (EndSessionCanvas* canvas = _canvas.Get()) canvas->SetVisible(true);
+}
+
+void EndSessionLayout::Hide() {
+    _shown = false;
+    if (EndSessionCanvas* canvas = _canvas.Get()) canvas->SetVisible(false);
+}
+
+void EndSessionLayout::ClearBottomLeft() {
+    IsClearBottomLeftCalled = true;
+    if (EndSessionCanvas* canvas = _canvas.Get()) canvas->ClearBottomLeft();
+}
+
+void EndSessionLayout::HideAndDestroy() {
+    if (EndSessionCanvas* canvas = _canvas.Get()) Engine::Destroy(canvas->gameObject());
+    _canvas.Reset();
+    Engine::Destroy(gameObject());
+}
+
+// ---------------------------------------------------------------- canvas
+
+void EndSessionCanvas::OnCreated() {
+    _useNewEndSession = SettingsManager::instance && SettingsManager::instance->ExtraSettings().useNewEndSession;
+    SceneButtonsCanvasBase::OnCreated();
+    if (_useNewEndSession) {
+        const std::string path = CONTROLLER_TEMPLATE_PREFIX + Engine::EnumToString(Utils::GetScreenType());
+        if (Engine::GameObject* controller = Engine::Instantiate(path, transform()))
+            _cardsController = controller->GetComponent<EndSessionCardsController>();
+        FitCanvasScalerToScreen(false);
+    } else {
+        if (const Engine::Template* holder = Engine::Templates::Find(_creativeWidgetsAreaTemplate)) {
+            // The holder is built once and each of its areas copied under this canvas.
+            Engine::GameObject* built = Engine::Instantiate(*holder, transform());
+            if (built) {
+                std::vector<Engine::Transform*> areas = built->transform()->children();
+                for (Engine::Transform* area : areas) area->SetParent(transform(), false);
+                Engine::DestroyImmediate(built);
+            }
+        }
+        FitCanvasScalerToScreen(true);
+    }
+}
+
+EndSessionCardsController* EndSessionCanvas::MyCardsController() const { return _cardsController.Get(); }
+
+void EndSessionCanvas::OnStarted() {
+    if (!_useNewEndSession) {
+        CreateDefaultButtons();
+        FitButtonsToScreen(Utils::GetScreenType());
+    } else if (EndSessionCardsController* controller = _cardsController.Get()) {
+        if (GameModeFlags::IsGameInReview())
+            controller->InitDefault();
+        else
+            controller->InitWithSimpleData();
+    }
+    _isReady = true;
+}
+
+void EndSessionCanvas::CreateDefaultButtons() {
+    EndSessionLayout* layout = EndSessionLayout::Instance;
+    if (layout && layout->IsClearBottomLeftCalled) return;
+    _moreGamesButton = CreateButton(MORE_GAMES_BUTTON);
+}
+
+}  // namespace LumoCore::EndSession

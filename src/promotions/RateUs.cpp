@@ -1,0 +1,393 @@
+#include "promotions/RateUs.h"
+
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Font.h"
+#include "engine/skeletal/SkeletonAnimation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "online/analytics/EventDataFactory.h"
+#include "presentation/buttons/HomeButtonsCanvas.h"
+#include "presentation/buttons/SceneButtonsCanvasBase.h"
+#include "presentation/localization/LocalizedText.h"
+#include "presentation/localization/LocalizationSetup.h"
+#include "presentation/scenes/ScreenTypeExtensionMethods.h"
+#include "presentation/windows/BottomCat.h"
+#include "presentation/windows/WindowManager.h"
+#include "presentation/windows/WindowTemplates.h"
+#include "presentation/windows/WindowWithCat.h"
+#include "promotions/PromotionsArt.h"
+
+namespace LumoCore {
+
+using Analytics::RateUsEventDataFactory;
+using Analytics::RateUsEventType;
+
+// ---------------------------------------------------------------- window
+
+Window* RateUs::OpenWindow() {
+    WindowManager* manager = WindowManager::instance;
+    if (!manager) {
+        Utils::SystemLogError("WindowManager is null!");
+        return nullptr;
+    }
+    const std::string shape = ScreenTypeExtensionMethods::IsPortrait(Utils::GetScreenType()) ? "Portrait" : "Landscape";
+    return manager->OpenWindow(WINDOW_NAME_PREFIX + shape);
+}
+
+void RateUs::OnCreated() {
+    if (WindowWithCat* cat = _windowWithCat.Get()) cat->Init();
+}
+
+void RateUs::OnStarted() {
+    if (WindowWithCat* cat = _windowWithCat.Get()) cat->PlayOpenAnimation();
+}
+
+void RateUs::ApplyRating(int number) {
+    if (number > HIGHEST_LOW_RATING) {
+        // Runs on the window manager: it goes on after this window is gone.
+        if (WindowManager::instance)
+            WindowManager::instance->StartRoutine(Utils::RateAppDirect());
+        else
+            Utils::SystemLogError("RateUs: no window manager to run the store's review on!");
+        return;
+    }
+    Engine::Prefs::SetInt(Utils::HIDE_RATE_US_FOREVER_KEY, 1);
+    HideRateUsForeverHandler.Raise();
+}
+
+void RateUs::OnEmojiClick(int number) {
+    if (IsClosing()) return;
+    if (WindowWithCat* cat = _windowWithCat.Get(); cat && cat->IsTweenInProgress()) return;
+    RateUsEventDataFactory::Create(RateUsEventType::EmojiClick, std::to_string(number));
+    _emojiChosen = true;
+    ApplyRating(number);
+    CloseWindow();
+}
+
+void RateUs::OnCloseButtonClick() {
+    if (IsClosing()) return;
+    if (WindowWithCat* cat = _windowWithCat.Get(); cat && cat->IsTweenInProgress()) return;
+    RateUsEventDataFactory::Create(RateUsEventType::CloseClick, std::nullopt);
+    CloseWindow();
+}
+
+void RateUs::CloseWindow() {
+    if (IsClosing()) return;
+    Window::CloseWindow();
+    Engine::Ref<RateUs> self(this);
+    if (WindowWithCat* cat = _windowWithCat.Get())
+        cat->PlayCloseAnimation([self] {
+            if (self) self->CloseWindowEnd();
+        });
+    else
+        CloseWindowEnd();
+    // The choice is reported as the window goes: a rating counts as done, a dismissal does not.
+    OnButtonClick.Raise(_emojiChosen);
+}
+
+// ---------------------------------------------------------------- heart button
+
+void RateUsButton::OnCreated() {
+    Selectable::OnCreated();
+    Engine::Ref<RateUsButton> self(this);
+    _hideToken = RateUs::HideRateUsForeverHandler.Add([self] {
+        if (self) self->HideRateUsButton();
+    });
+}
+
+void RateUsButton::OnDestroyed() {
+    if (_hideToken) RateUs::HideRateUsForeverHandler.Remove(_hideToken);
+    _hideToken = 0;
+}
+
+void RateUsButton::HideRateUsButton() { Engine::Destroy(gameObject()); }
+
+void RateUsButton::OnStarted() { StartRoutine("AttentionLoop", AttentionLoop()); }
+
+Engine::Routine RateUsButton::AttentionLoop() {
+    co_await Engine::Wait::Seconds(1.0f);
+    while (true) {
+        if (Engine::RectTransform* shine = _shine.Get()) {
+            shine->SetLocalPosition({-SHINE_X, SHINE_Y, 0});
+            Engine::Tweens::MoveLocal(shine, {SHINE_X, SHINE_Y, 0}, 2.0f).SetEase(Engine::Ease::OutExpo);
+        }
+        co_await Engine::Wait::Seconds(2.0f);
+        if (Engine::Image* heart = _heart.Get()) {
+            Engine::Ref<Engine::Image> heartRef(heart);
+            Engine::Tweens::Scale(heart->transform(), 1.2f, 0.5f).SetEase(Engine::Ease::Linear).OnComplete([heartRef] {
+                if (heartRef) Engine::Tweens::Scale(heartRef->transform(), 1.0f, 0.5f).SetEase(Engine::Ease::Linear);
+            });
+        }
+        co_await Engine::Wait::Seconds(1.0f);
+    }
+}
+
+void RateUsButton::ApplyHeartTransition() {
+    Engine::Image* heart = _heart.Get();
+    if (!heart) return;
+    const bool pressed = currentSelectionState() == Engine::SelectionState::Pressed;
+    if (_heartPressed == pressed) return;
+    _heartPressed = pressed;
+    Engine::Tweens::Color(heart, pressed ? colors.pressedColor : colors.normalColor, colors.fadeDuration)
+        .SetEase(Engine::Ease::Linear);
+}
+
+void RateUsButton::OnLateFrame() {
+    Selectable::OnLateFrame();
+    ApplyHeartTransition();
+}
+
+void RateUsButton::OnPointerDown(Engine::PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    ApplyHeartTransition();
+}
+
+void RateUsButton::OnPointerUp(Engine::PointerEventData& e) {
+    Selectable::OnPointerUp(e);
+    ApplyHeartTransition();
+}
+
+void RateUsButton::OnPointerClick(Engine::PointerEventData&) {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    RateUsEventDataFactory::Create(RateUsEventType::WidgetClick, std::nullopt);
+    Utils::RateApp(true, nullptr);
+}
+
+// ---------------------------------------------------------------- cat widget
+
+void RateUsWidget::OnCreated() {
+    Selectable::OnCreated();
+    Engine::Ref<RateUsWidget> self(this);
+    _hideToken = RateUs::HideRateUsForeverHandler.Add([self] {
+        if (self) self->HideRateUsButton();
+    });
+}
+
+void RateUsWidget::OnDestroyed() {
+    if (_hideToken) RateUs::HideRateUsForeverHandler.Remove(_hideToken);
+    _hideToken = 0;
+}
+
+void RateUsWidget::HideRateUsButton() { Engine::Destroy(gameObject()); }
+
+void RateUsWidget::OnStarted() {
+    if (Engine::Skeletal::SkeletonGraphic* cat = _cat.Get())
+        if (auto* state = cat->AnimationState()) state->SetAnimation(0, CAT_ANIMATION, true);
+}
+
+void RateUsWidget::ApplyGraphicsTransition() {
+    if (_graphics.empty()) return;
+    const bool pressed = currentSelectionState() == Engine::SelectionState::Pressed;
+    if (_pressedShown == pressed) return;
+    _pressedShown = pressed;
+    for (auto& graphic : _graphics)
+        if (Engine::Graphic* g = graphic.Get())
+            Engine::Tweens::Color(g, pressed ? colors.pressedColor : colors.normalColor, colors.fadeDuration)
+                .SetEase(Engine::Ease::Linear);
+}
+
+void RateUsWidget::OnLateFrame() {
+    Selectable::OnLateFrame();
+    ApplyGraphicsTransition();
+}
+
+void RateUsWidget::OnPointerDown(Engine::PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    ApplyGraphicsTransition();
+}
+
+void RateUsWidget::OnPointerUp(Engine::PointerEventData& e) {
+    Selectable::OnPointerUp(e);
+    ApplyGraphicsTransition();
+}
+
+void RateUsWidget::OnPointerClick(Engine::PointerEventData&) {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    RateUsEventDataFactory::Create(RateUsEventType::WidgetClick, std::nullopt);
+    Utils::RateApp(true, nullptr);
+}
+
+// ---------------------------------------------------------------- templates
+
+namespace {
+
+using Engine::Vector2;
+
+const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
+const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
+const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
+constexpr int EMOJI_COUNT = 5;
+
+Engine::RectTransform* Rect(Engine::GameObject& go) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
+}
+
+Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
+                             Vector2 anchor = {0.5f, 0.5f}) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = Rect(*go);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::Image* WindowArt(Engine::RectTransform* rect, const std::string& name, bool sliced, bool raycast) {
+    auto* image = rect->gameObject()->AddComponent<Engine::Image>();
+    const std::string path = std::string(WINDOW_ART_FOLDER) + name;
+    if (sliced) {
+        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(path)) {
+            const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+            image->sprite = Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f, {48, 48, 48, 48});
+        }
+        image->type = Engine::ImageType::Sliced;
+    } else {
+        image->sprite = Engine::Resources::Load<Engine::Sprite>(path);
+        image->preserveAspect = true;
+    }
+    if (!image->sprite) Engine::Log::Error("RateUs: no art at " + path);
+    image->raycastTarget = raycast;
+    return image;
+}
+
+Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
+                    Engine::Color color, const std::string& key) {
+    Engine::RectTransform* rect = Child(parent, name, position, size);
+    auto* text = rect->gameObject()->AddComponent<Engine::Text>();
+    text->text = key;
+    text->fontSize = fontSize;
+    text->fontStyle = Engine::FontStyle::Bold;
+    text->color = color;
+    text->alignment = Engine::TextAnchor::MiddleCenter;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = fontSize / 2;
+    text->resizeTextMaxSize = fontSize;
+    text->raycastTarget = false;
+    auto* localized = rect->gameObject()->AddComponent<LocalizedText>();
+    localized->key = key;
+    localized->defaultFontStyle = text->fontStyle;
+    return text;
+}
+
+void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
+    auto* rect = Rect(root);
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
+    auto* shadeRect = Rect(*shade);
+    shadeRect->SetAnchors({0, 0}, {1, 1});
+    shadeRect->SetSizeDelta({0, 0});
+    shade->AddComponent<Engine::Image>()->color = SHADE;
+
+    auto* window = root.AddComponent<RateUs>();
+    window->openWindowSoundName = "Button Appears";
+    Engine::Ref<RateUs> ref(window);
+    const Vector2 panelSize = landscape ? Vector2{1300, 700} : Vector2{900, 1000};
+    Engine::RectTransform* panel = Child(root.transform(), "Window", landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize);
+    WindowArt(panel, "Panel", true, true);
+    const float top = panelSize.y / 2;
+    Label(panel, "Title", {0, top - 110}, {panelSize.x - 260, 110}, 66, INK, "rate_us_title");
+    Label(panel, "Subtitle", {0, top - 200}, {panelSize.x - 160, 70}, 40, SUBTLE, "rate_us_subtitle");
+
+    // Faces 1 (crying) to 5 (beaming); portrait puts them in two rows.
+    for (int n = 1; n <= EMOJI_COUNT; ++n) {
+        Vector2 position;
+        if (landscape) {
+            position = {-480.0f + 240.0f * (n - 1), -70};
+        } else {
+            const bool upper = n <= 3;
+            position = upper ? Vector2{-260.0f + 260.0f * (n - 1), -10} : Vector2{-130.0f + 260.0f * (n - 4), -260};
+        }
+        Engine::RectTransform* face = Child(panel, "Emoji" + std::to_string(n), position, {210, 210});
+        auto* image = face->gameObject()->AddComponent<Engine::Image>();
+        image->sprite = PromotionsArt::Sprite("Emoji" + std::to_string(n));
+        image->preserveAspect = true;
+        auto* button = face->gameObject()->AddComponent<Engine::Button>();
+        button->onClick.Add([ref, n] {
+            if (ref) ref->OnEmojiClick(n);
+        });
+    }
+    Engine::RectTransform* closeRect = Child(panel, "CloseButton", {panelSize.x / 2 - 70, top - 70}, {120, 120});
+    WindowArt(closeRect, "CloseButton", false, true);
+    closeRect->gameObject()->AddComponent<Engine::Button>()->onClick.Add([ref] {
+        if (ref) ref->OnCloseButtonClick();
+    });
+
+    // The loving cat at the panel's bottom corner.
+    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Vector2{-700, -290} : Vector2{-250, -97},
+                                           {360, 440});
+    catRect->SetPivot({0.5f, 0});
+    const float catScale = landscape ? 0.571f : 0.8f;
+    catRect->SetLocalScale({catScale, catScale, catScale});
+    auto* graphic = catRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
+    graphic->raycastTarget = false;
+    graphic->instance().skeletonDataPath = CAT_SKELETON;
+    graphic->Initialize();
+    auto* cat = catRect->gameObject()->AddComponent<BottomCat>();
+    cat->_type = BottomCat::Type::Loving;
+    cat->_skeletalGraphic = graphic;
+
+    auto* windowWithCat = root.AddComponent<WindowWithCat>();
+    windowWithCat->_window = panel;
+    windowWithCat->_bottomCat = cat;
+    window->_windowWithCat = windowWithCat;
+}
+
+// Top left of the home screen's portrait-authored canvas, beside the language flag's corner.
+void BuildRateUsButton(Engine::GameObject& root) {
+    auto* rect = Rect(root);
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetSizeDelta({200, 200});
+    rect->SetAnchoredPosition({130, -130});
+    auto* background = root.AddComponent<Engine::Image>();
+    background->sprite = PromotionsArt::Sprite("HeartButton");
+    background->preserveAspect = true;
+    // The shine shows only over the button.
+    root.AddComponent<Engine::RectMask2D>();
+    Engine::RectTransform* shine = Child(root.transform(), "Shine", {-RateUsButton::SHINE_X, RateUsButton::SHINE_Y}, {60, 200});
+    auto* shineImage = shine->gameObject()->AddComponent<Engine::Image>();
+    shineImage->sprite = PromotionsArt::Sprite("Shine");
+    shineImage->raycastTarget = false;
+    Engine::RectTransform* heartRect = Child(root.transform(), "Heart", {0, 0}, {130, 130});
+    auto* heart = heartRect->gameObject()->AddComponent<Engine::Image>();
+    heart->sprite = PromotionsArt::Sprite("Heart");
+    heart->preserveAspect = true;
+    heart->raycastTarget = false;
+    auto* button = root.AddComponent<RateUsButton>();
+    button->targetGraphic = background;
+    button->colors.pressedColor = {1.0f, 0.72f, 0.82f, 1};
+    button->colors.fadeDuration = 0.1f;
+    button->_shine = shine;
+    button->_heart = heart;
+}
+
+}  // namespace
+
+void RegisterRateUs() {
+    Engine::Templates::Register(std::string(WindowManager::WINDOWS_FOLDER) + RateUs::WINDOW_NAME_PREFIX + "Landscape",
+                                [](Engine::GameObject& root) { BuildRateUsWindow(root, true); });
+    Engine::Templates::Register(std::string(WindowManager::WINDOWS_FOLDER) + RateUs::WINDOW_NAME_PREFIX + "Portrait",
+                                [](Engine::GameObject& root) { BuildRateUsWindow(root, false); });
+    Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::RATE_US_BUTTON,
+                                BuildRateUsButton);
+    HomeButtonsCanvas::ShouldRateUsButtonBeVisibleHook = [] { return Utils::ShouldRateUsButtonBeVisible(); };
+    Utils::rateAppHooks.showRateUsWindow = [](std::function<void(bool)> onFinish) {
+        Window* window = RateUs::OpenWindow();
+        auto* rateUs = dynamic_cast<RateUs*>(window);
+        if (!rateUs) {
+            // The caller logs; a window of another kind must not stay open unasked.
+            if (window) window->CloseWindow();
+            return false;
+        }
+        if (onFinish) rateUs->OnButtonClick.Add([onFinish](bool rated) { onFinish(rated); });
+        return true;
+    };
+}
+
+}  // namespace LumoCore
