@@ -94,6 +94,8 @@ void RateUs::CloseWindow() {
 
 void RateUsButton::OnCreated() {
     Selectable::OnCreated();
+    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform()); rect && _anchoredPlace)
+        rect->SetAnchoredPosition(*_anchoredPlace);
     Engine::Ref<RateUsButton> self(this);
     _hideToken = RateUs::HideRateUsForeverHandler.Add([self] {
         if (self) self->HideRateUsButton();
@@ -320,7 +322,7 @@ void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
     });
 
     // The loving cat at the panel's bottom corner.
-    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Vector2{-700, -290} : Vector2{-250, -97},
+    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Vector2{-700, -290} : Vector2{-250, -400},
                                            {360, 440});
     catRect->SetPivot({0.5f, 0});
     const float catScale = landscape ? 0.571f : 0.8f;
@@ -365,6 +367,7 @@ void BuildRateUsButton(Engine::GameObject& root) {
     button->colors.fadeDuration = 0.1f;
     button->_shine = shine;
     button->_heart = heart;
+    button->_anchoredPlace = Engine::Vector2{130, -130};
 }
 
 }  // namespace

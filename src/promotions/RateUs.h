@@ -3,6 +3,7 @@
 // goes to the store's review, a low one hides every rate-us prompt for good),
 // the home screen's heart button and the cat widget that open it behind the
 // arithmetic gate.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Selectable.h"
 #include "presentation/windows/Window.h"
@@ -67,6 +69,8 @@ public:
 
     Engine::Ref<Engine::RectTransform> _shine;
     Engine::Ref<Engine::Image> _heart;
+    // Its place against its anchors, taken once it sits in the canvas (template).
+    std::optional<Engine::Vector2> _anchoredPlace;
 
     void HideRateUsButton();
 

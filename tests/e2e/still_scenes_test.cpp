@@ -91,10 +91,10 @@ TEST_F(StillScenesE2E, WaitingGameScenesRedrawNothing) {
         Engine::Application::Step(static_cast<int>(c.settle * 60));
         EXPECT_EQ(RedrawnFrames(60), 0);
     }
-    // The end-of-play screen over the waiting object game.
+    // The end-of-play screen over the waiting object game, once its card has slid in (0.5 s + 1.2 s).
     Engine::SceneManager::LoadScene("GameOver", Engine::LoadSceneMode::Additive);
     ASSERT_TRUE(StepUntil([] { return GameOver::GameOverManager::Instance != nullptr; }, 1));
-    Engine::Application::Step(60);
+    Engine::Application::Step(150);
     EXPECT_EQ(RedrawnFrames(60), 0);
 }
 

@@ -1,0 +1,150 @@
+// The rate-us window's faces, its close button, the heart button's tint, and
+// the rate flow from the button through the gate into the window.
+#include <gtest/gtest.h>
+
+#include "PromotionsFixture.h"
+#include "android/Device.h"
+#include "android/ReviewManager.h"
+#include "core/GameModeFlags.h"
+#include "engine/input/TestInput.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "online/analytics/EventDataFactory.h"
+#include "presentation/gates/ParentalGateMath.h"
+#include "presentation/windows/WindowWithCat.h"
+
+namespace {
+
+using namespace PromotionsTest;
+using LumoCore::RateUs;
+using LumoCore::RateUsButton;
+
+class RateUsTest : public PromotionsFixture {
+protected:
+    void SetUp() override {
+        PromotionsFixture::SetUp();
+        Android::ReviewManager::ResetForTests();
+        Android::InstalledPackage store;
+        store.packageId = Android::ReviewManager::STORE_PACKAGE;
+        Android::Device::MutableProfile().installedPackages.push_back(store);
+        Android::Device::SaveProfile();
+        Use(LibraryTest::Document({LibraryTest::SELF_ID, 101}));
+        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<LumoCore::Analytics::EventDataBase> e) {
+            if (auto* r = dynamic_cast<LumoCore::Analytics::RateUsEventData*>(e.get()))
+                rateUsEvents.push_back({static_cast<int>(r->rateUsEventType), r->extraData.value_or("<none>")});
+        };
+        LumoCore::GameModeFlags::IsGameInReviewHook = [] { return false; };
+        Engine::GameObject* root = Engine::GameObject::Create<Engine::RectTransform>("HomeCanvas");
+        MakeCanvas(*root);
+        button = Engine::Instantiate("LumoCore/Templates/RateUsButton", root->transform());
+        ASSERT_NE(button.Get(), nullptr);
+        Engine::Application::Step(1);
+    }
+    void TearDown() override {
+        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
+        LumoCore::GameModeFlags::IsGameInReviewHook = nullptr;
+        Android::ReviewManager::ResetForTests();
+        PromotionsFixture::TearDown();
+    }
+    RateUs* Open() {
+        auto* window = dynamic_cast<RateUs*>(RateUs::OpenWindow());
+        if (!window) return nullptr;
+        window->OnButtonClick.Add([this](bool rated) { reported.push_back(rated); });
+        return window;
+    }
+    static void Tap(Engine::Transform* t) {
+        ASSERT_NE(t, nullptr);
+        Engine::Vector3 c[4];
+        static_cast<Engine::RectTransform*>(t)->GetWorldCorners(c);
+        const Engine::Vector2 p = ((c[0] + c[2]) * 0.5f).xy();
+        Engine::TestInput::Press(p);
+        Engine::Application::Step(1);
+        Engine::TestInput::Release(p);
+        Engine::Application::Step(1);
+    }
+    static bool HideFlag() { return Engine::Prefs::GetInt(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY, 0) == 1; }
+
+    Engine::Ref<Engine::GameObject> button;
+    std::vector<bool> reported;
+    std::vector<std::pair<int, std::string>> rateUsEvents;
+};
+
+TEST_F(RateUsTest, EachFaceRatesOrHidesRateUsForGood) {
+    struct Case {
+        int emoji;
+        bool review;  // the store's review sheet, else hidden for good
+    };
+    const Case cases[] = {{1, false}, {2, false}, {3, true}, {4, true}, {5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emoji);
+        Engine::Prefs::DeleteKey(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY);
+        Android::ReviewManager::ResetForTests();
+        reported.clear();
+        rateUsEvents.clear();
+        if (!button) {
+            auto* canvas = Engine::GameObject::Find("HomeCanvas");
+            button = Engine::Instantiate("LumoCore/Templates/RateUsButton", canvas->transform());
+            Engine::Application::Step(1);
+        }
+        RateUs* window = Open();
+        ASSERT_NE(window, nullptr);
+        Engine::Application::Step(40);  // the panel's opening
+        Tap(window->transform()->Find("Window/Emoji" + std::to_string(c.emoji)));
+        Engine::Application::Step(60);
+        EXPECT_EQ(reported, std::vector<bool>{true});  // a chosen face counts as rated
+        EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{2, std::to_string(c.emoji)}}));
+        EXPECT_EQ(Android::ReviewManager::IsSheetShowing(), c.review);
+        EXPECT_EQ(HideFlag(), !c.review);
+        EXPECT_EQ(LumoCore::Utils::ShouldRateUsButtonBeVisible(), c.review);
+        // Declining removes the button at once; rating keeps it.
+        EXPECT_EQ(button.Get() != nullptr, c.review);
+        EXPECT_TRUE(LumoCore::WindowManager::instance->OpenWindows().empty());
+    }
+}
+
+TEST_F(RateUsTest, ClosingReportsNotRatedAndTapsDuringTheOpeningAreIgnored) {
+    RateUs* window = Open();
+    ASSERT_NE(window, nullptr);
+    Engine::Application::Step(2);
+    ASSERT_TRUE(window->_windowWithCat->IsTweenInProgress());
+    window->OnEmojiClick(1);
+    window->OnCloseButtonClick();
+    EXPECT_TRUE(reported.empty());
+    EXPECT_FALSE(HideFlag());
+    Engine::Application::Step(40);
+    Tap(window->transform()->Find("Window/CloseButton"));
+    Engine::Application::Step(60);
+    EXPECT_EQ(reported, std::vector<bool>{false});
+    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{3, "<none>"}}));
+    EXPECT_FALSE(HideFlag());
+    EXPECT_NE(button.Get(), nullptr);
+    EXPECT_FALSE(Android::ReviewManager::IsSheetShowing());
+}
+
+TEST_F(RateUsTest, TheHeartButtonTintsWhilePressedAndOpensTheWindowBehindTheGate) {
+    auto* heart = button->transform()->Find("Heart")->gameObject()->GetComponent<Engine::Image>();
+    auto* control = button->GetComponent<RateUsButton>();
+    Engine::Vector3 c[4];
+    static_cast<Engine::RectTransform*>(button->transform())->GetWorldCorners(c);
+    const Engine::Vector2 p = ((c[0] + c[2]) * 0.5f).xy();
+    Engine::TestInput::Press(p);
+    Engine::Application::Step(20);
+    EXPECT_EQ(heart->color, control->colors.pressedColor);
+    Engine::TestInput::Release(p);
+    Engine::Application::Step(20);
+    EXPECT_EQ(heart->color, control->colors.normalColor);
+
+    // The click asked the gate; the right answer opens the window.
+    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
+    Engine::GameObject* gate = LumoCore::WindowManager::instance->ParentalGateMathObject();
+    ASSERT_NE(gate, nullptr);
+    auto* math = gate->GetComponent<LumoCore::ParentalGateMath>();
+    Engine::Application::Step(40);
+    Tap(gate->transform()->Find("Window/Answer" + std::to_string(math->CorrectAnswerIndex())));
+    Engine::Application::Step(40);
+    ASSERT_EQ(LumoCore::WindowManager::instance->OpenWindows().size(), 1u);
+    EXPECT_NE(dynamic_cast<RateUs*>(LumoCore::WindowManager::instance->OpenWindows()[0].Get()), nullptr);
+}
+
+}  // namespace
