@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryManager.h"
 #include "online/LumoCloudManager.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/media/TextureComponent.h"
@@ -120,10 +121,7 @@ int EndSessionCard::GameId() const {
 
 void EndSessionCard::OnClick() {
     if (_isDefaultCard) {
-        if (OpenLibrarySceneHook)
-            OpenLibrarySceneHook();
-        else
-            Utils::SystemLogError("EndSessionCard: the games library cannot be opened!");
+        Library::LibraryManager::OpenScene(Library::LibraryType::Regular, Engine::LoadSceneMode::Additive);
         return;
     }
     if (!_cardsModel) {

@@ -62,9 +62,6 @@ public:
     // The game the card shows (-1 for none).
     int GameId() const;
 
-    // Opens the games library over the current scene; the library screen plugs in here.
-    static inline std::function<void()> OpenLibrarySceneHook;
-
     void OnCreated() override;
     void OnStarted() override;
     void OnClick() override;

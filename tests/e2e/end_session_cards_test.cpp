@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/util/Crypto.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryManager.h"
 #include "online/CloudEnvironments.h"
 #include "online/LumoGameModeManager.h"
 #include "online/User.h"
@@ -227,6 +228,15 @@ TEST_F(EndSessionCardsE2E, InReviewTheDefaultCardShowsWithoutAsking) {
         CHECK(controller->Cards()[0]->PictureUrl().find("/library/") != std::string::npos);
         Engine::Application::StepFor(3.0);
         Shot("end_session_default_card.png");
+        // Its tap opens the games library over the screen, which steps aside meanwhile.
+        const Engine::Vector2 at = CentreOf(controller->Cards()[0]);
+        Engine::TestInput::Press(at);
+        Engine::Application::Step(1);
+        Engine::TestInput::Release(at);
+        CHECK(Pump([] { return Library::LibraryManager::Instance != nullptr; }, 120));
+        Engine::Application::StepFor(1.0);
+        CHECK(!EndSessionLayout::Instance->shown());
+        Shot("end_session_default_card_library.png");
         return 0;
     });
     EXPECT_EQ(code, 0) << "failed at line " << code;

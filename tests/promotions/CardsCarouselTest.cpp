@@ -152,8 +152,6 @@ TEST_F(CardsCarouselTest, ACardTapCountsItsPositionAndOpensTheStorePageBehindThe
 }
 
 TEST_F(CardsCarouselTest, DefaultCardShowsTheFeaturedGameAndOpensTheLibrary) {
-    int opened = 0;
-    EndSessionCard::OpenLibrarySceneHook = [&] { ++opened; };
     controller->InitDefault();
     controller->InitDefault();  // once only
     ASSERT_EQ(controller->Cards().size(), 1u);
@@ -171,7 +169,9 @@ TEST_F(CardsCarouselTest, DefaultCardShowsTheFeaturedGameAndOpensTheLibrary) {
     Engine::Application::Step(1);
     Engine::TestInput::Release(at);
     Engine::Application::Step(2);
-    EXPECT_EQ(opened, 1);
+    // The games library, over this screen.
+    EXPECT_TRUE(LumoCore::Library::LibraryManager::IsSceneOpen);
+    EXPECT_EQ(LumoCore::Library::LibraryManager::CurrentLibraryType, LumoCore::Library::LibraryType::Regular);
     EXPECT_TRUE(events.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/EventSystem.h"
 #include "presentation/windows/WindowTemplates.h"
+#include "library/LibraryManager.h"
 #include "promotions/EndSessionCards.h"
 #include "promotions/EndSessionData.h"
 #include "promotions/EndSessionDataManager.h"
@@ -64,7 +65,7 @@ protected:
         EndSessionDataManager::ResetForTests();
         LumoCore::EndSession::EndSessionLayout::ResetForTests();
         LumoCore::RateUs::ResetForTests();
-        EndSessionCard::OpenLibrarySceneHook = nullptr;
+        LumoCore::Library::LibraryManager::ResetForTests();
         Engine::Graphics::renderingEnabled = true;
         LibraryTest::LibraryFixture::TearDown();
     }
