@@ -6,6 +6,7 @@ built-in loading circle (assets/LumoCore/Creative/LoadingCircle.png)."""
 import json
 import math
 import os
+import subprocess
 
 from PIL import Image, ImageDraw
 
@@ -110,6 +111,15 @@ def _badge():
     return _save(_finish(img, w, h), "badge_new.png")
 
 
+def _jingle():
+    """A short clip a pop-up plays while it shows."""
+    out = os.path.join(PICTURES, "jingle.ogg")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=660:duration=0.6:sample_rate=22050",
+                    "-c:a", "libvorbis", "-q:a", "2", "-fflags", "+bitexact", "-map_metadata", "-1", out], check=True)
+    common.fix_ogg_serial(out)
+    return "{files}jingle.ogg"
+
+
 def _loading_circle():
     w = h = 128
     img = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
@@ -148,11 +158,12 @@ def documents():
         bundles.append({"bundleId": bid, "assets": {"widget": _game_widget(bid, name.split()[0], hue, "star"),
                                                     "popup": _game_popup(bid, name, hue, "star", "All in one pack!")}})
     buttons = {"ctaButtonImageUrl": cta, "closeButtonImageUrl": close}
-    rate_widget = _simple("rateus_widget.png", 240, 240, 0.95, ["Rate us"], "circle")
+    rate_widget = _simple("rateus_widget.png", 240, 240, 0.95, [""], "circle")
     rate_popup = _simple("rateus_popup.png", 1000, 600, 0.95, [], "circle")
     web_widget = _simple("web_widget.png", 240, 240, 0.58, ["Parents"], "square")
     web_popup = _simple("web_popup.png", 1000, 600, 0.58, ["Tips for parents", "on our web page"], "square")
     library_popup = _simple("library_popup.png", 1000, 600, 0.12, ["More games", "from Lumo"], "star")
+    jingle = _jingle()
 
     base = {"creativeVersion": 1, "dateModified": "2026-12-26T10:00:00Z", "languageCode": "en", "requestedLanguageCode": "en",
             "localizationTexts": [{"key": "creative_cta_play", "value": "Play"}, {"key": "creative_cta_open", "value": "Open"},
@@ -189,7 +200,7 @@ def documents():
         "sceneName": "Snapshot", "maxAutoPopsAmount": 1, "baseData": base,
         "list": [
             _item("LibraryScene", _data(5, hasPopup=True, showPopupFirst=True, autoPopSources=["GamePlay"], autoPopCooldown=600,
-                                        popupFrameUrl=library_popup, popupCTATextKey="creative_cta_open",
+                                        popupFrameUrl=library_popup, audioUrl=jingle, popupCTATextKey="creative_cta_open",
                                         popupCTATextFallback="Open", **buttons)),
         ],
     }

@@ -186,9 +186,13 @@ void AddWidgetArea(Engine::Transform* canvas, CreativeWidgetAreaType type, int o
     Engine::RectTransform* rect =
         Child(canvas, "CreativeWidgetArea_" + Engine::EnumToString(type) + "_" + std::to_string(order), anchor, anchoredPosition,
               {WIDGET_SIZE, WIDGET_SIZE});
+    // The slot registers itself when it comes alive: its key must be set by then.
+    const bool active = rect->gameObject()->activeSelf();
+    rect->gameObject()->SetActive(false);
     auto* area = rect->gameObject()->AddComponent<CreativeWidgetArea>();
     area->_type = type;
     area->_order = order;
+    rect->gameObject()->SetActive(active);
 }
 
 void AddSceneWidgetAreas(Engine::Transform* canvas) {

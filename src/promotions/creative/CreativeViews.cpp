@@ -279,8 +279,6 @@ void CreativePopupBase::FitPopupFrameToSreen(Engine::Image* frame, Engine::Image
     auto* closeRect = dynamic_cast<Engine::RectTransform*>(closeButton->transform());
     if (!frameRect || !ctaRect || !closeRect) return;
     const Engine::Rect f = frameRect->rect(), cta = ctaRect->rect(), close = closeRect->rect();
-    const float neededWidth = f.width + 50 + close.width;
-    const float neededHeight = f.height + 50 + cta.height / 2 + close.height / 2;
     if (auto* simple = _model ? dynamic_cast<CreativeDataSimpleBase*>(_model->data.get()) : nullptr) {
         const Engine::Vector2 ctaOffset = simple->ctaButtonOffset.ToVector(), closeOffset = simple->closeButtonOffset.ToVector();
         ctaRect->SetLocalPosition(ctaRect->localPosition() + Engine::Vector3{ctaOffset.x, ctaOffset.y, 0});
@@ -291,10 +289,19 @@ void CreativePopupBase::FitPopupFrameToSreen(Engine::Image* frame, Engine::Image
     Engine::RectTransform* canvasRect = canvas ? canvas->rectTransform() : nullptr;
     if (!canvasRect) return;
     const Engine::Rect c = canvasRect->rect();
-    if (c.width > neededWidth && c.height > neededHeight) return;
-    const float factor = std::max(neededWidth / c.width, neededHeight / c.height);
-    if (!(factor > 0) || !std::isfinite(factor)) return;
-    frameRect->SetLocalScale(frameRect->localScale() * (1.0f / factor));
+    const float scale = FrameScaleToFit({f.width, f.height}, {cta.width, cta.height}, {close.width, close.height}, {c.width, c.height});
+    if (scale != 1.0f) frameRect->SetLocalScale(frameRect->localScale() * scale);
+}
+
+float CreativePopupBase::FrameScaleToFit(Engine::Vector2 frame, Engine::Vector2 cta, Engine::Vector2 close, Engine::Vector2 canvas) {
+    // The frame with a margin, the buttons that stick out over its edges (half the call to action
+    // below, half the close button above, the close button on the side).
+    const float neededWidth = frame.x + 50 + close.x;
+    const float neededHeight = frame.y + 50 + cta.y / 2 + close.y / 2;
+    if (canvas.x > neededWidth && canvas.y > neededHeight) return 1.0f;
+    if (!(canvas.x > 0) || !(canvas.y > 0)) return 1.0f;
+    const float factor = std::max(neededWidth / canvas.x, neededHeight / canvas.y);
+    return std::isfinite(factor) && factor > 0 ? 1.0f / factor : 1.0f;
 }
 
 bool CreativePopupBase::InitButtonsTextAndSound(const std::shared_ptr<CreativeModel>& model, const CreativeDataSimpleBase& data) {

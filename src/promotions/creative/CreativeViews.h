@@ -95,6 +95,8 @@ public:
     void TweenIn();
     void TweenOut(std::function<void()> onFinish);
     void FitPopupFrameToSreen(Engine::Image* frame, Engine::Image* ctaButton, Engine::Image* closeButton);
+    // The uniform scale that fits the frame and its buttons into the canvas (1 when they fit).
+    static float FrameScaleToFit(Engine::Vector2 frame, Engine::Vector2 cta, Engine::Vector2 close, Engine::Vector2 canvas);
 
     void OnStarted() override;
 
