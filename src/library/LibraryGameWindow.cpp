@@ -84,6 +84,8 @@ bool LibraryGameWindow::Show(int gameId, int referrerSectionId) {
     }
     if (Engine::Text* title = _skillsTitle.Get())
         title->text = data->GetLocalizationText(GlobalLocalizationTextKeys::GAMEPAGE_SKILLS_TITLE);
+    // A title over no skills would read as a gap.
+    if (Engine::RectTransform* section = _skillsSection.Get()) section->gameObject()->SetActive(!game.skills.empty());
 
     if (_ctaImage && _buttonText)
         Utils::FitRectTransfromWidthToText(_ctaImage->rectTransform(), _buttonText.Get(), 100, 650, false);

@@ -27,6 +27,7 @@ Page* EnsurePage(Engine::Ref<Page>& page, Engine::Canvas* canvas, const std::str
         if (go) Engine::Destroy(go);
         return nullptr;
     }
+    LibraryPageTemplates::FillParent(dynamic_cast<Engine::RectTransform*>(go->transform()));
     page = Engine::Ref<Page>(component);
     return component;
 }

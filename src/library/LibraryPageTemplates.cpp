@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -28,18 +29,26 @@ namespace {
 
 using Engine::Vector2;
 
-const Engine::Color PAGE{0.96f, 0.94f, 0.99f, 1};
-const Engine::Color BAND{0.80f, 0.74f, 0.95f, 1};
-const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
+const Engine::Color BAND{1, 1, 1, 0.35f};
+const Engine::Color INK{0.20f, 0.18f, 0.36f, 1};
 const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color PLACEHOLDER{0.86f, 0.84f, 0.92f, 1};
 const Engine::Color SHINE{1, 1, 1, 0.45f};
 const Engine::Color VIDEO_BACK{0.16f, 0.13f, 0.25f, 1};
 constexpr float SLICE_BORDER = 48;
+// The library screen's own background and font.
+constexpr const char* BACKGROUND = "LumoCore/Library/Art/Background";
+
+std::shared_ptr<Engine::Font> Font() {
+    static std::shared_ptr<Engine::Font> font = Engine::Font::Load("Quicksand-Bold");
+    return font;
+}
 
 // Where the parts of a page go on one screen shape (canvas units).
 struct Shape {
     bool landscape = false;
+    // The canvas the page is laid out on; the library stretches it over its real canvas.
+    Vector2 designSize;
     Vector2 mediaSize;
     Vector2 mediaPosition;  // landscape: from the left edge's middle; portrait: from the top's middle
     float iconSize = 200;
@@ -60,6 +69,7 @@ Shape ShapeFor(ScreenType type) {
         case ScreenType::Wide:
         case ScreenType::VeryWide:
             s.landscape = true;
+            s.designSize = {1920, 1080};
             s.mediaSize = {1040, 585};
             s.mediaPosition = {150, 10};
             s.columnSize = {660, 1000};
@@ -74,6 +84,7 @@ Shape ShapeFor(ScreenType type) {
             break;
         case ScreenType::LandscapeTablet:
             s.landscape = true;
+            s.designSize = {1780, 1335};
             s.mediaSize = {940, 529};
             s.mediaPosition = {110, 60};
             s.columnSize = {640, 1160};
@@ -86,19 +97,21 @@ Shape ShapeFor(ScreenType type) {
             s.membersScale = 0.72f;
             break;
         case ScreenType::PortraitTablet:
-            s.mediaSize = {900, 506};
-            s.mediaPosition = {0, -180};
+            s.designSize = {1080, 1440};
+            s.mediaSize = {840, 473};
+            s.mediaPosition = {0, -215};
             s.iconSize = 180;
-            s.iconPosition = {0, -690};
-            s.ctaPosition = {0, -200};  // below the icon
-            s.sectionPosition = {0, -1140};
-            s.sectionSize = {960, 400};
+            s.iconPosition = {0, -735};
+            s.ctaPosition = {0, -190};  // below the icon
+            s.sectionPosition = {0, -1190};
+            s.sectionSize = {960, 380};
             s.catPosition = {380, 20};
             s.catScale = 0.8f;
             s.membersScale = 0.9f;
             break;
         case ScreenType::Tall:
         case ScreenType::VeryTall:
+            s.designSize = {1080, 1920};
             s.mediaSize = {1000, 562};
             s.mediaPosition = {0, -200};
             s.iconPosition = {0, -800};
@@ -173,6 +186,7 @@ Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector
                       Engine::Color color) {
     Engine::RectTransform* rect = Centered(parent, name, position, size);
     auto* label = rect->gameObject()->AddComponent<Engine::Text>();
+    label->font = Font();
     label->fontSize = fontSize;
     label->fontStyle = Engine::FontStyle::Bold;
     label->color = color;
@@ -219,16 +233,22 @@ void AddBackButton(Engine::Transform* root, Page* page) {
     });
 }
 
-// Background, top band and back button; answers the root rect.
+// Background, top band and back button; answers the root rect. The parts are
+// placed on the design size: a rect's children keep their anchored places when
+// it is stretched over the canvas later (FillParent), not when it is reparented.
 template <class Page>
-Engine::RectTransform* AddFrame(Engine::GameObject& root, Page* page) {
-    Engine::RectTransform* rect = Stretch(Rect(root));
+Engine::RectTransform* AddFrame(Engine::GameObject& root, Page* page, Vector2 designSize) {
+    Engine::RectTransform* rect = Rect(root);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(designSize);
+    rect->SetAnchoredPosition({0, 0});
     // The page covers the screen and takes every tap meant for the library beneath.
-    AddColor(rect, PAGE, true);
+    Engine::Image* background = AddImage(rect, Art(BACKGROUND, false), false, true);
+    background->preserveAspect = false;
     Engine::RectTransform* band = Child(rect, "Band", {0.5f, 1}, {0, 0}, {0, 0});
     band->SetAnchors({0, 1}, {1, 1});
     band->SetPivot({0.5f, 1});
-    band->SetSizeDelta({0, 220});
+    band->SetSizeDelta({0, 200});
     band->SetAnchoredPosition({0, 0});
     AddColor(band, BAND);
     AddBackButton(rect, page);
@@ -296,6 +316,7 @@ void AddCta(Engine::Transform* parent, Vector2 position, Page* page) {
     label->SetSizeDelta({-40, -30});
     label->SetAnchoredPosition({0, 6});
     auto* text = label->gameObject()->AddComponent<Engine::Text>();
+    text->font = Font();
     text->fontSize = 58;
     text->fontStyle = Engine::FontStyle::Bold;
     text->color = WHITE;
@@ -336,17 +357,22 @@ Engine::HorizontalLayoutGroup* AddRow(Engine::RectTransform* rect, float spacing
 
 void BuildSkillItem(Engine::GameObject& root) {
     Engine::RectTransform* rect = Rect(root);
-    rect->SetSizeDelta({200, 200});
+    rect->SetSizeDelta({210, 220});
     auto* item = root.AddComponent<LibrarySkillItem>();
     Engine::RectTransform* picture = Child(rect, "Picture", {0.5f, 1}, {0, -66}, {128, 128});
     item->_image = Engine::Ref<Engine::Image>(AddImage(picture, nullptr, false, false));
-    item->_text = Engine::Ref<Engine::Text>(AddText(rect, "Text", {0, -70}, {200, 56}, 30, INK));
+    // Two short lines at most: "Problem solving" breaks rather than shrinks.
+    Engine::Text* text = AddText(rect, "Text", {0, -62}, {210, 84}, 32, INK);
+    text->horizontalOverflow = Engine::HorizontalWrapMode::Wrap;
+    text->resizeTextMinSize = 22;
+    text->lineSpacing = 0.9f;
+    item->_text = Engine::Ref<Engine::Text>(text);
 }
 
 void BuildGameWindow(Engine::GameObject& root, ScreenType type) {
     const Shape s = ShapeFor(type);
     auto* page = root.AddComponent<LibraryGameWindow>();
-    Engine::RectTransform* rect = AddFrame(root, page);
+    Engine::RectTransform* rect = AddFrame(root, page, s.designSize);
     Media media = AddMedia(rect, s);
     page->_videoItem = Engine::Ref<LibraryVideoComponent>(media.video);
     page->_textureItem = Engine::Ref<LibraryTextureComponent>(media.cover);
@@ -417,7 +443,7 @@ std::vector<LibraryGameBundleWindow::IconsLayout> IconsLayoutsFor(const Shape& s
 void BuildBundleWindow(Engine::GameObject& root, ScreenType type) {
     const Shape s = ShapeFor(type);
     auto* page = root.AddComponent<LibraryGameBundleWindow>();
-    Engine::RectTransform* rect = AddFrame(root, page);
+    Engine::RectTransform* rect = AddFrame(root, page, s.designSize);
     Media media = AddMedia(rect, s);
     page->_videoItem = Engine::Ref<LibraryVideoComponent>(media.video);
     page->_textureItem = Engine::Ref<LibraryTextureComponent>(media.cover);
@@ -459,6 +485,13 @@ std::string SuffixFor(ScreenType type) {
 }
 
 std::string PathFor(const std::string& windowName, ScreenType type) { return std::string(FOLDER) + windowName + SuffixFor(type); }
+
+void FillParent(Engine::RectTransform* page) {
+    if (!page) return;
+    page->SetAnchors({0, 0}, {1, 1});
+    page->SetSizeDelta({0, 0});
+    page->SetAnchoredPosition({0, 0});
+}
 
 void Register() {
     Engine::Templates::Register(SKILL_ITEM, BuildSkillItem);

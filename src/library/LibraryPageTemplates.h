@@ -5,6 +5,10 @@
 
 #include "core/Utils.h"
 
+namespace Engine {
+class RectTransform;
+}
+
 namespace LumoCore::Library::LibraryPageTemplates {
 
 constexpr const char* FOLDER = "LumoCore/Library/Templates/Windows/";
@@ -18,6 +22,9 @@ constexpr const char* ART_FOLDER = "LumoCore/Library/Pages/";
 // "IPad" on portrait tablets, nothing on tall phones.
 std::string SuffixFor(ScreenType type);
 std::string PathFor(const std::string& windowName, ScreenType type);
+
+// Stretches a page made from its template over the canvas it was put under.
+void FillParent(Engine::RectTransform* page);
 
 // Registers every page template (idempotent).
 void Register();

@@ -306,9 +306,11 @@ TEST_F(LibraryPagesTest, SkillsAreRowsOfPictureAndNameAndAreMadeAnewForEachEntry
     }
     EXPECT_EQ(page->_skillsTitle->text, "Skills");
 
+    EXPECT_TRUE(page->_skillsSection->gameObject()->activeSelf());
     page->Close();
     page = ShowGame(PLAIN);
     EXPECT_TRUE(ActiveChildren(page->_skillsParent.Get()).empty());
+    EXPECT_FALSE(page->_skillsSection->gameObject()->activeSelf()) << "no title over no skills";
     Engine::Application::Step(1);
     EXPECT_TRUE(page->_skillsParent->children().empty()) << "the old rows are gone";
 

@@ -97,9 +97,14 @@ def _pictures(key, hue, kind, title):
 
 
 def _trailer():
+    # Two seconds of shapes moving over the night sky, so a playing trailer shows motion.
     out = os.path.join(PICTURES, "trailer_space.mp4")
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3050c0:s=320x180:r=10:d=1",
-                    "-f", "lavfi", "-i", "sine=frequency=523:duration=1:sample_rate=44100", "-c:v", "mpeg4", "-q:v", "4",
+    sky = ("color=c=0x2a3a9a:s=320x180:r=10:d=2[bg];color=c=0xffe07a:s=44x44:r=10:d=2[a];"
+           "color=c=white:s=14x14:r=10:d=2[b];color=c=0xff8fb8:s=24x24:r=10:d=2[c];"
+           "[bg][a]overlay=x='20+mod(n*14\\,260)':y='68+40*sin(n/3)'[v1];"
+           "[v1][b]overlay=x='290-mod(n*11\\,270)':y=24[v2];[v2][c]overlay=x='mod(n*23\\,300)':y=140[v]")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=523:duration=2:sample_rate=44100",
+                    "-filter_complex", sky, "-map", "[v]", "-map", "0:a", "-c:v", "mpeg4", "-q:v", "4",
                     "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "48k", "-shortest", "-fflags", "+bitexact",
                     "-map_metadata", "-1", out], check=True)
     return "{files}trailer_space.mp4"
