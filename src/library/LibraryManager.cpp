@@ -113,7 +113,6 @@ void LibraryManager::ResetForTests() {
     _texturesRefCountOutsideOfScene.clear();
     OnSceneOpen.Clear();
     OnSceneClose.Clear();
-    SendSceneOpenEventIfNeededHook = nullptr;
 }
 
 // ---------------------------------------------------------------- creation and destruction

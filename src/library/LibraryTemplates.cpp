@@ -178,8 +178,8 @@ void BuildFeatured(Engine::GameObject& root, const FeaturedShape& s) {
     Engine::RectTransform* coverRect = Child(rect, "Cover", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
     section->_textureComponent = AddPicture(coverRect, true);
 
-    Engine::RectTransform* ring = Child(rect, "IconRing", {0, 1}, s.iconPosition, {s.iconSize + 24, s.iconSize + 24});
-    AddImage(ring, "LumoCore/Library/Art/MoreGamesRing");
+    Engine::RectTransform* frame = Child(rect, "IconFrame", {0, 1}, s.iconPosition, {s.iconSize + 20, s.iconSize + 20});
+    AddImage(frame, "LumoCore/Library/Art/Card", CARD_SLICE);
     Engine::RectTransform* iconRect = Child(rect, "Icon", {0, 1}, s.iconPosition, {s.iconSize, s.iconSize});
     section->_gameIcon = AddPicture(iconRect, false);
 
@@ -272,9 +272,9 @@ LibraryGameItem* BuildItemTemplate(Engine::Transform* parent, const ItemShape& s
     play->gameObject()->SetActive(false);
 
     // The badge hangs over the picture's top-left corner; its picture stays hidden until one is earned.
-    Engine::RectTransform* badgeRoot = Child(root, "Badge", {0, 1}, {x0 + 46, -34}, {120, 70});
+    Engine::RectTransform* badgeRoot = Child(root, "Badge", {0, 1}, {x0 + 40, -40}, {130, 130});
     auto* badge = badgeRoot->gameObject()->AddComponent<LibraryGameBadge>();
-    Engine::RectTransform* badgeImage = Child(badgeRoot, "Image", {0.5f, 0.5f}, {0, 0}, {120, 70});
+    Engine::RectTransform* badgeImage = Child(badgeRoot, "Image", {0.5f, 0.5f}, {0, 0}, {130, 130});
     badge->_image = AddImage(badgeImage, "");
     Engine::RectTransform* badgeText = Child(badgeImage, "Text", {0.5f, 0.5f}, {0, 0}, {103, 50});
     badge->_text = AddText(badgeText, 26, Engine::TextAnchor::MiddleCenter, WHITE);
@@ -309,6 +309,7 @@ void BuildGamesScroll(Engine::GameObject& root, A appearance) {
     view->SetOffsetMin({0, 0});
     view->SetOffsetMax({0, -TITLE_HEIGHT});
     viewGo->AddComponent<Engine::RectMask2D>();
+    AddImage(view, "", 0, true)->color = {1, 1, 1, 0};
     auto* inner = viewGo->AddComponent<InnerScrollRect>();
     inner->horizontal = true;
     inner->vertical = false;
@@ -389,6 +390,8 @@ void BuildLibraryScene(Engine::Scene& scene) {
     auto* scrollRect = Stretch(*scrollGo);
     scrollRect->SetOffsetMax({0, -HEADER});
     scrollGo->AddComponent<Engine::RectMask2D>();
+    // Drags that start between the sections still reach the scroll view.
+    AddImage(scrollRect, "", 0, true)->color = {1, 1, 1, 0};
     auto* scroll = scrollGo->AddComponent<Engine::ScrollRect>();
     scroll->horizontal = false;
     scroll->vertical = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "LibraryScreenFixture.h"
+#include "presentation/media/MediaControls.h"
 
 using namespace LibraryTest;
 
@@ -91,6 +92,34 @@ TEST_F(LibraryPicturesTest, APictureOutOfViewIsKeptForUnderTwoSecondsAndGivenBac
     MoveTo(picture, {0, 0});
     ASSERT_TRUE(Pump([&] { return picture->_image->sprite != nullptr; }));
     EXPECT_TRUE(manager->_textureNameForImageUsages.count(name));
+}
+
+TEST_F(LibraryPicturesTest, APictureStillOnItsWayShowsThePlaceholderAfterATenthAndJumpsTheQueue) {
+    StartController();
+    auto* cache = LumoCore::RemoteTexturesManager::Instance;
+    LumoCore::RemoteTexturesManager::AllowDownloads = false;  // the downloads wait in the queue
+    cache->DownloadTextureIfNeeded(PictureUrl("g106_cover.png"), nullptr);
+    const std::string name = cache->DownloadTextureIfNeeded(PictureUrl("g107_cover.png"), nullptr);
+    LibraryTextureComponent* picture = Item(PictureUrl("g107_cover.png"));
+    Engine::GameObject* placeholder = Engine::GameObject::Create<Engine::RectTransform>("Loading", viewport);
+    picture->_textureLoading = placeholder->AddComponent<LumoCore::TextureLoading>();
+    placeholder->SetActive(false);
+    picture->OnItemReady();
+    EXPECT_EQ(cache->QueuedNames().front(), name);
+    StepSeconds(0.05);
+    EXPECT_FALSE(placeholder->activeSelf());
+    StepSeconds(0.1);
+    EXPECT_TRUE(placeholder->activeSelf());
+    EXPECT_FLOAT_EQ(picture->GetAlpha(), 0.0f);
+
+    LumoCore::RemoteTexturesManager::AllowDownloads = true;
+    ASSERT_TRUE(Pump([&] { return picture->_image->sprite != nullptr; }));
+    EXPECT_FALSE(placeholder->activeSelf());
+    StepSeconds(0.1);
+    EXPECT_GT(picture->GetAlpha(), 0.0f);
+    EXPECT_LT(picture->GetAlpha(), 1.0f);
+    StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
 }
 
 TEST_F(LibraryPicturesTest, ALoadOvertakenByANewerPictureNeverLandsOnTheImage) {

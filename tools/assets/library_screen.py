@@ -7,7 +7,7 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import common
 
-BADGES = {"badge_new": (0.98, "NEW"), "badge_choice": (0.12, "CHOICE"), "badge_top10": (0.58, "TOP 10")}
+BADGES = {"badge_new": (0.98, "sticker"), "badge_choice": (0.12, "rosette"), "badge_top10": (0.58, "rosette")}
 MAX_RANK = 20
 
 
@@ -21,14 +21,27 @@ def _down(img, w, h):
     return img.resize((w, h), Image.LANCZOS)
 
 
-def badge(hue):
-    # A ribbon corner: a rounded tag with a folded tail, the text goes on top.
-    w, h = 120, 70
+def badge(hue, kind):
+    # 130 x 130: "new" is a round sticker (its text sits in the middle, turned);
+    # the others are rosettes whose text band is in the upper half.
+    w = h = 130
     img, d, s = _ss(w, h)
     fill = common.rgb8(common.hsv(hue, 0.75, 0.95))
     edge = common.rgb8(common.hsv(hue, 0.85, 0.70))
-    d.rounded_rectangle((2 * s, 6 * s, (w - 2) * s, (h - 6) * s), radius=18 * s, fill=edge)
-    d.rounded_rectangle((4 * s, 8 * s, (w - 4) * s, (h - 10) * s), radius=16 * s, fill=fill)
+    if kind == "sticker":
+        pts = []
+        for i in range(24):
+            a = 2 * math.pi * i / 24
+            r = (62 if i % 2 == 0 else 54) * s
+            pts.append((65 * s + r * math.cos(a), 65 * s + r * math.sin(a)))
+        d.polygon(pts, fill=edge)
+        d.ellipse((12 * s, 12 * s, 118 * s, 118 * s), fill=fill)
+    else:
+        for x0, x1 in ((30, 62), (68, 100)):
+            d.polygon([(x0 * s, 60 * s), (x1 * s, 60 * s), (x1 * s, 128 * s), ((x0 + x1) / 2 * s, 112 * s), (x0 * s, 128 * s)], fill=edge)
+        d.ellipse((10 * s, 2 * s, 120 * s, 112 * s), fill=edge)
+        d.ellipse((16 * s, 8 * s, 114 * s, 106 * s), fill=fill)
+        d.rounded_rectangle((4 * s, 12 * s, 126 * s, 54 * s), radius=12 * s, fill=edge)
     return _down(img, w, h)
 
 
@@ -105,8 +118,8 @@ def background():
 
 
 def generate():
-    for key, (hue, _text) in BADGES.items():
-        common.save_png(badge(hue), "LumoCore/Library/Badges/" + key)
+    for key, (hue, kind) in BADGES.items():
+        common.save_png(badge(hue, kind), "LumoCore/Library/Badges/" + key)
     for n in range(1, MAX_RANK + 1):
         common.save_png(digit(n), "LumoCore/Library/Numbers/%d" % n)
     common.save_png(caption(), "LumoCore/Library/Art/MoreGamesLogo")
