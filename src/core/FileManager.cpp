@@ -518,6 +518,13 @@ std::shared_ptr<Engine::Sprite> FileManager::GetSharedSprite(const std::string& 
     return Utils::CreateSprite(texture, SpriteMeshType::FullRect);
 }
 
+int64_t FileManager::SharedTexturePixelsInMemory() const {
+    int64_t pixels = 0;
+    for (const auto& [name, texture] : _cachedSharedTextures)
+        if (texture) pixels += static_cast<int64_t>(texture->width()) * texture->height();
+    return pixels;
+}
+
 void FileManager::RemoveSharedTextureFromMemory(const std::string& textureName) {
     if (textureName.empty()) {
         Utils::SystemLogError("textureName is null or empty!");

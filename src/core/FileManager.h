@@ -69,6 +69,7 @@ public:
     // Shared pictures held in memory (what the library's memory bound is measured on).
     bool IsSharedTextureInMemory(const std::string& textureName) const { return _cachedSharedTextures.count(textureName) > 0; }
     size_t SharedTexturesInMemory() const { return _cachedSharedTextures.size(); }
+    int64_t SharedTexturePixelsInMemory() const;
 
     // Text files.
     bool TryLoadTextFile(const std::string& fileName, std::string& content);

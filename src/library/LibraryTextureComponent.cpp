@@ -134,6 +134,7 @@ void LibraryTextureComponent::ReleaseTexture() {
 void LibraryTextureComponent::ResetAppearanceIfNeeded() {
     if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     StopFade();
+    _isFadingOut = false;
     SetAlpha(1);
 }
 
@@ -142,6 +143,8 @@ Engine::Object* LibraryTextureComponent::FadeTarget() { return this; }
 void LibraryTextureComponent::StopFade() { Engine::Tweens::Stop(FadeTarget()); }
 
 void LibraryTextureComponent::FadeIn() {
+    // A picture on its way out (a trailer took its place) is not brought back by its own late load.
+    if (_isFadingOut) return;
     if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     StopFade();
     Engine::Ref<LibraryTextureComponent> self(this);
@@ -151,10 +154,12 @@ void LibraryTextureComponent::FadeIn() {
 
 void LibraryTextureComponent::FadeOut(std::function<void()> onFinish) {
     StopFade();
+    _isFadingOut = true;
     Engine::Ref<LibraryTextureComponent> self(this);
     Engine::Tweens::Value(GetAlpha(), 0.0f, FADE_DURATION, [self](float a) { if (self) self->OnFadeUpdate(a); }, FadeTarget())
         .SetEase(Engine::Ease::Linear)
-        .OnComplete([onFinish = std::move(onFinish)] {
+        .OnComplete([self, onFinish = std::move(onFinish)] {
+            if (self) self->_isFadingOut = false;
             if (onFinish) onFinish();
         });
 }

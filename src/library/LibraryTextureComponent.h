@@ -70,6 +70,7 @@ private:
     bool _didLoadTexture = false;
     bool _isItemReady = false;
     bool _isInsideLoadingTexturesArea = false;
+    bool _isFadingOut = false;
     Engine::RoutineHandle _invisibleCheckRoutine;
     bool _invisibleCheckRoutineIsRunning = false;
     Engine::Wait::Seconds _invisbileCheckWaitInterval{INVISIBLE_CHECK_INTERVAL};

@@ -122,6 +122,25 @@ TEST_F(LibraryPicturesTest, APictureStillOnItsWayShowsThePlaceholderAfterATenthA
     EXPECT_FLOAT_EQ(picture->GetAlpha(), 1.0f);
 }
 
+TEST_F(LibraryPicturesTest, ACoverToldToFadeOutBeforeItsPictureArrivedDoesNotComeBack) {
+    Download("g108_cover.png");
+    StartController();
+    LibraryTextureComponent* cover = Item(PictureUrl("g108_cover.png"));
+    bool gone = false;
+    cover->FadeOut([&] { gone = true; });  // the trailer was ready first
+    cover->OnItemReady();
+    ASSERT_TRUE(Pump([&] { return cover->_image->sprite != nullptr; }));
+    StepSeconds(0.5);
+    EXPECT_TRUE(gone);
+    EXPECT_FLOAT_EQ(cover->GetAlpha(), 0.0f);
+    // A page showing another entry brings its cover back.
+    cover->ResetAppearanceIfNeeded();
+    EXPECT_FLOAT_EQ(cover->GetAlpha(), 1.0f);
+    cover->FadeIn();
+    StepSeconds(0.4);
+    EXPECT_FLOAT_EQ(cover->GetAlpha(), 1.0f);
+}
+
 TEST_F(LibraryPicturesTest, ALoadOvertakenByANewerPictureNeverLandsOnTheImage) {
     const std::string second = Download("g104_cover.png");
     StartController();

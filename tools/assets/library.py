@@ -31,6 +31,14 @@ GAMES = [
     (110, "Dinos", 0.33, "square", "com.lumo.dinos"),
     (1000000, "Trains", 0.70, "triangle", "com.lumo.trains"),   # edge of the bundle range: a single game
     (2000000, "Garden", 0.24, "star", "com.lumo.garden"),      # past the bundle range: a single game
+    (112, "Robots", 0.58, "square", "com.lumo.robots"),
+    (113, "Bugs", 0.20, "circle", "com.lumo.bugs"),
+    (114, "Stars", 0.66, "star", "com.lumo.stars"),
+    (115, "Weather", 0.52, "circle", "com.lumo.weather"),
+    (116, "Boats", 0.60, "triangle", "com.lumo.boats"),
+    (117, "Bakery", 0.05, "square", "com.lumo.bakery"),
+    (118, "Jungle", 0.36, "star", "com.lumo.jungle"),
+    (119, "Circus", 0.94, "triangle", "com.lumo.circus"),
     (111, "Castle", 0.78, "square", None),
     (SELF_ID, "Letters", 0.85, "circle", "com.lumo.letters.wrong"),  # the app itself, with a wrong bundle id
 ]
@@ -110,6 +118,18 @@ def _trailer():
     return "{files}trailer_space.mp4"
 
 
+def _moving_trailer(name, background, ball, seconds=3):
+    # A small clip with motion (a ball crossing a coloured field) and a tone, for the library's trailers.
+    out = os.path.join(PICTURES, name)
+    video = ("color=c=%s:s=320x180:r=15:d=%d[bg];color=c=%s:s=48x48:r=15:d=%d[ball];"
+             "[bg][ball]overlay=x='mod(t*120,320+48)-48':y='66+40*sin(t*3)'[v]") % (background, seconds, ball, seconds)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=%d:sample_rate=44100" % seconds,
+                    "-filter_complex", video, "-map", "[v]", "-map", "0:a", "-c:v", "mpeg4", "-q:v", "5",
+                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "32k", "-shortest", "-fflags", "+bitexact",
+                    "-map_metadata", "-1", out], check=True)
+    return "{files}" + name
+
+
 def _entry(gid, name, hue, kind, package):
     key = "g%d" % gid
     e = {"id": gid, "displayNameKey": "game_name_%d" % gid}
@@ -142,6 +162,11 @@ def document():
     by_id[107]["isNew"] = True
     by_id[107]["videoUrl"] = _trailer()
     by_id[104]["isEditorChoice"] = True
+    by_id[105]["videoUrl"] = _moving_trailer("trailer_music.mp4", "0x30a060", "0xffa0d0")
+    by_id[103]["videoUrl"] = _moving_trailer("trailer_colors.mp4", "0xd0c030", "0xa0a0ff")
+    by_id[112]["isNew"] = True
+    by_id[114]["isEditorChoice"] = True
+    by_id[116]["isNew"] = True
     by_id[105]["skills"] = [2, 9]
     by_id[106]["skills"] = [1, 3, 5]
     for bid, name, hue, members in BUNDLES:
@@ -155,24 +180,27 @@ def document():
     section_icon = _save(_art(64, 64, 0.12, "star", ""), "section_top10.png")
     sections = [
         {"template": "RegularBig", "type": "New", "sortBy": ["Uninstalled"], "id": 11, "titleTextKey": "section_new",
-         "iconUrl": "", "games": [107, 1000002, 111, 109]},
+         "iconUrl": "", "games": [107, 1000002, 111, 109, 112, 113, 114, 115, 116]},
         {"template": "NumberedBig", "type": "top10", "sortBy": [], "id": 12, "titleTextKey": "section_top10",
          "iconUrl": section_icon, "games": []},
         {"template": "Round", "type": "RelatedGames", "sortBy": ["UninstalledRandom"], "id": 13,
-         "titleTextKey": "section_related", "iconUrl": "", "games": [101, 102]},
+         "titleTextKey": "section_related", "iconUrl": "", "games": [101, 102, 117, 118]},
         {"template": "Regular", "type": "None", "sortBy": ["Random", "Sideways"], "id": 14, "titleTextKey": "section_all",
-         "iconUrl": "", "games": [101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1000000, 2000000, 111, 1000001, 1000002]},
+         "iconUrl": "", "games": [101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1000000, 2000000, 111, 1000001, 1000002,
+                                                                     112, 113, 114, 115, 116, 117, 118, 119]},
         {"template": "RoundBig", "type": "Spotlight", "sortBy": ["Installed"], "id": 15, "titleTextKey": "section_spotlight",
-         "iconUrl": "", "games": [104, 105, 106]},
+         "iconUrl": "", "games": [104, 105, 106, 117, 118, 119, 113]},
         {"template": "Carousel", "type": "", "sortBy": [], "id": 16, "titleTextKey": "section_bundles",
          "iconUrl": "", "games": [1000001, 1000002]},
+        {"template": "RegularBig", "type": "None", "sortBy": ["UninstalledRandom"], "id": 18, "titleTextKey": "section_outdoors",
+         "iconUrl": "", "games": [116, 118, 115, 106, 108, 119]},
         {"template": "Numbered", "type": "TOP10", "sortBy": [], "id": 17, "titleTextKey": "section_top10_small",
          "iconUrl": "", "games": []},
     ]
     texts = [
         ("section_new", "New games"), ("section_top10", "Top 10 in {0}"), ("section_top10_small", "Most played in {0}"),
         ("section_related", "You may also like"), ("section_all", "All games"), ("section_spotlight", "Parents' picks"),
-        ("section_bundles", "Bundles"), ("featured_cta", "Play now"), ("gamepage_cta", "Get it"), ("gamepage_play", "Play"),
+        ("section_bundles", "Bundles"), ("section_outdoors", "Outdoors"), ("featured_cta", "Play now"), ("gamepage_cta", "Get it"), ("gamepage_play", "Play"),
         ("bundlepage_cta", "Get the bundle"), ("bundlepage_play", "Open"), ("badge_new", "New"), ("badge_choice", "Editor's choice"),
         ("badge_top10", "Top 10"), ("library_coming_soon_cta", "Coming soon"),
         ("library_gamepage_skills_title", "Skills"), ("library_gamebundlepage_games_title", "Games in this bundle"),
@@ -198,8 +226,8 @@ def document():
         "countryCode": "US",
         "dateModified": "2026-12-20T09:30:00Z",
         "cmsVersion": 41,
-        "relatedGames": [SELF_ID, 101, 102, 103, 104, 105, 106, 107, 108, 111, 1000001, 109],
-        "top10Games": [107, 101, 104, 105, 111, 102, 103, 106, 108],
+        "relatedGames": [SELF_ID, 101, 102, 103, 104, 105, 106, 107, 108, 111, 1000001, 109, 112, 114],
+        "top10Games": [107, 101, 104, 105, 111, 102, 103, 106, 108, 112, 113],
         "top10GamesFallback": [101, 104, 107, 105, 102, 103, 106, 108, 109, 110, 1000000, 2000000],
         "countryLocalizedName": "the United States",
         "promotionBanner": {"enabled": False},
