@@ -1,7 +1,6 @@
 // Hooks other screens reach the library screen through, and its templates.
 #include "library/LibraryManager.h"
 #include "library/LibraryTemplates.h"
-#include "online/analytics/AnalyticsManager.h"
 #include "presentation/media/TextureComponent.h"
 #include "presentation/windows/WindowManager.h"
 
@@ -13,9 +12,6 @@ void RegisterLibraryScreen() {
     MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = LibraryManager::DecrementTextureOutsideOfSceneRefCount;
     WindowManager::hooks.isLibrarySceneOpen = [] { return LibraryManager::IsSceneOpen; };
     RegisterLibraryTemplates();
-    LibraryManager::SendSceneOpenEventIfNeededHook = [](const std::string& sceneName) {
-        if (Analytics::AnalyticsManager::Instance) Analytics::AnalyticsManager::Instance->SendSceneOpenEventIfNeeded(sceneName);
-    };
 }
 
 }  // namespace LumoCore::Library

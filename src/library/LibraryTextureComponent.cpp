@@ -126,7 +126,8 @@ void LibraryTextureComponent::ReleaseTexture() {
     // While the library closes, the screen frees every picture itself.
     if (manager && !manager->IsSceneClosing && !_textureName.empty())
         manager->RemoveTextureUsageForImage(_textureName, _image.Get());
-    StopFade();
+    // A fade-out on its way runs to its end (its owner waits for it).
+    if (!_isFadingOut) StopFade();
     SetAlpha(0);
     if (Engine::Image* image = _image.Get()) image->sprite = nullptr;
 }
@@ -134,13 +135,15 @@ void LibraryTextureComponent::ReleaseTexture() {
 void LibraryTextureComponent::ResetAppearanceIfNeeded() {
     if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     StopFade();
-    _isFadingOut = false;
     SetAlpha(1);
 }
 
 Engine::Object* LibraryTextureComponent::FadeTarget() { return this; }
 
-void LibraryTextureComponent::StopFade() { Engine::Tweens::Stop(FadeTarget()); }
+void LibraryTextureComponent::StopFade() {
+    Engine::Tweens::Stop(FadeTarget());
+    _isFadingOut = false;
+}
 
 void LibraryTextureComponent::FadeIn() {
     // A picture on its way out (a trailer took its place) is not brought back by its own late load.
