@@ -27,9 +27,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/util/Crypto.h"
+#include "engine/video/VideoPlayer.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryFeaturedSection.h"
 #include "library/LibraryManager.h"
 #include "library/LibraryTextureComponent.h"
+#include "library/LibraryVideoComponent.h"
 #include "library/MoreGamesButton.h"
 #include "online/CloudEnvironments.h"
 #include "online/User.h"
@@ -80,12 +83,15 @@ std::vector<std::string> LoadedScenes() {
     return names;
 }
 
-// Pictures of the screen whose items the build found in view.
+// Pictures of the screen whose items the build found in view (the featured
+// cover makes way for its trailer, so it is left out).
 std::vector<LibraryTextureComponent*> PicturesInView() {
     std::vector<LibraryTextureComponent*> out;
     auto* content = LibraryManager::Instance->_scrollRect->content.Get();
+    auto* featured = dynamic_cast<Library::LibraryRegularFeaturedSection*>(LibraryManager::Instance->_featuredSection.Get());
     for (auto* p : content->GetComponentsInChildren<LibraryTextureComponent>())
-        if (p->isInsideLoadingTexturesArea() && !p->textureUrl().empty()) out.push_back(p);
+        if (p->isInsideLoadingTexturesArea() && !p->textureUrl().empty() && (!featured || featured->_textureComponent.Get() != p))
+            out.push_back(p);
     return out;
 }
 
@@ -175,7 +181,7 @@ TEST_F(LibraryScreenE2E, MoreGamesOpensTheLibraryOverHomeWhosePicturesFadeInAndT
         CHECK(LoadedScenes() == (std::vector<std::string>{"Home", "Library"}));
         CHECK(LibraryManager::PreviousSceneName() == "Home");
         std::vector<LibraryTextureComponent*> pictures = PicturesInView();
-        CHECK(pictures.size() >= 4);
+        CHECK(pictures.size() >= 3);
         Engine::Application::StepFor(0.2);
         int shining = 0, withShine = 0;
         for (auto* p : pictures) {
@@ -184,7 +190,7 @@ TEST_F(LibraryScreenE2E, MoreGamesOpensTheLibraryOverHomeWhosePicturesFadeInAndT
             ++withShine;
             shining += p->_textureLoading->gameObject()->activeSelf();
         }
-        CHECK(withShine >= 3 && shining == withShine);
+        CHECK(withShine >= 2 && shining == withShine);
         Shot("library_loading.png");
 
         RemoteTexturesManager::AllowDownloads = true;
@@ -202,6 +208,11 @@ TEST_F(LibraryScreenE2E, MoreGamesOpensTheLibraryOverHomeWhosePicturesFadeInAndT
             CHECK(p->GetAlpha() == 1.0f);
             CHECK(!p->_textureLoading || !p->_textureLoading->gameObject()->activeSelf());
         }
+        // Every featured candidate has a trailer: it plays in the cover's place.
+        auto* featured = dynamic_cast<Library::LibraryRegularFeaturedSection*>(LibraryManager::Instance->_featuredSection.Get());
+        CHECK(featured != nullptr && featured->VideoComponent);
+        Engine::VideoPlayer* player = featured->VideoComponent->_videoPlayer.Get();
+        CHECK(Pump([&] { return player->isPlaying() && !featured->_textureComponent; }, 300));
         Shot("library_landscape.png");
 
         Engine::TestInput::BackKey();
