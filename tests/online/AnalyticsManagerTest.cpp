@@ -473,3 +473,35 @@ TEST_F(AnalyticsManagerTest, AnEventTheServerKeepsRefusingIsQuarantined) {
     // Tried once in the full batch, then alone three times.
     EXPECT_EQ(Attempts(), (std::vector<size_t>{4, 1, 1, 1, 1, 2}));
 }
+
+TEST(AnalyticsResponseTest, ReadsBadVersionAndThePromotionDocuments) {
+    Engine::ScopedLogCapture capture;
+    struct Case {
+        const char* text;
+        bool ok, badVersion;
+        const char* creative;
+    } cases[] = {
+        {R"({"result":"1","status":"200","message":"OK","creative_data":"[1]","snapshot_data":"{}"})", true, false, "[1]"},
+        {R"({"result":"1","status":"200","message":"OK"})", true, false, ""},
+        {R"({"result":"1","status":"200","message":"BAD_VERSION","creative_data":"[1]"})", true, true, ""},
+        {R"({"result":"0","status":"400","message":"BAD_VERSION"})", false, true, ""},
+        {"", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        AnalyticsResponse r(c.text);
+        EXPECT_EQ(r.IsResultOk(), c.ok) << c.text;
+        EXPECT_EQ(r.isBadVersion, c.badVersion) << c.text;
+        EXPECT_EQ(r.creativeData, c.creative) << c.text;
+    }
+    EXPECT_TRUE(AnalyticsResponse("").IsParsedRefusal() == false);
+    EXPECT_TRUE(AnalyticsResponse(R"({"result":"0","status":"400","message":"INVALID_EVENT"})").IsParsedRefusal());
+    // An outage is not the event's fault.
+    EXPECT_FALSE(AnalyticsResponse(R"({"result":"0","status":"500","message":"INTERNAL_ERROR"})").IsParsedRefusal());
+    std::string shown;
+    AnalyticsResponse::ExecuteCreativeHook = [&](const std::string& text) { shown = text; };
+    AnalyticsResponse(cases[0].text).ExecuteCreativeIfAny();
+    EXPECT_EQ(shown, "[1]");
+    AnalyticsResponse(cases[0].text).ExecuteEndSessionIfAny();
+    EXPECT_TRUE(capture->Contains("EndSessionLayout.Instance == null"));
+    AnalyticsResponse::ExecuteCreativeHook = nullptr;
+}

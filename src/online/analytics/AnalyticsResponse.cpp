@@ -1,5 +1,7 @@
 #include "online/analytics/AnalyticsResponse.h"
 
+#include "core/Utils.h"
+
 namespace LumoCore::Analytics {
 
 AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response(responseText, "AnalyticsResponse") {
@@ -12,6 +14,14 @@ AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response
 void AnalyticsResponse::ExecuteCreativeIfAny() const {
     if (creativeData.empty() || !ExecuteCreativeHook) return;
     ExecuteCreativeHook(creativeData);
+}
+
+void AnalyticsResponse::ExecuteEndSessionIfAny() const {
+    if (!ExecuteEndSessionHook) {
+        Utils::SystemLogError("EndSessionLayout.Instance == null");
+        return;
+    }
+    ExecuteEndSessionHook(snapshotData);
 }
 
 }  // namespace LumoCore::Analytics

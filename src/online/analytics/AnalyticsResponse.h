@@ -23,10 +23,17 @@ public:
     // Hands creative data, when it came, to the creatives (which plug in here).
     static inline std::function<void(const std::string& creativeData)> ExecuteCreativeHook;
     void ExecuteCreativeIfAny() const;
+    // Hands the end-of-session cards to their data manager (which plugs in here; an
+    // empty text gives the default card).
+    static inline std::function<void(const std::string& snapshotData)> ExecuteEndSessionHook;
+    void ExecuteEndSessionIfAny() const;
 
-    // An error answer that the server sent and we could read: the batch itself
-    // was refused, not lost on the way.
-    bool IsParsedRefusal() const { return resultType == ResultType::Error && data.has_value() && !data->empty(); }
+    // The server read the batch and refused its content (a 4xx status other than the
+    // account's 401 and 403): not a network failure or an outage, which are retried for ever.
+    bool IsParsedRefusal() const {
+        if (resultType != ResultType::Error || !data || data->empty()) return false;
+        return status.size() == 3 && status[0] == '4' && status != "401" && status != "403";
+    }
 };
 
 }  // namespace LumoCore::Analytics
