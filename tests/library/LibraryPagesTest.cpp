@@ -14,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "library/LibraryFeaturedSection.h"
 #include "library/LibraryGameBundleWindow.h"
 #include "library/LibraryGameWindow.h"
 #include "library/LibraryPageTemplates.h"
@@ -216,6 +217,25 @@ TEST_F(LibraryPagesTest, AnEntryThatIsNotThereShowsNoPage) {
     manager->ShowGameWindow(4243, SECTION);
     EXPECT_TRUE(page->IsShown());
     EXPECT_EQ(page->game()->id, PLAIN);
+}
+
+TEST_F(LibraryPagesTest, TheFeaturedTrailerHoldsOnlyWhileAPageIsShown) {
+    OpenScreen();
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("Featured", manager->_canvas->transform());
+    auto* featured = go->AddComponent<LumoCore::Library::LibraryRegularFeaturedSection>();
+    auto* video = go->AddComponent<LumoCore::Library::LibraryVideoComponent>();
+    video->_videoPlayer = go->AddComponent<Engine::VideoPlayer>();
+    featured->VideoComponent = video;
+    manager->_featuredSection = featured;
+
+    manager->ShowGameWindow(4242, -1);
+    EXPECT_FALSE(video->isVideoPaused()) << "no page came up";
+    LibraryGameWindow* page = ShowGame(PLAIN, -1);
+    EXPECT_TRUE(video->isVideoPaused());
+    Engine::TestInput::BackKey();
+    Engine::Application::Step(1);
+    EXPECT_FALSE(page->IsShown());
+    EXPECT_FALSE(video->isVideoPaused());
 }
 
 TEST_F(LibraryPagesTest, ATrailerReplacesTheCoverAndTheNextEntryWithoutOneShowsItsCover) {
