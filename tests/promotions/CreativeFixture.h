@@ -136,8 +136,13 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    // The corner-button canvas of a scene, with its widget slots.
-    Engine::GameObject* MakeButtonsCanvas() { return Create(LumoCore::HOME_BUTTONS_CANVAS_TEMPLATE); }
+    // The home screen's corner-button canvas with its widget slots, and two top-left slots of a test scene.
+    Engine::GameObject* MakeButtonsCanvas() {
+        Engine::GameObject* canvas = Create(LumoCore::HOME_BUTTONS_CANVAS_TEMPLATE);
+        AddWidgetArea(canvas->transform(), CreativeWidgetAreaType::TopLeft, 1, {160, -160});
+        AddWidgetArea(canvas->transform(), CreativeWidgetAreaType::TopLeft, 2, {160, -440});
+        return canvas;
+    }
     // A creative with its pop-up (and its widget, when `widget` names a slot).
     Json Simple(int id, bool popup, const std::string& widgetArea = "", int order = 1) const {
         Json d{{"id", id},

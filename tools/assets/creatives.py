@@ -153,12 +153,7 @@ def documents():
         _, name, hue, kind, _package = games[gid]
         cross_games.append({"gameId": gid, "assets": {"widget": _game_widget(gid, name, hue, kind),
                                                       "popup": _game_popup(gid, name, hue, kind, "Try our new game!")}})
-    bundles = []
-    for bid, name, hue, _members in library.BUNDLES:
-        bundles.append({"bundleId": bid, "assets": {"widget": _game_widget(bid, name.split()[0], hue, "star"),
-                                                    "popup": _game_popup(bid, name, hue, "star", "All in one pack!")}})
     buttons = {"ctaButtonImageUrl": cta, "closeButtonImageUrl": close}
-    rate_widget = _simple("rateus_widget.png", 240, 240, 0.95, [""], "circle")
     rate_popup = _simple("rateus_popup.png", 1000, 600, 0.95, [], "circle")
     web_widget = _simple("web_widget.png", 240, 240, 0.58, ["Parents"], "square")
     web_popup = _simple("web_popup.png", 1000, 600, 0.58, ["Tips for parents", "on our web page"], "square")
@@ -178,22 +173,22 @@ def documents():
                                           games=cross_games, rotationInterval=3600, ctaType="Popup", badgeUrl=badge,
                                           showLogo=True, orderBy="Downloads", filter="Uninstalled",
                                           popupCTATextKey="creative_cta_play", popupCTATextFallback="Play", **buttons)),
-            # A widget that leads to the maker's web page (behind the birth-year gate).
-            _item("CustomUrl", _data(2, widgetAreaType="TopLeft", widgetAreaTypeOrder=1, hasWidget=True, hasPopup=True,
+            # Beside the more-games button, a widget that leads to the maker's web page (behind the birth-year gate).
+            _item("CustomUrl", _data(2, widgetAreaType="BottomRight", widgetAreaTypeOrder=2, hasWidget=True, hasPopup=True,
                                      widgetFrameUrl=web_widget, popupFrameUrl=web_popup, url="https://lumo.example/parents",
                                      popupCTATextKey="creative_cta_open", popupCTATextFallback="Open", **buttons)),
-            _item("RateUs", _data(3, widgetAreaType="TopLeft", widgetAreaTypeOrder=2, hasWidget=True, hasPopup=True,
-                                  widgetFrameUrl=rate_widget, popupFrameUrl=rate_popup, widgetTextKey="creative_rate_widget",
-                                  popupTextKey="creative_rate_title", popupTextFallback="Do you like us?",
-                                  popupCTATextKey="creative_cta_open", popupCTATextFallback="Rate", **buttons)),
         ],
     }
     selection = {
-        "sceneName": "Selection", "maxAutoPopsAmount": 1, "baseData": base,
+        "sceneName": "Selection", "maxAutoPopsAmount": 2, "baseData": base,
         "list": [
-            _item("BundleCrossPromotion", _data(4, hasPopup=True, showPopupFirst=True, autoPopSources=["Home"], autoPopCooldown=600,
-                                                bundles=bundles, rotationInterval=3600, ctaType="LibraryGamePage",
-                                                popupCTATextKey="creative_cta_open", popupCTATextFallback="Open", **buttons)),
+            # Its call to action is the game's page (the library's bundles are not sold on Android).
+            _item("CrossPromotion", _data(4, hasPopup=True, showPopupFirst=True, autoPopSources=["Home"], autoPopCooldown=600,
+                                          games=cross_games[1:], rotationInterval=3600, ctaType="LibraryGamePage",
+                                          popupCTATextKey="creative_cta_open", popupCTATextFallback="Open", **buttons)),
+            _item("RateUs", _data(3, hasPopup=True, showPopupFirst=True, autoPopSources=["Home"], autoPopCooldown=600,
+                                  popupFrameUrl=rate_popup, popupTextKey="creative_rate_title", popupTextFallback="Do you like us?",
+                                  popupCTATextKey="creative_cta_open", popupCTATextFallback="Rate", **buttons)),
         ],
     }
     snapshot = {

@@ -23,6 +23,7 @@
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
+#include "promotions/EndSessionLayout.h"
 #include "promotions/creative/CreativeCTA.h"
 #include "promotions/creative/CreativeParser.h"
 #include "promotions/creative/CreativeViews.h"
@@ -198,8 +199,9 @@ void CreativeManager::ShowCreatives(const Models& creativeModels) {
             if (HomeLayout* home = HomeLayout::Instance()) {
                 if (bottomLeft) home->ClearBottomLeft();
                 if (bottomRight) home->ClearBottomRight();
-            } else if (bottomLeft && hooks.clearEndSessionBottomLeft) {
-                hooks.clearEndSessionBottomLeft();
+            } else if (auto* endSession = EndSession::EndSessionLayout::Instance; bottomLeft && endSession) {
+                EndSession::EndSessionCanvas* canvas = endSession->MyEndSessionCanvas();
+                if (canvas && !canvas->UsesNewEndSession()) endSession->ClearBottomLeft();
             }
         }
     }

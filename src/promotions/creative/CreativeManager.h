@@ -48,10 +48,8 @@ public:
     using ModelPtr = std::shared_ptr<CreativeModel>;
     using Models = std::vector<ModelPtr>;
 
-    // The end-of-session layout and the creative pages plug in here.
+    // The creative pages plug in here.
     struct Hooks {
-        // The end-of-session layout in its older form: frees its bottom-left corner; false when there is none.
-        std::function<bool()> clearEndSessionBottomLeft;
         // The creative game and bundle pages; false when no page opened.
         std::function<bool(int gameId, const std::shared_ptr<CreativeModel>& model)> openGamePage;
         std::function<bool(int gameBundleId, const std::shared_ptr<CreativeModel>& model)> openGameBundlePage;

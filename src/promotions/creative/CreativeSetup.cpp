@@ -2,6 +2,7 @@
 #include "engine/core/Core.h"
 #include "online/analytics/AnalyticsResponse.h"
 #include "presentation/windows/PresentationSetup.h"
+#include "promotions/creative/CreativeLibraryGameWindow.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeTemplates.h"
 
@@ -11,6 +12,7 @@ void RegisterCreatives() {
     Engine::Templates::Register(CreativeManager::TEMPLATE_PATH, [](Engine::GameObject& root) { root.AddComponent<CreativeManager>(); });
     Loader::RegisterManager("CreativeManager", [] { return CreativeManager::Instance != nullptr; });
     RegisterCreativeTemplates();
+    RegisterCreativePages();
     Analytics::AnalyticsResponse::ExecuteCreativeHook = [](const std::string& creativeData) {
         if (CreativeManager::Instance) CreativeManager::Instance->ShowCreativesFromServer(creativeData);
     };

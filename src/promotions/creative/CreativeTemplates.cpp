@@ -196,13 +196,14 @@ void AddWidgetArea(Engine::Transform* canvas, CreativeWidgetAreaType type, int o
 }
 
 void AddSceneWidgetAreas(Engine::Transform* canvas) {
-    // Order 1 sits in the corner, order 2 beside it (below it in portrait; landscape moves it aside).
+    // Order 1 sits in the corner, order 2 beside it. The top corners hold the rate-us and
+    // language buttons, so the slots are at the bottom; a widget in the bottom-right slot
+    // takes the more-games button's corner.
     const float c = WIDGET_MARGIN + WIDGET_SIZE / 2;
     AddWidgetArea(canvas, CreativeWidgetAreaType::BottomLeft, 1, {c, c});
     AddWidgetArea(canvas, CreativeWidgetAreaType::BottomLeft, 2, {c + WIDGET_SIZE + WIDGET_MARGIN, c});
-    AddWidgetArea(canvas, CreativeWidgetAreaType::TopLeft, 1, {c, -c});
-    AddWidgetArea(canvas, CreativeWidgetAreaType::TopLeft, 2, {c, -(c + WIDGET_SIZE + WIDGET_MARGIN)});
     AddWidgetArea(canvas, CreativeWidgetAreaType::BottomRight, 1, {-c, c});
+    AddWidgetArea(canvas, CreativeWidgetAreaType::BottomRight, 2, {-(c + WIDGET_SIZE + WIDGET_MARGIN), c});
 }
 
 void RegisterCreativeTemplates() {
