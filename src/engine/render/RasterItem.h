@@ -121,6 +121,9 @@ inline int WrapTo(int v, int n) {
 
 // Makes the per-batch setup of one item (p.valid false: nothing to draw).
 void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p);
+// The rows [rowBegin, rowEnd) PrepareItem gives the item; false where it
+// draws nothing for certain (a valid range may still turn out to draw nothing).
+bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd);
 // Span [xl, xr) of the row through yc: from the vertices edge by edge, or
 // from the prepared edge table; false when the row misses the polygon.
 bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr);

@@ -55,11 +55,9 @@ inline int CeilToInt(float x) {
 
 }  // namespace
 
-void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
-    p.item = &it;
-    p.valid = false;
-    if (it.count < 3 || it.count > 8) return;
-    if (it.tint.a <= 0.0f) return;
+bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd) {
+    if (it.count < 3 || it.count > 8) return false;
+    if (it.tint.a <= 0.0f) return false;
     float minY = it.verts[0].y, maxY = it.verts[0].y;
     for (int i = 1; i < it.count; ++i) {
         minY = std::min(minY, it.verts[i].y);
@@ -67,9 +65,15 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     }
     int y0 = static_cast<int>(std::ceil(minY - 0.5f));
     int y1 = static_cast<int>(std::ceil(maxY - 0.5f));
-    p.y0 = std::max({y0, 0, it.clip[1]});
-    p.y1 = std::min({y1, th, it.clip[3]});
-    if (p.y1 <= p.y0) return;
+    rowBegin = std::max({y0, 0, it.clip[1]});
+    rowEnd = std::min({y1, th, it.clip[3]});
+    return rowEnd > rowBegin;
+}
+
+void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
+    p.item = &it;
+    p.valid = false;
+    if (!ItemRows(it, th, p.y0, p.y1)) return;
     (void)tw;
 
     auto t8 = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); };
@@ -240,23 +244,36 @@ using namespace RasterDetail;
 
 // Worker threads that join the caller on one job at a time. A worker that
 // wakes after the caller has finished the job skips it, so a descheduled
-// thread never holds up a frame.
+// thread never holds up a frame. The job learns its thread's slot (the
+// caller is 0).
 struct Rasterizer::Pool {
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake, done;
-    const std::function<void()>* job = nullptr;  // open job, null once closed
+    const std::function<void(int)>* job = nullptr;  // open job, null once closed
     uint64_t generation = 0;
     int running = 0;
     bool stop = false;
-    // Row blocks of the current batch, each with the operations touching it.
+    // Each thread's own setup of the items it draws, made the first time one
+    // of its row blocks meets an item: the setup is spread over the threads,
+    // and each reads back only what it wrote itself (no cache lines go to
+    // and fro between the cores).
+    struct alignas(64) Slot {
+        std::vector<PreparedItem> prepared;
+        std::vector<uint64_t> madeFor;  // the batch each entry was made for
+    };
+    std::vector<Slot> slots;
+    uint64_t batch = 0;
+    // Per item of the current batch: the item and its rows; then the row
+    // blocks, each with the operations touching it.
+    std::vector<const DrawItem*> itemOf;
+    std::vector<int> rowBegin, rowEnd;
     std::vector<uint32_t> binStart, binItems, binFill;
-    std::vector<PreparedItem> prepared;
     std::vector<uint32_t> ops, clearColors;
     std::atomic<int> nextBlock{0};
 
-    explicit Pool(int n) {
-        for (int i = 1; i < n; ++i) workers.emplace_back([this] { Loop(); });
+    explicit Pool(int n) : slots(static_cast<size_t>(n)) {
+        for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Loop(i); });
     }
     ~Pool() {
         {
@@ -267,7 +284,7 @@ struct Rasterizer::Pool {
         for (auto& w : workers) w.join();
     }
     int size() const { return static_cast<int>(workers.size()) + 1; }
-    void Loop() {
+    void Loop(int slot) {
         uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
@@ -275,19 +292,19 @@ struct Rasterizer::Pool {
             if (stop) return;
             seen = generation;
             if (!job) continue;
-            const std::function<void()>* fn = job;
+            const std::function<void(int)>* fn = job;
             ++running;
             lock.unlock();
-            (*fn)();
+            (*fn)(slot);
             lock.lock();
             if (--running == 0) done.notify_one();
         }
     }
     // fn is run by the caller and by every worker that wakes in time; it must
     // return once no work is left to claim.
-    void Run(const std::function<void()>& fn) {
+    void Run(const std::function<void(int)>& fn) {
         if (workers.empty()) {
-            fn();
+            fn(0);
             return;
         }
         {
@@ -296,7 +313,7 @@ struct Rasterizer::Pool {
             ++generation;
         }
         wake.notify_all();
-        fn();
+        fn(0);
         std::unique_lock<std::mutex> lock(mutex);
         job = nullptr;
         done.wait(lock, [&] { return running == 0; });
@@ -385,13 +402,15 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     Pool& pool = *_pool;
 
     // The passes as one list of operations in order: clears (CLEAR_OP |
-    // colour index) and prepared items; a rough count of the pixels they
-    // touch decides whether waking the workers pays.
+    // colour index) and items; a rough count of the pixels they touch
+    // decides whether waking the workers pays.
     constexpr uint32_t CLEAR_OP = 1u << 31;
     size_t total = 0;
     for (size_t i = 0; i < passCount; ++i) total += passes[i].count;
-    std::vector<PreparedItem>& prepared = pool.prepared;
-    prepared.resize(total);
+    pool.itemOf.resize(total);
+    pool.rowBegin.resize(total);
+    pool.rowEnd.resize(total);
+    const uint64_t batch = ++pool.batch;
     std::vector<uint32_t>& colors = pool.clearColors;
     colors.clear();
     std::vector<uint32_t>& ops = pool.ops;
@@ -409,19 +428,26 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             work += regionArea;
         }
         for (size_t k = 0; k < pass.count; ++k, ++next) {
-            PreparedItem& p = prepared[next];
-            PrepareItem(pass.items[k], tw, th, p);
-            if (!p.valid) continue;
+            const DrawItem& it = pass.items[k];
+            int y0 = 0, y1 = 0;
+            if (!ItemRows(it, th, y0, y1)) continue;
+            // Backend copies of the textures are made here, on the calling
+            // thread; the threads' setup only reads them.
+            if (it.texture) Prepare(it.texture);
+            if (it.texture2) Prepare(it.texture2);
+            pool.itemOf[next] = &it;
+            pool.rowBegin[next] = y0;
+            pool.rowEnd[next] = y1;
             ops.push_back(static_cast<uint32_t>(next));
-            float minX = pass.items[k].verts[0].x, maxX = minX;
-            for (int v = 1; v < pass.items[k].count; ++v) {
-                minX = std::min(minX, pass.items[k].verts[v].x);
-                maxX = std::max(maxX, pass.items[k].verts[v].x);
+            float minX = it.verts[0].x, maxX = minX;
+            for (int v = 1; v < it.count; ++v) {
+                minX = std::min(minX, it.verts[v].x);
+                maxX = std::max(maxX, it.verts[v].x);
             }
             float width = maxX - minX;
             if (!(width >= 1.0f)) width = 1.0f;
             if (width > static_cast<float>(tw)) width = static_cast<float>(tw);
-            work += static_cast<int64_t>(width) * (p.y1 - p.y0);
+            work += static_cast<int64_t>(width) * (y1 - y0);
         }
     }
     if (ops.empty()) return;
@@ -466,8 +492,8 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     // clear goes to every block); threads then claim blocks one at a time.
     // A block's rows stay in cache while all its operations run.
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
-    auto firstBlock = [&](uint32_t op) { return op & CLEAR_OP ? 0 : prepared[op].y0 >> CHUNK_SHIFT; };
-    auto lastBlock = [&](uint32_t op) { return op & CLEAR_OP ? blocks - 1 : (prepared[op].y1 - 1) >> CHUNK_SHIFT; };
+    auto firstBlock = [&](uint32_t op) { return op & CLEAR_OP ? 0 : pool.rowBegin[op] >> CHUNK_SHIFT; };
+    auto lastBlock = [&](uint32_t op) { return op & CLEAR_OP ? blocks - 1 : (pool.rowEnd[op] - 1) >> CHUNK_SHIFT; };
     pool.binStart.assign(static_cast<size_t>(blocks) + 1, 0);
     for (uint32_t op : ops)
         for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) ++pool.binStart[b + 1];
@@ -477,7 +503,12 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     for (uint32_t op : ops)
         for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) pool.binItems[pool.binFill[b]++] = op;
     pool.nextBlock.store(0, std::memory_order_relaxed);
-    const std::function<void()> job = [&] {
+    const std::function<void(int)> job = [&](int slot) {
+        Pool::Slot& mine = pool.slots[static_cast<size_t>(slot)];
+        if (mine.prepared.size() < total) {
+            mine.prepared.resize(total);
+            mine.madeFor.resize(total, 0);
+        }
         for (int b; (b = pool.nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
             if (region && region->BandEmpty(b)) continue;
             const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
@@ -485,16 +516,20 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
                 const uint32_t op = pool.binItems[k];
                 if (op & CLEAR_OP) {
                     clearRows(colors[op & ~CLEAR_OP], b, by0, by1);
-                } else {
-                    const PreparedItem& p = prepared[op];
-                    drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
+                    continue;
                 }
+                PreparedItem& p = mine.prepared[op];
+                if (mine.madeFor[op] != batch) {
+                    PrepareItem(*pool.itemOf[op], tw, th, p);
+                    mine.madeFor[op] = batch;
+                }
+                if (p.valid) drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
             }
         }
     };
     // Small frames stay on the calling thread: waking the workers would cost
     // more than they save.
-    if (work < _minParallelWork || th < 64) job();
+    if (work < _minParallelWork || th < 64) job(0);
     else pool.Run(job);
 }
 
