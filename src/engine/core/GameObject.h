@@ -3,9 +3,12 @@
 // number of components. Created through GameObject::Create (or Instantiate,
 // or Scene::CreateGameObject) and owned by the engine: never delete one, call
 // Destroy. Objects created outside a scene load go to the active scene.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,7 +24,32 @@ class Scene;
 namespace Detail {
 struct SceneData;
 struct Builder;
+
+// dynamic_cast<T*> of a component, its answer remembered per dynamic type:
+// the walks over every object of the scenes (cameras, canvases, renderers,
+// each frame) ask the same question of the same few types again and again,
+// and a cast through the type tree costs far more than this look-up. The
+// offset of a T inside an object is fixed by the object's dynamic type.
+template <class T>
+T* CastComponent(Component* c) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    static thread_local Entry cache[16];
+    const std::type_info* type = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+    if (e.type != type) {
+        T* p = dynamic_cast<T*>(c);
+        e.type = type;
+        e.is = p != nullptr;
+        e.offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : 0;
+        return p;
+    }
+    return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
 }
+}  // namespace Detail
 
 class GameObject final : public Object {
 public:
@@ -72,7 +100,7 @@ public:
             return _transform;
         } else {
             for (const auto& c : _components)
-                if (auto* p = dynamic_cast<T*>(c.get()); p && !c->_destroyPending) return p;
+                if (auto* p = Detail::CastComponent<T>(c.get()); p && !c->_destroyPending) return p;
             return nullptr;
         }
     }
@@ -80,7 +108,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->_destroyPending) out.push_back(p);
+            if (auto* p = Detail::CastComponent<T>(c.get()); p && !c->_destroyPending) out.push_back(p);
         return out;
     }
     // Depth-first, this object first.
@@ -147,7 +175,8 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (T* p : GetComponents<T>()) out.push_back(p);
+        for (const auto& c : _components)
+            if (auto* p = Detail::CastComponent<T>(c.get()); p && !c->_destroyPending) out.push_back(p);
         for (Transform* child : _transform->children())
             child->gameObject()->template CollectInChildren<T>(out, includeInactive);
     }
