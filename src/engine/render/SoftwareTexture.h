@@ -31,15 +31,20 @@ public:
         const auto& src = tex.GetPixels32();
         int x0 = r.x < 0 ? 0 : r.x, y0 = r.y < 0 ? 0 : r.y;
         int x1 = r.xMax() > width ? width : r.xMax(), y1 = r.yMax() > height ? height : r.yMax();
-        const bool alphaOnly = tex.format() == TextureFormat::Alpha8;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                size_t i = static_cast<size_t>(y) * width + x;
-                Color32 c = src[i];
-                if (alphaOnly) c = {255, 255, 255, c.a};
-                if (tex.format() == TextureFormat::RGB24) c.a = 255;
-                pixels[i] = Premultiply(c);
+        const TextureFormat format = tex.format();
+        // One plain loop per format, which the compiler turns into vector code.
+        for (int y = y0; y < y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * width;
+            const Color32* in = src.data() + row;
+            uint32_t* out = pixels.data() + row;
+            if (format == TextureFormat::Alpha8) {
+                for (int x = x0; x < x1; ++x) out[x] = Premultiply({255, 255, 255, in[x].a});
+            } else if (format == TextureFormat::RGB24) {
+                for (int x = x0; x < x1; ++x) out[x] = Premultiply({in[x].r, in[x].g, in[x].b, 255});
+            } else {
+                for (int x = x0; x < x1; ++x) out[x] = Premultiply(in[x]);
             }
+        }
         ++uploads;
     }
 };
