@@ -18,6 +18,7 @@
 #include "presentation/media/TextureComponent.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "promotions/EndSessionDataManager.h"
+#include "promotions/EndSessionLayout.h"
 #include "promotions/EndSessionResponse.h"
 
 namespace LumoCore::EndSession {
@@ -176,9 +177,8 @@ void EndSessionCardsController::OnStarted() { StartRoutine("SlideIn", SlideIn())
 
 std::vector<EndSessionCard*> EndSessionCardsController::Cards() const {
     std::vector<EndSessionCard*> cards;
-    if (Engine::CircularScrollList* list = _circularList.Get())
-        for (Engine::Transform* child : list->transform()->children())
-            if (auto* card = child->gameObject()->GetComponent<EndSessionCard>()) cards.push_back(card);
+    for (const auto& card : _cards)
+        if (EndSessionCard* c = card.Get()) cards.push_back(c);
     return cards;
 }
 
@@ -195,6 +195,7 @@ EndSessionCard* EndSessionCardsController::CenteredCard() const {
 
 void EndSessionCardsController::ClearCards() {
     _secondMove.Stop();
+    _cards.clear();
     Engine::CircularScrollList* list = _circularList.Get();
     if (!list) return;
     std::vector<Engine::Transform*> children = list->transform()->children();
@@ -209,10 +210,14 @@ void EndSessionCardsController::ClearCards() {
 void EndSessionCardsController::InitDefault() {
     if (_isInitedDefault) return;
     ClearCards();
+    _models.reset();
     Engine::CircularScrollList* list = _circularList.Get();
     if (list) {
         if (Engine::GameObject* copy = Engine::Instantiate(_cardTemplate, list->transform()))
-            if (auto* card = copy->GetComponent<EndSessionCard>()) card->InitDefault();
+            if (auto* card = copy->GetComponent<EndSessionCard>()) {
+                card->InitDefault();
+                _cards.emplace_back(card);
+            }
         list->SetEnabled(false);
     }
     if (EndSessionCardsDots* dots = _dots.Get()) dots->Hide();
@@ -232,7 +237,10 @@ void EndSessionCardsController::InitWithSimpleData() {
     cloud->SendOperation(
         OPERATION, Engine::Json::Value::object(),
         [self](const std::string& text) {
-            if (self) self->HandleSnapshotAnswer(text);
+            // A new screen shape may have replaced this carousel meanwhile: its successor takes the answer.
+            EndSessionCardsController* target = self.Get();
+            if (!target && EndSessionLayout::Instance) target = EndSessionLayout::Instance->CardsController();
+            if (target && !target->IsInited()) target->HandleSnapshotAnswer(text);
         },
         true);
 }
@@ -263,12 +271,15 @@ void EndSessionCardsController::CreateCards(const CardsModel& model) {
     for (size_t i = 0; i < games->size(); ++i) {
         Engine::GameObject* copy = list ? Engine::Instantiate(_cardTemplate, list->transform()) : nullptr;
         auto* card = copy ? copy->GetComponent<EndSessionCard>() : nullptr;
-        if (card) card->Init(model, (*games)[i].localId, scrollPosition++);
+        if (!card) continue;
+        card->Init(model, (*games)[i].localId, scrollPosition++);
+        _cards.emplace_back(card);
     }
 }
 
 void EndSessionCardsController::Init(const std::vector<CardsModel>& cardsModels) {
     ClearCards();
+    _models = cardsModels;
     for (const CardsModel& model : cardsModels) CreateCards(model);
     Engine::CircularScrollList* list = _circularList.Get();
     std::vector<Engine::RectTransform*> boxes;

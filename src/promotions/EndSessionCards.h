@@ -101,9 +101,12 @@ public:
     void Init(const std::vector<CardsModel>& cardsModels);
 
     bool IsInited() const { return _isInited; }
+    // The card sets on show (none before Init and with the default card).
+    const std::optional<std::vector<CardsModel>>& ShownModels() const { return _models; }
     bool IsInitedDefault() const { return _isInitedDefault; }
     bool IsAutoScrolling() const { return _autoScrolling; }
     float AutoScrollTimer() const { return _timer; }
+    // In the order they were made (the list reorders its children as it turns).
     std::vector<EndSessionCard*> Cards() const;
     // The card at the centre of the list (the only card when the list is off).
     EndSessionCard* CenteredCard() const;
@@ -127,6 +130,8 @@ private:
 
     bool _isInited = false;
     bool _isInitedDefault = false;
+    std::optional<std::vector<CardsModel>> _models;
+    std::vector<Engine::Ref<EndSessionCard>> _cards;
     bool _autoScrolling = false;
     float _timer = 0;
     Engine::EventToken _stopToken = 0;

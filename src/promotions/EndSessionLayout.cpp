@@ -4,7 +4,9 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/ui/Canvas.h"
 #include "promotions/EndSessionCards.h"
+#include "promotions/EndSessionData.h"
 
 namespace LumoCore::EndSession {
 
@@ -57,10 +59,7 @@ void EndSessionCanvas::OnCreated() {
     _useNewEndSession = SettingsManager::instance && SettingsManager::instance->ExtraSettings().useNewEndSession;
     SceneButtonsCanvasBase::OnCreated();
     if (_useNewEndSession) {
-        const std::string path = CONTROLLER_TEMPLATE_PREFIX + Engine::EnumToString(Utils::GetScreenType());
-        if (Engine::GameObject* controller = Engine::Instantiate(path, transform()))
-            _cardsController = controller->GetComponent<EndSessionCardsController>();
-        FitCanvasScalerToScreen(false);
+        CreateCardsController();
     } else {
         if (const Engine::Template* holder = Engine::Templates::Find(_creativeWidgetsAreaTemplate)) {
             // The holder is built once and each of its areas copied under this canvas.
@@ -76,6 +75,42 @@ void EndSessionCanvas::OnCreated() {
 }
 
 EndSessionCardsController* EndSessionCanvas::MyCardsController() const { return _cardsController.Get(); }
+
+void EndSessionCanvas::CreateCardsController() {
+    _screenType = Utils::GetScreenType();
+    // Fitting exchanges the reference's sides for landscape shapes: each fit starts from the authored one.
+    if (auto* scaler = GetComponent<Engine::CanvasScaler>()) {
+        if (!_authoredReference)
+            _authoredReference = scaler->referenceResolution;
+        else
+            scaler->referenceResolution = *_authoredReference;
+    }
+    const std::string path = CONTROLLER_TEMPLATE_PREFIX + Engine::EnumToString(_screenType);
+    if (Engine::GameObject* controller = Engine::Instantiate(path, transform()))
+        _cardsController = controller->GetComponent<EndSessionCardsController>();
+    FitCanvasScalerToScreen(false);
+}
+
+void EndSessionCanvas::OnLateFrame() {
+    if (!_useNewEndSession || Utils::GetScreenType() == _screenType) return;
+    EndSessionCardsController* old = _cardsController.Get();
+    if (!old) {
+        CreateCardsController();
+        return;
+    }
+    // The same cards on the new shape's carousel (an answer still on its way finds the new one).
+    const bool wasDefault = old->IsInitedDefault();
+    std::optional<std::vector<CardsModel>> models = old->ShownModels();
+    Engine::Destroy(old->gameObject());
+    _cardsController.Reset();
+    CreateCardsController();
+    EndSessionCardsController* controller = _cardsController.Get();
+    if (!controller) return;
+    if (wasDefault)
+        controller->InitDefault();
+    else if (models)
+        controller->Init(*models);
+}
 
 void EndSessionCanvas::OnStarted() {
     if (!_useNewEndSession) {

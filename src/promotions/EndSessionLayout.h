@@ -3,10 +3,12 @@
 // the end-session canvas on screen and shows or hides it when the screen asks;
 // the canvas carries the card carousel, or the older creative widget areas
 // with a more-games button.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
 
 namespace LumoCore::EndSession {
@@ -63,9 +65,15 @@ public:
 
     void OnCreated() override;
     void OnStarted() override;
+    // A new screen shape (the window resized, the device turned) takes that shape's carousel.
+    void OnLateFrame() override;
 
 private:
+    void CreateCardsController();
+
     Engine::Ref<EndSessionCardsController> _cardsController;
+    ScreenType _screenType = ScreenType::LandscapeTablet;
+    std::optional<Engine::Vector2> _authoredReference;
     Engine::Ref<Engine::GameObject> _moreGamesButton;
     bool _useNewEndSession = false;
 };

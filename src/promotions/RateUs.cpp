@@ -341,12 +341,13 @@ void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
     window->_windowWithCat = windowWithCat;
 }
 
-// Top left of the home screen's portrait-authored canvas, beside the language flag's corner.
+// Top right of the home screen, beside the language flag (the other corners hold the
+// creatives' widget areas and the more-games and connect-devices buttons).
 void BuildRateUsButton(Engine::GameObject& root) {
     auto* rect = Rect(root);
-    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetAnchors({1, 1}, {1, 1});
     rect->SetSizeDelta({200, 200});
-    rect->SetAnchoredPosition({130, -130});
+    rect->SetLocalScale({0.75f, 0.75f, 1});
     auto* background = root.AddComponent<Engine::Image>();
     background->sprite = PromotionsArt::Sprite("HeartButton");
     background->preserveAspect = true;
@@ -367,7 +368,7 @@ void BuildRateUsButton(Engine::GameObject& root) {
     button->colors.fadeDuration = 0.1f;
     button->_shine = shine;
     button->_heart = heart;
-    button->_anchoredPlace = Engine::Vector2{130, -130};
+    button->_anchoredPlace = Engine::Vector2{-280, -95};
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(EndSessionCardsE2E, CardsFromTheCloudStepAndFollowTheFingerAndOpenTheirGa
         // package make no card; five of the rest do, in the document's order.
         std::vector<int> ids;
         for (EndSessionCard* card : controller->Cards()) ids.push_back(card->GameId());
-        CHECK(ids.size() == 5);
+        CHECK((ids == std::vector<int>{107, 103, 105, 101, 109}));
         CHECK(controller->_headline->text == "Play next!");
         CHECK(Centred() == 107);
         CHECK(Pump([controller] { return controller->IsAutoScrolling(); }, 200));
@@ -198,20 +198,29 @@ TEST_F(EndSessionCardsE2E, CardsFromTheCloudStepAndFollowTheFingerAndOpenTheirGa
         CHECK(gate && gate->activeInHierarchy());
         Shot("end_session_card_gate.png");
 
-        // Portrait: the carousel of the tall screen.
-        Engine::Screen::SetPhysicalSize(720, 1280);
+        // Turned to portrait while open: the tall screen's carousel takes the same cards.
         Engine::TestInput::BackKey();
-        Engine::Application::Step(30);
-        Engine::SceneManager::UnloadSceneAsync(Engine::SceneManager::GetSceneByName("GameOver"));
-        Engine::Application::Step(5);
-        CHECK(OpenEndOfPlay());
-        CHECK(Controller()->Cards().size() == 5);
+        Engine::Application::Step(40);
+        CHECK(!gate->activeInHierarchy());
+        Engine::Screen::SetPhysicalSize(720, 1280);
+        Engine::Application::Step(2);
+        CHECK(Controller() && Controller() != controller);
+        ids.clear();
+        for (EndSessionCard* card : Controller()->Cards()) ids.push_back(card->GameId());
+        CHECK((ids == std::vector<int>{107, 103, 105, 101, 109}));
+        CHECK(Centred() == 107);
         Engine::Application::StepFor(3.0);
+        // Cards as wide as on a tall screen that started tall: nine tenths of the screen's width.
+        {
+            Engine::Vector3 c[4];
+            static_cast<Engine::RectTransform*>(Controller()->CenteredCard()->transform())->GetWorldCorners(c);
+            CHECK(c[2].x - c[0].x > 0.85f * 720);
+        }
         Shot("end_session_cards_portrait.png");
         return 0;
     });
     EXPECT_EQ(code, 0) << "failed at line " << code;
-    EXPECT_EQ(Requests("getSnapshot"), 2);
+    EXPECT_EQ(Requests("getSnapshot"), 1);
 }
 
 TEST_F(EndSessionCardsE2E, InReviewTheDefaultCardShowsWithoutAsking) {

@@ -40,6 +40,8 @@ protected:
         button = Engine::Instantiate("LumoCore/Templates/RateUsButton", root->transform());
         ASSERT_NE(button.Get(), nullptr);
         Engine::Application::Step(1);
+        // Canvases lay themselves out as they draw; nothing is drawn here.
+        root->GetComponent<Engine::Canvas>()->UpdateLayout();
     }
     void TearDown() override {
         LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
