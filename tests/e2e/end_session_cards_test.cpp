@@ -193,7 +193,7 @@ TEST_F(EndSessionCardsE2E, CardsFromTheCloudStepAndFollowTheFingerAndOpenTheirGa
         Engine::TestInput::Press(at);
         Engine::Application::Step(1);
         Engine::TestInput::Release(at);
-        Engine::Application::Step(30);
+        Engine::Application::Step(45);  // the gate's opening (0.5 s), which taps and the back key wait for
         Engine::GameObject* gate = WindowManager::instance->ParentalGateMathObject();
         CHECK(gate && gate->activeInHierarchy());
         Shot("end_session_card_gate.png");
