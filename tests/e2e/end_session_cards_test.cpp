@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Crypto.h"
+#include "game/GameData.h"
 #include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
 #include "online/CloudEnvironments.h"
@@ -83,6 +84,7 @@ int Centred() {
 
 // The end-of-play screen over a letter game, as the finish button opens it.
 bool OpenEndOfPlay() {
+    GameData::LetterChoosed = u'A';
     Engine::SceneManager::LoadScene("FirstGamePlay");
     if (!Pump([] { return Engine::SceneManager::GetActiveScene().name() == "FirstGamePlay"; }, 120)) return false;
     Engine::Application::Step(30);
@@ -200,8 +202,7 @@ TEST_F(EndSessionCardsE2E, CardsFromTheCloudStepAndFollowTheFingerAndOpenTheirGa
 
         // Turned to portrait while open: the tall screen's carousel takes the same cards.
         Engine::TestInput::BackKey();
-        Engine::Application::Step(40);
-        CHECK(!gate->activeInHierarchy());
+        CHECK(Pump([gate] { return !gate->activeInHierarchy(); }, 120));
         Engine::Screen::SetPhysicalSize(720, 1280);
         Engine::Application::Step(2);
         CHECK(Controller() && Controller() != controller);
