@@ -176,7 +176,14 @@ TEST_F(LibraryScreenE2E, MoreGamesOpensTheLibraryOverHomeWhosePicturesFadeInAndT
                 cache->DownloadTextureIfNeeded(*url, nullptr);
             }
 
-        Tap(button->transform()->Find("Ring")->gameObject());
+        // The home screen may pop a promotion up over the button at any time: it is closed first.
+        for (int tries = 0; tries < 5 && !LibraryManager::IsSceneOpen; ++tries) {
+            for (int i = 0; i < 5 && WindowManager::instance->AreThereAnyVisibleWindows(); ++i) {
+                Engine::TestInput::BackKey();
+                Engine::Application::StepFor(0.5);
+            }
+            Tap(button->transform()->Find("Ring")->gameObject());
+        }
         CHECK(Pump([] { return LibraryManager::Instance && LibraryManager::Instance->IsBuilt(); }, 30));
         CHECK(LoadedScenes() == (std::vector<std::string>{"Home", "Library"}));
         CHECK(LibraryManager::PreviousSceneName() == "Home");

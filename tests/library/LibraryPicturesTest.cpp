@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "LibraryScreenFixture.h"
+#include "engine/video/VideoPlayer.h"
+#include "library/LibraryVideoComponent.h"
 #include "presentation/media/MediaControls.h"
 
 using namespace LibraryTest;
@@ -139,6 +141,58 @@ TEST_F(LibraryPicturesTest, ACoverToldToFadeOutBeforeItsPictureArrivedDoesNotCom
     cover->FadeIn();
     StepSeconds(0.4);
     EXPECT_FLOAT_EQ(cover->GetAlpha(), 1.0f);
+}
+
+TEST_F(LibraryPicturesTest, AReleaseCheckEndingWhileTheLibraryClosesLeavesTheBookAlone) {
+    const std::string name = Download("g109_cover.png");
+    LibraryManager* manager = StartController();
+    LibraryTextureComponent* picture = Item(PictureUrl("g109_cover.png"));
+    picture->OnItemReady();
+    ASSERT_TRUE(Pump([&] { return picture->_image->sprite != nullptr; }));
+    MoveTo(picture, {1000, 0});
+    StepSeconds(0.5);
+    ASSERT_TRUE(picture->isReleaseCheckRunning());
+    manager->IsSceneClosing = true;  // the screen frees every picture itself
+    StepSeconds(2.0);
+    EXPECT_FALSE(picture->didLoadTexture());
+    EXPECT_FALSE(picture->_image->sprite);
+    EXPECT_EQ(manager->_textureNameForImageUsages.at(name).size(), 1u);
+    EXPECT_TRUE(InMemory(name));
+}
+
+TEST_F(LibraryPicturesTest, ATrailerPlaysOnlyWhileVisibleAndNotHeldByThePage) {
+    StartController();
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("Trailer", viewport);
+    dynamic_cast<Engine::RectTransform*>(go->transform())->SetSizeDelta({320, 180});
+    auto* raw = go->AddComponent<Engine::RawImage>();
+    auto* player = go->AddComponent<Engine::VideoPlayer>();
+    player->isLooping = true;
+    auto* video = go->AddComponent<LumoCore::Library::LibraryVideoComponent>();
+    video->_videoImage = raw;
+    video->_videoPlayer = player;
+    video->OnCreated();  // fields are set after the component was created
+    int started = 0;
+    video->OnVideoStartPlayingAction = [&] { ++started; };
+    video->SetVideo(std::string(LUMO_SOURCE_DIR) + "/tools/local-cloud/library/pictures/trailer_space.mp4");
+    ASSERT_TRUE(Pump([&] { return player->isPlaying(); }, 60));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(raw->texture, player->texture());
+
+    go->transform()->SetLocalPosition({1000, 0, 0});
+    Engine::Application::Step(2);
+    EXPECT_FALSE(player->isPlaying());
+    video->TryPlayVideo();  // still out of view
+    EXPECT_FALSE(player->isPlaying());
+    go->transform()->SetLocalPosition({0, 0, 0});
+    Engine::Application::Step(2);
+    EXPECT_TRUE(player->isPlaying());
+
+    video->PauseVideo();  // a page opened over it
+    EXPECT_FALSE(player->isPlaying());
+    video->TryPlayVideo();  // the page closed
+    EXPECT_TRUE(player->isPlaying());
+    video->SetVideo("");
+    EXPECT_TRUE(Log().Contains("videoUrl is null or empty!"));
 }
 
 TEST_F(LibraryPicturesTest, ALoadOvertakenByANewerPictureNeverLandsOnTheImage) {

@@ -9,6 +9,8 @@
 #include "library/LibraryGameItem.h"
 #include "library/LibraryGamesScroll.h"
 #include "library/LibraryTemplates.h"
+#include "library/MoreGamesButton.h"
+#include "engine/ui/Canvas.h"
 #include "presentation/windows/WindowManager.h"
 
 using namespace LibraryTest;
@@ -128,6 +130,74 @@ TEST_F(LibrarySceneTest, OnATabletInPortraitTheSpacerHoldsThePlaceBesideTheFeatu
     ASSERT_EQ(scrolls.size(), 1u);
     EXPECT_EQ(scrolls[0]->transform()->GetSiblingIndex(), 2);
     EXPECT_EQ(ItemIds(scrolls[0]), row);
+}
+
+TEST_F(LibrarySceneTest, WithoutAFeaturedSectionOrItsTrailerNothingIsDereferenced) {
+    Use(Document({3, 4}, {3}, Json::array({Section("None", {3, 4})})));
+    const std::string featured = std::string(LibraryManager::FEATURED_TEMPLATES_FOLDER) + "RegularFeaturedSection";
+    // A featured template without its section component, then one without a trailer player.
+    const std::vector<std::function<void(Engine::GameObject&)>> builds = {
+        [](Engine::GameObject& root) { root.ReplaceTransform<Engine::RectTransform>(); },
+        [](Engine::GameObject& root) {
+            root.ReplaceTransform<Engine::RectTransform>();
+            root.AddComponent<LumoCore::Library::LibraryRegularFeaturedSection>();
+        }};
+    for (const auto& build : builds) {
+        for (const char* suffix : {"", "_Landscape", "_LandscapeIPad"}) Engine::Templates::Register(featured + suffix, build);
+        LibraryManager* manager = Open(LoadSceneMode::Additive);
+        ASSERT_NE(manager, nullptr);
+        manager->OnGameWindowClose();
+        manager->ShowGameWindow(4, 14);
+        manager->OnGameWindowClose();
+        EXPECT_EQ(Scrolls().size(), 1u);
+        manager->CloseScene();
+        Pump([] { return LibraryManager::Instance == nullptr; }, 10);
+    }
+    EXPECT_TRUE(Log().Contains("LibraryManager: the featured template has no featured section!"));
+    EXPECT_TRUE(Log().Contains("VideoComponent is null!"));
+}
+
+TEST_F(LibrarySceneTest, TheMoreGamesButtonShowsTheFeaturedIconOpensTheLibraryOnTopAndKeepsItsIcon) {
+    // The button waits for the library service's first answer from the cloud.
+    StartCloud();
+    ASSERT_TRUE(Pump([] { return LibraryDataManager::Instance->IsReady() && !LibraryDataManager::Instance->IsDownloadEverythingInProgress(); }, 900));
+    Use(Document({3, 4}, {3}, Json::array({Section("None", {3, 4})})));
+    // The featured game's round picture is in the shared store, as the library service leaves it.
+    auto* data = LibraryDataManager::Instance->CurrentData();
+    data->GetGame(3)->roundUrl = PictureUrl("g101_round.png");
+    const std::string icon = Download("g101_round.png");
+    Engine::GameObject* canvasGo = Engine::GameObject::Create<Engine::RectTransform>("ButtonsCanvas");
+    canvasGo->AddComponent<Engine::Canvas>();
+    Engine::GameObject* go = Engine::Instantiate(LumoCore::Library::MORE_GAMES_BUTTON_TEMPLATE, canvasGo->transform());
+    auto* button = go->GetComponent<LumoCore::MoreGamesButton>();
+    ASSERT_TRUE(Pump([&] { return !button->usedTextureName().empty(); }, 30));
+    EXPECT_EQ(button->usedTextureName(), icon);
+    EXPECT_EQ(LibraryManager::TextureOutsideOfSceneRefCount(icon), 1);
+    Engine::Application::StepFor(1.0);
+    EXPECT_EQ(go->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
+
+    button->type = static_cast<LumoCore::MoreGamesButton::Type>(2);
+    button->OnClick();
+    EXPECT_TRUE(Log().Contains("No case found for type[2]"));
+    Engine::Application::Step(2);
+    EXPECT_FALSE(LibraryManager::IsSceneOpen);
+
+    int clicks = 0;
+    auto token = LumoCore::MoreGamesButton::OnClickAction.Add([&] { ++clicks; });
+    button->type = LumoCore::MoreGamesButton::Type::AdditiveScene;
+    button->OnClick();
+    LumoCore::MoreGamesButton::OnClickAction.Remove(token);
+    EXPECT_EQ(clicks, 1);
+    Pump([] { return LibraryManager::Instance && LibraryManager::Instance->IsBuilt(); }, 30);
+    EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Game", "Library"}));
+    LibraryManager::Instance->CloseScene();
+    Pump([] { return LibraryManager::Instance == nullptr; }, 10);
+    EXPECT_TRUE(InMemory(icon)) << "the button still shows it";
+    EXPECT_TRUE(button->moreGamesImage->sprite);
+
+    Engine::Destroy(go);
+    Engine::Application::Step(1);
+    EXPECT_EQ(LibraryManager::TextureOutsideOfSceneRefCount(icon), 0);
 }
 
 }  // namespace
