@@ -505,3 +505,24 @@ TEST(AnalyticsResponseTest, ReadsBadVersionAndThePromotionDocuments) {
     EXPECT_TRUE(capture->Contains("EndSessionLayout.Instance == null"));
     AnalyticsResponse::ExecuteCreativeHook = nullptr;
 }
+
+TEST_F(AnalyticsManagerTest, DeleteAllDataForgetsTheQueueAndTheChangeTracking) {
+    sendAnalytics = false;
+    auto* manager = StartAll();
+    const std::string guid = manager->QueueManager().GetConfigGuid();
+    ASSERT_TRUE(manager->QueueManager().HasItemsToSend());
+    manager->DeleteAllData();
+    EXPECT_FALSE(manager->QueueManager().HasItemsToSend());
+    EXPECT_NE(manager->QueueManager().GetConfigGuid(), guid);
+    std::string text;
+    EXPECT_FALSE(LumoCore::FileManager::instance->TryLoadSharedTextFile(
+        LumoCore::Utils::GetKeyForEnvironment(ChangeTrackingManager::DEVICE_INFO_KEY), text));
+    EXPECT_FALSE(Engine::Prefs::HasKey(LumoCore::Utils::GetKeyForEnvironment(ChangeTrackingManager::GAME_INFO_KEY)));
+    // The next start reports this app's install again; the device stays known to the maker's apps.
+    StopAnalytics();
+    StartAnalytics();
+    auto events = MemoryEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].substr(0, 2), "2[");
+    EXPECT_EQ(events[2], R"(3["77","58"])");
+}
