@@ -122,6 +122,24 @@ TEST_F(CreativeViewsTest, TheLaterOfTwoSlotsWithOneKeyIsUsed) {
     EXPECT_TRUE(Log().Contains("There is already a widget in this area! key[(TopLeft, 2)]"));
 }
 
+TEST_F(CreativeViewsTest, InLandscapeASecondTopSlotMovesBesideTheFirst) {
+    Engine::GameObject* canvas = MakeButtonsCanvas();
+    const auto screen = LumoCore::Utils::ScreenSizeHook;
+    auto placed = [&](Engine::Vector2 size, CreativeWidgetAreaType type, int order, Engine::Vector2 at) {
+        LumoCore::Utils::ScreenSizeHook = [size] { return size; };
+        AddWidgetArea(canvas->transform(), type, order, at);
+        auto* rect = dynamic_cast<Engine::RectTransform*>(Area(type, order)->transform());
+        return rect->anchoredPosition();
+    };
+    const Engine::Vector2 landscape{1280, 720}, portrait{720, 1280};
+    EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::TopLeft, 2, {160, -440}), (Engine::Vector2{440, -194}));
+    EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::TopRight, 2, {-160, -440}), (Engine::Vector2{-440, -194}));
+    EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::BottomLeft, 2, {160, 440}), (Engine::Vector2{160, 440}));
+    EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::TopLeft, 1, {160, -160}), (Engine::Vector2{160, -160}));
+    EXPECT_EQ(placed(portrait, CreativeWidgetAreaType::TopRight, 2, {-160, -440}), (Engine::Vector2{-160, -440}));
+    LumoCore::Utils::ScreenSizeHook = screen;
+}
+
 TEST_F(CreativeViewsTest, TheFrameIsScaledDownWhenItAndItsButtonsDoNotFit) {
     struct Case {
         Engine::Vector2 frame, cta, close, canvas;

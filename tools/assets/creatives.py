@@ -162,6 +162,7 @@ def documents():
 
     base = {"creativeVersion": 1, "dateModified": "2026-12-26T10:00:00Z", "languageCode": "en", "requestedLanguageCode": "en",
             "localizationTexts": [{"key": "creative_cta_play", "value": "Play"}, {"key": "creative_cta_open", "value": "Open"},
+                                  {"key": "creative_cta_rate", "value": "Rate us"},
                                   {"key": "creative_rate_title", "value": "Do you like Lumo Letters?"},
                                   {"key": "creative_rate_widget", "value": "Rate us"}]}
     home = {
@@ -188,7 +189,7 @@ def documents():
                                           popupCTATextKey="creative_cta_open", popupCTATextFallback="Open", **buttons)),
             _item("RateUs", _data(3, hasPopup=True, showPopupFirst=True, autoPopSources=["Home"], autoPopCooldown=600,
                                   popupFrameUrl=rate_popup, popupTextKey="creative_rate_title", popupTextFallback="Do you like us?",
-                                  popupCTATextKey="creative_cta_open", popupCTATextFallback="Rate", **buttons)),
+                                  popupCTATextKey="creative_cta_rate", popupCTATextFallback="Rate", **buttons)),
         ],
     }
     snapshot = {

@@ -118,7 +118,7 @@ void BuildPopup(Engine::GameObject& root, bool withBadge, bool withPopupText) {
     }
     if constexpr (std::is_same_v<Popup, CreativePopupRateUs>) {
         if (withPopupText) {
-            Engine::Text* text = Label(frameT, "PopupText", {0.5f, 0.5f}, {0, 40}, {800, 260}, 64, INK);
+            Engine::Text* text = Label(frameT, "PopupText", {0.5f, 0.5f}, {170, 40}, {580, 260}, 64, INK);
             popup->_popupText = Engine::Ref<Engine::Text>(text);
         }
     }

@@ -1,0 +1,162 @@
+// Creatives in the running app against a real local cloud (in-process, on a
+// free port) that answers analytics batches with its creative documents: on
+// the way into Home the cross-promotion pops up; closed without its action it
+// leaves its widget in the bottom-left slot; a tap on the widget opens the
+// pop-up again, whose button asks the gate before the store page. In portrait
+// the pop-up is scaled down to fit. LUMO_SCREENSHOT_DIR keeps the frames.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "LocalCloud.h"
+#include "app/AppMain.h"
+#include "app/AppOptions.h"
+#include "engine/core/Core.h"
+#include "engine/http/Http.h"
+#include "engine/input/TestInput.h"
+#include "engine/render/Graphics.h"
+#include "engine/util/Crypto.h"
+#include "online/CloudEnvironments.h"
+#include "presentation/windows/WindowManager.h"
+#include "promotions/creative/CreativeManager.h"
+#include "promotions/creative/CreativeViews.h"
+
+namespace fs = std::filesystem;
+using namespace LumoCore;
+using namespace LumoCore::Creative;
+
+namespace {
+
+#define CHECK(cond)                   \
+    do {                              \
+        if (!(cond)) return __LINE__; \
+    } while (0)
+
+bool Pump(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) {
+        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+        Engine::Application::Step(1);
+    }
+    return done();
+}
+
+void Tap(Engine::Transform* target) {
+    const Engine::Vector3 p = target->position();
+    Engine::TestInput::Press({p.x, p.y});
+    Engine::Application::Step(1);
+    Engine::TestInput::Release({p.x, p.y});
+    Engine::Application::Step(1);
+}
+
+void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) {
+        Engine::Application::Step(1);
+        Engine::Graphics::SaveScreenshot((fs::path(dir) / name).string());
+    }
+}
+
+CreativePopupCrossPromotion* ShownPopup() {
+    if (!WindowManager::instance) return nullptr;
+    for (auto& ref : WindowManager::instance->OpenWindows())
+        if (auto* popup = dynamic_cast<CreativePopupCrossPromotion*>(ref.Get()); popup && popup->_didBecomeVisible && !popup->IsClosing())
+            return popup;
+    return nullptr;
+}
+
+class CreativesE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
+#endif
+        device = fs::temp_directory_path() / ("lumo_creatives_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(device);
+        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
+        LocalCloudService::Options cloudOptions;
+        cloudOptions.publicPassphrase = passphrase;
+        cloudOptions.creativesDir = LocalCloudService::DefaultCreativesDir();
+        ASSERT_TRUE(cloud.Start(cloudOptions));
+    }
+    void TearDown() override {
+        cloud.Stop();
+        fs::remove_all(device);
+    }
+    int RunApp(int width, int height, const std::function<int()>& body) {
+        pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            LumoApp::AppOptions options;
+            options.headless = true;
+            options.width = width;
+            options.height = height;
+            options.sizeGiven = true;
+            options.deviceRoot = device.string();
+            options.assetsRoot = LUMO_ASSETS_DIR;
+            options.logLevel = "warning";
+            options.cloudEnv = "LocalHost";
+            LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
+            LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
+            if (!LumoApp::StartUp(options)) _exit(1);
+            // Home, the upload's answer with Home's creatives, and their pictures.
+            bool shown = Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && ShownPopup(); }, 3000);
+            int code = shown ? body() : 2;
+            LumoApp::ShutDown();
+            _exit(code);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    fs::path device;
+    std::string passphrase;
+    LocalCloudService::LocalCloud cloud;
+};
+
+TEST_F(CreativesE2E, TheHomeCrossPromotionPopsUpLeavesItsWidgetAndItsButtonAsksTheGate) {
+    int code = RunApp(1280, 720, [] {
+        CreativePopupCrossPromotion* popup = ShownPopup();
+        Engine::Application::StepFor(0.3);  // tweened in
+        Shot("creatives_popup.png");
+        Tap(popup->_closeButton->transform());
+        CreativeWidgetArea* area = CreativeWidgetArea::Find({CreativeWidgetAreaType::BottomLeft, 1});
+        CHECK(area != nullptr);
+        CHECK(Pump([&] { return area->HasWidget() && area->Widget()->_creativeView->IsVisible(); }, 120));
+        CHECK(ShownPopup() == nullptr);
+        // The parents' page widget sits beside the more-games button.
+        CreativeWidgetArea* beside = CreativeWidgetArea::Find({CreativeWidgetAreaType::BottomRight, 2});
+        CHECK(beside != nullptr && beside->HasWidget());
+        Shot("creatives_widgets.png");
+
+        Tap(area->Widget()->transform());
+        CHECK(Pump([] { return ShownPopup() != nullptr; }, 120));
+        Engine::Application::StepFor(0.3);
+        Tap(ShownPopup()->_ctaButton->transform());
+        // The game is not installed: its store page waits behind the gate.
+        CHECK(Pump([] {
+            auto* gate = WindowManager::instance->ParentalGateMathObject();
+            return gate && gate->activeInHierarchy();
+        }, 60));
+        Engine::Application::StepFor(0.3);
+        Shot("creatives_gate.png");
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(CreativesE2E, InPortraitThePopUpIsScaledToFit) {
+    int code = RunApp(720, 1280, [] {
+        CreativePopupCrossPromotion* popup = ShownPopup();
+        Engine::Application::StepFor(0.3);
+        CHECK(popup->_frame->transform()->localScale().x < 1.0f);
+        Shot("creatives_portrait.png");
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
