@@ -370,6 +370,9 @@ Engine::Routine EventQueueManager::LoadNextBatch(bool shouldLoadEventsOnMainThre
         } else {
             ReadJob* raw = job.get();
             StartWorker([job] { ReadFiles(job.get()); });
+            // A worker's answer is taken on a later frame, however fast it was, so a
+            // pause or resume in between is always seen.
+            co_await Engine::Wait::Frame{};
             co_await Engine::Wait::Until([raw] { return raw->done.load(); });
             if (AppLifecycleListener::ApplicationPauseCounter != applicationPauseCount) {
                 Utils::SystemLog("Analytics(Stopping): Queue: ApplicationPause Count is different. stopping process.");
