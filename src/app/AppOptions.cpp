@@ -22,7 +22,7 @@ std::string Usage() {
     return "usage: lumo-letters [--headless] [--frames N] [--device DIR] [--assets DIR]\n"
            "                    [--log-level info|warning|error|exception|off] [--size WxH]\n"
            "                    [--screenshot FILE] [--script FILE] [--cloud-env NAME] [--package ID]\n"
-           "                    [--splash company|mini] [--open-url URL]\n";
+           "                    [--splash company|mini] [--open-url URL] [--creatives]\n";
 }
 
 ParseResult ParseArguments(const std::vector<std::string>& args) {
@@ -85,6 +85,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         } else if (name == "--package") {
             if (!takeValue() || !Android::Device::IsValidPackageId(value)) return fail("--package needs a package id, got [" + value + "]");
             r.options.packageId = value;
+        } else if (name == "--creatives") {
+            r.options.creatives = true;
         } else if (name == "--open-url") {
             if (!takeValue() || value.empty()) return fail("--open-url needs a link");
             r.options.openUrl = value;

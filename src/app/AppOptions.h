@@ -22,6 +22,7 @@ struct AppOptions {
     std::string packageId;        // --package ID: this copy of the app is that app ("" = the device's own)
     std::string splash = "company";  // --splash company|mini: what scene 1 carries
     std::string openUrl;          // --open-url URL: the link that starts the app
+    bool creatives = false;       // --creatives: the analytics answers' creatives are shown
 
     static const AppOptions& Current();
     static void SetCurrent(const AppOptions& options);

@@ -23,6 +23,7 @@
 #include "engine/util/Crypto.h"
 #include "online/CloudEnvironments.h"
 #include "presentation/windows/WindowManager.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeViews.h"
 
@@ -86,7 +87,7 @@ protected:
         cloud.Stop();
         fs::remove_all(device);
     }
-    int RunApp(int width, int height, const std::function<int()>& body) {
+    int RunApp(int width, int height, const std::function<int()>& body, bool creatives = true) {
         pid_t child = fork();
         if (child < 0) return -1;
         if (child == 0) {
@@ -99,12 +100,18 @@ protected:
             options.assetsRoot = LUMO_ASSETS_DIR;
             options.logLevel = "warning";
             options.cloudEnv = "LocalHost";
+            options.creatives = creatives;
             LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
             LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
             if (!LumoApp::StartUp(options)) _exit(1);
-            // Home, the upload's answer with Home's creatives, and their pictures.
-            bool shown = Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && ShownPopup(); }, 3000);
-            int code = shown ? body() : 2;
+            int code = 2;
+            if (creatives) {
+                // Home, the upload's answer with Home's creatives, and their pictures.
+                bool shown = Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && ShownPopup(); }, 3000);
+                code = shown ? body() : 2;
+            } else {
+                code = body();
+            }
             LumoApp::ShutDown();
             _exit(code);
         }
@@ -146,6 +153,26 @@ TEST_F(CreativesE2E, TheHomeCrossPromotionPopsUpLeavesItsWidgetAndItsButtonAsksT
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(CreativesE2E, WithoutTheSwitchTheAnswersCreativesAreNotStarted) {
+    int code = RunApp(640, 360, [] {
+        CHECK(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 3000));
+        // Every event so far sent and answered (the answers carry Home's creatives).
+        CHECK(Pump([] {
+            auto* analytics = Analytics::AnalyticsManager::Instance;
+            if (!analytics || analytics->IsSending() || analytics->FailureCount() != 0) return false;
+            auto& queue = analytics->QueueManager();
+            return queue.MemoryItems().empty() && queue.ListedFileNames().empty();
+        }, 3000));
+        Engine::Application::StepFor(2.0);
+        CHECK(ShownPopup() == nullptr);
+        CreativeWidgetArea* area = CreativeWidgetArea::Find({CreativeWidgetAreaType::BottomLeft, 1});
+        CHECK(area == nullptr || !area->HasWidget());
+        return 0;
+    }, false);
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(cloud.CountRows("client_events"), 1);
 }
 
 TEST_F(CreativesE2E, InPortraitThePopUpIsScaledToFit) {

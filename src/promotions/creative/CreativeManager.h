@@ -120,6 +120,8 @@ private:
     uint64_t _clearCount = 0;
 };
 
-void RegisterCreatives();
+// With startFromServerAnswers the creatives that analytics answers carry are
+// shown; without it the service is there but nothing starts it.
+void RegisterCreatives(bool startFromServerAnswers = true);
 
 }  // namespace LumoCore::Creative

@@ -8,14 +8,17 @@
 
 namespace LumoCore::Creative {
 
-void RegisterCreatives() {
+void RegisterCreatives(bool startFromServerAnswers) {
     Engine::Templates::Register(CreativeManager::TEMPLATE_PATH, [](Engine::GameObject& root) { root.AddComponent<CreativeManager>(); });
     Loader::RegisterManager("CreativeManager", [] { return CreativeManager::Instance != nullptr; });
     RegisterCreativeTemplates();
     RegisterCreativePages();
-    Analytics::AnalyticsResponse::ExecuteCreativeHook = [](const std::string& creativeData) {
-        if (CreativeManager::Instance) CreativeManager::Instance->ShowCreativesFromServer(creativeData);
-    };
+    Analytics::AnalyticsResponse::ExecuteCreativeHook = nullptr;
+    if (startFromServerAnswers) {
+        Analytics::AnalyticsResponse::ExecuteCreativeHook = [](const std::string& creativeData) {
+            if (CreativeManager::Instance) CreativeManager::Instance->ShowCreativesFromServer(creativeData);
+        };
+    }
     static bool areasAdded = false;
     if (!areasAdded) {
         areasAdded = true;
