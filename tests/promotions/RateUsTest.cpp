@@ -12,7 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "presentation/windows/WindowTemplates.h"
 #include "presentation/windows/WindowWithCat.h"
+#include "engine/skeletal/SkeletonAnimation.h"
 
 namespace {
 
@@ -147,6 +149,47 @@ TEST_F(RateUsTest, TheHeartButtonTintsWhilePressedAndOpensTheWindowBehindTheGate
     Engine::Application::Step(40);
     ASSERT_EQ(LumoCore::WindowManager::instance->OpenWindows().size(), 1u);
     EXPECT_NE(dynamic_cast<RateUs*>(LumoCore::WindowManager::instance->OpenWindows()[0].Get()), nullptr);
+}
+
+TEST_F(RateUsTest, TheCatWidgetWavesTintsItsGraphicsAndGoesWithTheHeart) {
+    auto* canvas = Engine::GameObject::Find("HomeCanvas");
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("Widget", canvas->transform());
+    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    rect->SetSizeDelta({300, 300});
+    auto* background = go->AddComponent<Engine::Image>();
+    Engine::GameObject* catGo = Engine::GameObject::Create<Engine::RectTransform>("Cat", go->transform());
+    auto* cat = catGo->AddComponent<Engine::Skeletal::SkeletonGraphic>();
+    cat->raycastTarget = false;
+    cat->instance().skeletonDataPath = LumoCore::CAT_SKELETON;
+    cat->Initialize();
+    auto* widget = go->AddComponent<LumoCore::RateUsWidget>();
+    widget->_cat = cat;
+    widget->_graphics = {Engine::Ref<Engine::Graphic>(background), Engine::Ref<Engine::Graphic>(cat)};
+    Engine::Ref<Engine::GameObject> ref(go);
+    Engine::Application::Step(2);
+    canvas->GetComponent<Engine::Canvas>()->UpdateLayout();
+    auto entry = cat->AnimationState()->GetCurrent(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name(), "Button");
+    EXPECT_TRUE(entry->loop);
+
+    Engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    const Engine::Vector2 p = ((c[0] + c[2]) * 0.5f).xy();
+    Engine::TestInput::Press(p);
+    Engine::Application::Step(20);
+    EXPECT_EQ(background->color, widget->colors.pressedColor);
+    EXPECT_EQ(cat->color, widget->colors.pressedColor);
+    Engine::TestInput::Release(p);
+    Engine::Application::Step(20);
+    EXPECT_EQ(cat->color, widget->colors.normalColor);
+    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
+
+    // Declining in the window removes the widget with the heart.
+    RateUs::HideRateUsForeverHandler.Raise();
+    Engine::Application::Step(1);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(button.Get(), nullptr);
 }
 
 }  // namespace

@@ -288,6 +288,8 @@ def animations():
         anims["Exit_" + kind] = exit_()
     anims["Hurray"] = hurray()
     anims["Open_Scene"] = open_scene()
+    # The rate-us widget's cat waves it on, looping.
+    anims["Button"] = movement("Loving")
     return anims
 
 
