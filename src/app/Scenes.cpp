@@ -18,6 +18,8 @@
 #include "online/LumoCloudManager.h"
 #include "online/OnlineSetup.h"
 #include "online/analytics/AnalyticsManager.h"
+#include "parents/ForParentsManager.h"
+#include "parents/ParentsSetup.h"
 #include "presentation/sound/BackgroundMusic.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
@@ -64,6 +66,7 @@ void RegisterTemplates() {
         return Engine::EnumToString(LumoCore::Library::LibraryManager::CurrentLibraryType);
     };
     LumoCore::RegisterPromotions();
+    LumoCore::ForParents::RegisterParents();
 }
 
 void RegisterScenes() {
@@ -78,6 +81,7 @@ void RegisterScenes() {
         LumoCore::SetDeviceManagerTemplates(*loader);
         LumoCore::SetLocalizationManagerTemplate(*loader);
         LumoCore::LumoCloud::SetOnlineManagerTemplates(*loader);
+        LumoCore::ForParents::SetParentsManagerTemplates(*loader);
         loader->libraryDataManager = LumoCore::Library::LibraryDataManager::TEMPLATE_PATH;
         loader->creativeManager = LumoCore::Creative::CreativeManager::TEMPLATE_PATH;
         LumoCore::SetPromotionsManagerTemplates(*loader);
@@ -99,6 +103,7 @@ void RegisterScenes() {
     Engine::SceneList::Register(7, "GameOver", LumoGame::GameOverBuilder());
     Engine::SceneList::Register(8, LumoCore::LANGUAGES_SCENE, LumoCore::BuildLanguagesScene);
     Engine::SceneList::Register(9, "Library", LumoCore::Library::BuildLibraryScene);
+    Engine::SceneList::Register(10, LumoCore::ForParents::ForParentsManager::SCENE_NAME, LumoCore::ForParents::BuildForParentsScene);
 }
 
 }  // namespace LumoApp

@@ -18,6 +18,7 @@ BUTTONS = {
     "SaveToGallery": (233, 30, 99),
     "Close": (108, 92, 231),
     "ConnectDevices": (0, 172, 193),
+    "ForParents": (84, 110, 122),
 }
 WHITE = (255, 255, 255, 255)
 
@@ -62,6 +63,12 @@ def icon(c, name, cx, cy, s):
         c.rect(cx + 0.35 * s, cy - 0.35 * s, cx + 0.95 * s, cy + 0.75 * s, WHITE, radius=0.1 * s)
         c.rect(cx + 0.46 * s, cy - 0.22 * s, cx + 0.84 * s, cy + 0.55 * s, face)
         c.line([(cx - 0.05 * s, cy), (cx + 0.35 * s, cy + 0.2 * s)], WHITE, 0.14 * s)
+    elif name == "ForParents":
+        # a padlock: the area behind the grown-ups' question
+        c.arc(cx, cy - 0.2 * s, 0.45 * s, 0.5 * s, 180, 360, WHITE, 0.2 * s)
+        c.rect(cx - 0.75 * s, cy - 0.2 * s, cx + 0.75 * s, cy + 0.85 * s, WHITE, radius=0.14 * s)
+        c.circle(cx, cy + 0.22 * s, 0.16 * s, BUTTON_FACE_TMP[0])
+        c.rect(cx - 0.07 * s, cy + 0.25 * s, cx + 0.07 * s, cy + 0.6 * s, BUTTON_FACE_TMP[0])
     elif name == "SaveToGallery":
         c.rect(cx - 0.9 * s, cy - 0.5 * s, cx + 0.9 * s, cy + 0.75 * s, WHITE, radius=0.15 * s)
         c.rect(cx - 0.35 * s, cy - 0.75 * s, cx + 0.35 * s, cy - 0.4 * s, WHITE, radius=0.08 * s)

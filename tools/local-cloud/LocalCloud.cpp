@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace LocalCloudService {
 
@@ -177,6 +178,8 @@ CREATE TABLE IF NOT EXISTS client_events(id INTEGER PRIMARY KEY AUTOINCREMENT, d
   created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS client_event_items(batch_id INTEGER NOT NULL, config_guid TEXT NOT NULL, game_id INTEGER,
   event_id INTEGER, type INTEGER, timestamp INTEGER, data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS game_updates(game_id TEXT PRIMARY KEY, latest_build INTEGER NOT NULL, is_required TEXT NOT NULL,
+  cover_photo_url TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY AUTOINCREMENT, op TEXT NOT NULL, device_token TEXT,
   payload TEXT NOT NULL, created INTEGER NOT NULL);
 )SQL";
@@ -240,6 +243,13 @@ bool LocalCloud::Start(const Options& options, std::string* error) {
         std::filesystem::create_directories(publicDir, ec);
         _server->set_mount_point("/files", publicDir.string());
     }
+    // The parents' page: its files, its data for the page's own script, and the page at every path of the root.
+    if (_options.parentsDir.empty()) _options.parentsDir = LUMO_LOCAL_CLOUD_PARENTS_DIR;
+    _server->set_mount_point("/parents-static", _options.parentsDir);
+    _server->Get(R"(/parents-api/([a-z]+))", [this](const httplib::Request& req, httplib::Response& res) { ParentsApi(req, res); });
+    _server->Post(R"(/parents-api/([a-z]+))", [this](const httplib::Request& req, httplib::Response& res) { ParentsApi(req, res); });
+    _server->Get(R"(/(?!files/|library/|parents-static/|parents-api/|cloud/|forgotPassword)[A-Za-z0-9_\-/]*)",
+                 [this](const httplib::Request& req, httplib::Response& res) { ServeParentsPage(req, res); });
     if (_options.libraryDir.empty()) _options.libraryDir = LUMO_LOCAL_CLOUD_LIBRARY_DIR;
     if (_options.snapshotDir.empty()) _options.snapshotDir = LUMO_LOCAL_CLOUD_SNAPSHOT_DIR;
     _server->set_mount_point("/library", (std::filesystem::path(_options.libraryDir) / "pictures").string());
@@ -766,12 +776,182 @@ LocalCloud::Answer LocalCloud::Dispatch(Context& ctx) {
     if (op == "clientEvent") return ClientEventAnswer(ctx);
     if (op == "getLibrary") return LibraryAnswer(c);
     if (op == "getSnapshot") return SnapshotAnswer();
-    if (op == "getGameUpdate") {
-        Answer a = OkAnswer();
-        a.jwt = Json::object();
+    if (op == "getGameUpdate") return GameUpdateAnswer(c);
+    return Fail(404, "404", "UNKNOWN_OPERATION");
+}
+
+// ---------------------------------------------------------------- game updates
+
+void LocalCloud::SetGameUpdate(const std::string& gameId, int latestBuild, const std::string& isRequired,
+                               const std::string& coverPhotoUrl) {
+    Exec("INSERT OR REPLACE INTO game_updates VALUES(?, ?, ?, ?)", {gameId, std::to_string(latestBuild), isRequired, coverPhotoUrl});
+}
+
+// An update for a build below the latest one of the game (or of every game).
+LocalCloud::Answer LocalCloud::GameUpdateAnswer(const Json& claims) const {
+    Answer a = OkAnswer();
+    a.jwt = Json::object();
+    auto rows = Query("SELECT latest_build, is_required, cover_photo_url FROM game_updates WHERE game_id IN (?, '') "
+                      "ORDER BY game_id = '' LIMIT 1",
+                      {Text(claims, "game_id")});
+    if (rows.empty()) return a;
+    long long build = 0, latest = 0;
+    try {
+        build = std::stoll(Text(claims, "build_number"));
+        latest = std::stoll(rows[0][0]);
+    } catch (const std::exception&) {
         return a;
     }
-    return Fail(404, "404", "UNKNOWN_OPERATION");
+    if (build >= latest) return a;
+    std::string cover = rows[0][2];
+    if (cover.rfind("{files}", 0) == 0) cover = BaseUrl() + "parents-static/" + cover.substr(7);
+    a.jwt["game_update"] = Json{{"is_required", rows[0][1]}, {"cover_photo_url", cover}};
+    return a;
+}
+
+// ---------------------------------------------------------------- the parents' page
+
+void LocalCloud::SetParentsLastModified(const std::string& httpDate) {
+    std::lock_guard lock(_mutex);
+    _parentsLastModified = httpDate;
+}
+
+namespace {
+std::string HttpDate(std::time_t t) {
+    char buf[64];
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return buf;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+void LocalCloud::ServeParentsPage(const httplib::Request&, httplib::Response& res) const {
+    const std::filesystem::path dir(_options.parentsDir);
+    std::string page = ReadFile(dir / "index.html");
+    if (page.empty()) {
+        res.status = 404;
+        res.set_content("no parents' page", "text/plain");
+        return;
+    }
+    std::string lastModified;
+    {
+        std::lock_guard lock(_mutex);
+        lastModified = _parentsLastModified;
+    }
+    if (lastModified.empty()) {
+        // The newest of the page's files: a changed page is a new "Last-Modified".
+        std::filesystem::file_time_type newest{};
+        std::error_code ec;
+        for (const char* name : {"index.html", "parents.js", "parents.css"}) {
+            auto t = std::filesystem::last_write_time(dir / name, ec);
+            if (!ec && t > newest) newest = t;
+        }
+        auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            newest - std::filesystem::file_time_type::clock::now() + std::chrono::system_clock::now());
+        lastModified = HttpDate(std::chrono::system_clock::to_time_t(system));
+    }
+    res.set_header("Last-Modified", lastModified);
+    res.set_header("Cache-Control", "no-cache");
+    res.set_content(page, "text/html; charset=utf-8");
+}
+
+std::optional<std::pair<Json, std::string>> LocalCloud::VerifyPageToken(const std::string& jwt) const {
+    auto unverified = Token::Payload(jwt, nullptr);
+    if (!unverified) return std::nullopt;
+    Json claims = Json::parse(*unverified, nullptr, false);
+    if (!claims.is_object()) return std::nullopt;
+    const std::string deviceToken = Text(claims, "device_token");
+    if (deviceToken.empty()) return std::nullopt;
+    auto passphrase = One("SELECT jwt_passphrase FROM devices WHERE device_token = ?", {deviceToken});
+    if (!passphrase || !Token::Payload(jwt, &*passphrase)) return std::nullopt;
+    return std::make_pair(std::move(claims), *passphrase);
+}
+
+// The page's own data: what it shows (the account, the maker's games, this
+// device's settings) and its sign-in, which hands the page a login token
+// signed for this device.
+void LocalCloud::ParentsApi(const httplib::Request& req, httplib::Response& res) {
+    const std::string what = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
+    auto answer = [&](int status, Json body) {
+        res.status = status;
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(body.dump(), "application/json");
+    };
+    auto verified = VerifyPageToken(req.get_param_value("jwt"));
+    if (!verified) return answer(403, Json{{"message", "This page needs the app's token."}});
+    const Json& claims = verified->first;
+    const std::string deviceToken = Text(claims, "device_token");
+    const std::string now = std::to_string(Now());
+    auto loginToken = [&](const std::string& accountId) {
+        std::string access = RandomHex(24);
+        Exec("INSERT INTO sessions VALUES(?, ?, ?, ?)", {access, accountId, deviceToken, now});
+        Json payload{{"access_token", access}, {"device_token", deviceToken}, {"game_id", claims.contains("game_id") ? claims["game_id"] : Json(0)}};
+        return answer(200, Json{{"login_token", Token::Sign(payload.dump(), verified->second)}});
+    };
+
+    if (what == "overview" && req.method != "POST") {
+        Json account{{"signed_in", false}};
+        const std::string access = Text(claims, "access_token");
+        if (!access.empty()) {
+            auto rows = Query("SELECT accounts.email FROM sessions JOIN accounts ON accounts.id = sessions.account_id "
+                              "WHERE sessions.access_token = ?",
+                              {access});
+            if (!rows.empty()) account = Json{{"signed_in", true}, {"email", rows[0][0]}};
+        }
+        std::vector<long long> installed;
+        if (claims.contains("installed_games") && claims["installed_games"].is_array())
+            for (const auto& id : claims["installed_games"])
+                if (id.is_number_integer()) installed.push_back(id.get<long long>());
+        Json games = Json::array();
+        Json doc = Json::parse(ReadFile(std::filesystem::path(_options.libraryDir) / "LibraryDocument.json"), nullptr, false);
+        if (doc.is_object() && doc.contains("games") && doc["games"].is_array()) {
+            std::map<std::string, std::string> texts;
+            if (doc.contains("localizationTexts") && doc["localizationTexts"].is_array())
+                for (const auto& t : doc["localizationTexts"])
+                    if (t.is_object()) texts[Text(t, "key")] = Text(t, "value");
+            const std::string ownId = Text(claims, "game_id");
+            for (const auto& g : doc["games"]) {
+                if (!g.is_object() || !g.contains("id") || !g["id"].is_number_integer()) continue;
+                if (g.contains("games") && g["games"].is_array() && !g["games"].empty()) continue;  // bundles
+                const long long id = g["id"].get<long long>();
+                if (std::to_string(id) == ownId) continue;
+                std::string name = texts.count(Text(g, "displayNameKey")) ? texts[Text(g, "displayNameKey")] : Text(g, "displayNameKey");
+                std::string icon = Text(g, "iconUrl");
+                if (icon.rfind("{files}", 0) == 0) icon = "/library/" + icon.substr(7);
+                games.push_back(Json{{"id", id}, {"name", name}, {"icon", icon},
+                                     {"installed", std::find(installed.begin(), installed.end(), id) != installed.end()}});
+            }
+        }
+        Json settings = Json::array();
+        settings.push_back(Json{{"name", "App build"}, {"value", Text(claims, "build_number")}});
+        settings.push_back(Json{{"name", "Platform"}, {"value", Text(claims, "platform") == "2" ? "Google Play" : Text(claims, "platform")}});
+        settings.push_back(Json{{"name", "Our games on this device"}, {"value", std::to_string(installed.size())}});
+        settings.push_back(Json{{"name", "This device"}, {"value", "…" + deviceToken.substr(deviceToken.size() > 6 ? deviceToken.size() - 6 : 0)}});
+        return answer(200, Json{{"account", account}, {"games", games}, {"settings", settings}});
+    }
+    if ((what == "login" || what == "signup") && req.method == "POST") {
+        const std::string email = req.get_param_value("email"), password = req.get_param_value("password");
+        if (!LooksLikeEmail(email)) return answer(400, Json{{"message", "Please enter a valid email address."}});
+        if (password.size() < 6) return answer(400, Json{{"message", "The password needs at least 6 characters."}});
+        if (what == "signup") {
+            if (One("SELECT id FROM accounts WHERE email = ? AND password_hash IS NOT NULL", {email}))
+                return answer(409, Json{{"message", "There is already an account with this e-mail."}});
+            std::string salt = RandomHex(16);
+            Exec("INSERT OR REPLACE INTO accounts(email, password_salt, password_hash, created) VALUES(?, ?, ?, ?)",
+                 {email, salt, HashPassword(password, salt), now});
+        }
+        auto row = Query("SELECT id, password_salt, password_hash FROM accounts WHERE email = ?", {email});
+        if (row.empty() || HashPassword(password, row[0][1]) != row[0][2])
+            return answer(403, Json{{"message", "The e-mail or the password is not right."}});
+        return loginToken(row[0][0]);
+    }
+    return answer(404, Json{{"message", "UNKNOWN"}});
 }
 
 }  // namespace LocalCloudService

@@ -75,6 +75,9 @@ struct Options {
     // The end-of-play cards answered to "getSnapshot" (SnapshotDocument.json: library game
     // ids, interval, headlines, card count); empty: the one kept beside this source.
     std::string snapshotDir;
+    // The parents' page (index.html and its files, served at the server's root
+    // and under /parents-static/); empty: the one kept beside this source.
+    std::string parentsDir;
 };
 
 std::string DefaultCreativesDir();
@@ -115,6 +118,11 @@ public:
                      bool shouldSendAnalyticsEvents);
     // A legacy account reachable through "legacyClientAccessToken".
     void AddLegacyUser(const std::string& oldDeviceToken, const std::string& userToken, const std::string& email);
+    // "getGameUpdate" offers an update to builds below latestBuild of a game ("" every
+    // game); a cover address may start with "{files}" (the parents' page files).
+    void SetGameUpdate(const std::string& gameId, int latestBuild, const std::string& isRequired, const std::string& coverPhotoUrl);
+    // The parents' page's "Last-Modified" (empty: its files' own time).
+    void SetParentsLastModified(const std::string& httpDate);
 
     std::vector<RecordedRequest> Requests() const;
     void ClearRequests();
@@ -144,6 +152,11 @@ private:
     Answer ClientEventAnswer(const Context& ctx) const;
     std::string CreativeDataForBatch(const Json& events) const;
     Answer SnapshotAnswer() const;
+    Answer GameUpdateAnswer(const Json& claims) const;
+    void ServeParentsPage(const httplib::Request& req, httplib::Response& res) const;
+    void ParentsApi(const httplib::Request& req, httplib::Response& res);
+    // The verified claims of a page token and the device's passphrase.
+    std::optional<std::pair<Json, std::string>> VerifyPageToken(const std::string& jwt) const;
 
     void Exec(const std::string& sql, const std::vector<std::string>& args = {}) const;
     std::optional<std::string> One(const std::string& sql, const std::vector<std::string>& args = {}) const;
@@ -159,6 +172,7 @@ private:
     mutable std::mutex _mutex;
     std::deque<Fault> _faults;
     std::map<std::string, Json> _answerFields, _jwtFields;
+    std::string _parentsLastModified;
     std::vector<RecordedRequest> _requests;
     std::condition_variable _stopCv;
     bool _stopping = false;

@@ -4,7 +4,8 @@
 // answers carry (default: those beside the source; "" for none).
 // --answer merges the JSON object in FILE into every successful answer of OP
 // (e.g. a "client_message", or the content of "getLibrary"); --jwt likewise
-// into the signed payload of its answer.
+// into the signed payload of its answer. --game-update offers every build
+// below BUILD an update (a required one with ",required").
 // The public passphrase comes from LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE, else from
 // DIR/public_jwt_passphrase (made on first start, readable by the owner only).
 // API keys per path prefix from LUMO_CLOUD_DEV_API_KEY, _STAGING_, _PROD_.
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     options.creativesDir = LocalCloudService::DefaultCreativesDir();
     std::string dataDir;
     std::vector<std::pair<std::string, LocalCloudService::Json>> answers, jwts;
+    int updateBuild = 0;
+    std::string updateRequired = "0";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc) {
@@ -88,8 +91,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (a == "--answer" ? answers : jwts).emplace_back(spec.substr(0, eq), std::move(fields));
+        } else if (a == "--game-update" && i + 1 < argc) {
+            std::string spec = argv[++i];
+            const auto comma = spec.find(',');
+            updateBuild = std::atoi(spec.substr(0, comma).c_str());
+            if (comma != std::string::npos && spec.substr(comma + 1) == "required") updateRequired = "1";
         } else {
-            std::fprintf(stderr, "usage: lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]...\n");
+            std::fprintf(stderr, "usage: lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]... "
+                                 "[--game-update BUILD[,required]]\n");
             return 2;
         }
     }
@@ -116,6 +125,7 @@ int main(int argc, char** argv) {
     }
     for (auto& [op, fields] : answers) cloud.SetAnswerFields(op, fields);
     for (auto& [op, fields] : jwts) cloud.SetJwtFields(op, fields);
+    if (updateBuild > 0) cloud.SetGameUpdate("", updateBuild, updateRequired, "{files}update_cover.png");
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Core.h"
@@ -14,6 +15,8 @@
 namespace Engine {
 
 namespace {
+unsigned long X11WindowId(SDL_Window* window);
+
 struct State {
     DisplayOptions options;
     SDL_Window* window = nullptr;
@@ -278,7 +281,41 @@ void Display::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+bool Display::GetFramePlacement(FramePlacement& placement) {
+    State& s = S();
+    if (!s.window) return false;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    const int fw = Screen::width(), fh = Screen::height();
+    if (ww <= 0 || wh <= 0 || fw <= 0 || fh <= 0) return false;
+    const double scale = std::min(double(ww) / fw, double(wh) / fh);
+    placement.width = std::max(1, int(fw * scale));
+    placement.height = std::max(1, int(fh * scale));
+    placement.x = wx + (ww - placement.width) / 2;
+    placement.y = wy + (wh - placement.height) / 2;
+    placement.x11Window = X11WindowId(s.window);
+    return true;
+}
+
 bool Display::isWindowOpen() { return S().window != nullptr; }
 uint64_t Display::presentCount() { return S().presents; }
 
+}  // namespace Engine
+
+// Last in the file: the window-system header brings X11's macros along.
+#include <SDL_syswm.h>
+
+namespace Engine {
+namespace {
+unsigned long X11WindowId(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
+}
+}  // namespace
 }  // namespace Engine

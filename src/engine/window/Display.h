@@ -32,6 +32,15 @@ public:
     // Frames presented to the window (frames where nothing changed are not).
     static uint64_t presentCount();
     static const DisplayOptions& options();
+
+    // Where the frame shows on the desktop (window position plus the letterbox
+    // of a rotated frame), in desktop pixels, and the window's X11 id (0 when
+    // the window is not an X11 one). Nothing without a window.
+    struct FramePlacement {
+        int x = 0, y = 0, width = 0, height = 0;
+        unsigned long x11Window = 0;
+    };
+    static bool GetFramePlacement(FramePlacement& placement);
 };
 
 }  // namespace Engine

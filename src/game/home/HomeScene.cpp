@@ -9,6 +9,7 @@
 #include "game/home/HomeManager.h"
 #include "game/shared/GameSceneBuilder.h"
 #include "game/shared/OpenSceneButton.h"
+#include "parents/OpenForParentsButton.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizedText.h"
@@ -45,6 +46,8 @@ void BuildHomeScene(Engine::Scene& scene) {
     title->GetComponent<Engine::Text>()->color = {0.22f, 0.25f, 0.42f, 1};
     LumoCore::CreateLanguagesButton(screen, {1, 1}, {-LumoGame::CORNER_BUTTON_MARGIN, -LumoGame::CORNER_BUTTON_MARGIN},
                                     LumoGame::CORNER_BUTTON_SIZE);
+    LumoCore::ForParents::OpenForParentsButton::Create(screen, {0, 1}, {LumoGame::CORNER_BUTTON_MARGIN, -LumoGame::CORNER_BUTTON_MARGIN},
+                                                       LumoGame::CORNER_BUTTON_SIZE);
 
     Engine::GameObject* layout = scene.CreateGameObject("HomeLayout");
     layout->AddComponent<LumoCore::HomeLayout>()->templatePath = LumoCore::HOME_BUTTONS_CANVAS_TEMPLATE;

@@ -1,0 +1,86 @@
+#include "parents/ParentsSetup.h"
+
+#include "core/Loader.h"
+#include "core/Utils.h"
+#include "engine/core/Core.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "online/ClientMessage.h"
+#include "parents/ForParentsManager.h"
+#include "parents/ReactScreenScaler.h"
+#include "presentation/windows/ClickBlockerLoadingCircle.h"
+
+namespace LumoCore::ForParents {
+
+namespace {
+Engine::RectTransform* Stretch(Engine::GameObject* go) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    if (!rect) rect = go->ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return rect;
+}
+}  // namespace
+
+void BuildForParentsScene(Engine::Scene& scene) {
+    Engine::GameObject* root = scene.CreateGameObject("ForParentsCanvas");
+    Stretch(root);
+    auto* canvas = root->AddComponent<Engine::Canvas>();
+    canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
+    root->AddComponent<Engine::CanvasScaler>();
+    root->AddComponent<ReactScreenScaler>();
+
+    Engine::GameObject* background = Engine::GameObject::Create<Engine::RectTransform>("Background", root->transform());
+    Stretch(background);
+    auto* bg = background->AddComponent<Engine::Image>();
+    bg->color = {0.96f, 0.95f, 0.99f, 1};
+    bg->raycastTarget = true;
+
+    Engine::GameObject* title = Engine::GameObject::Create<Engine::RectTransform>("Title", root->transform());
+    auto* titleRect = static_cast<Engine::RectTransform*>(title->transform());
+    titleRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    titleRect->SetSizeDelta({320, 60});
+    titleRect->SetAnchoredPosition({0, -60});
+    auto* label = title->AddComponent<Engine::Text>();
+    label->text = "For parents";
+    label->fontSize = 32;
+    label->fontStyle = Engine::FontStyle::Bold;
+    label->color = {0.27f, 0.22f, 0.35f, 1};
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+
+    Engine::GameObject* loading = Engine::GameObject::Create<Engine::RectTransform>("Loading", root->transform());
+    auto* loadingRect = static_cast<Engine::RectTransform*>(loading->transform());
+    loadingRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    loadingRect->SetSizeDelta({48, 48});
+    auto* spinner = loading->AddComponent<Engine::Image>();
+    spinner->color = {0.45f, 0.38f, 0.62f, 1};
+    spinner->raycastTarget = false;
+    loading->AddComponent<ClickBlockerLoadingCircle>();
+
+    Engine::GameObject* managerObject = scene.CreateGameObject("ForParentsManager");
+    auto* manager = managerObject->AddComponent<ForParentsManager>();
+    manager->_loading = loading;
+}
+
+void RegisterParents() {
+    LumoCloud::ClientMessage::parentsArea.openUrlInWebView = [](const std::string& path) {
+        if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
+    };
+    LumoCloud::ClientMessage::parentsArea.openSceneAt = [](const std::string& path) { ForParentsManager::OpenScene(path); };
+    Utils::IsParentsAreaOpenHook = [] { return ForParentsManager::IsSceneOpen && ForParentsManager::Instance != nullptr; };
+    Utils::ShowParentsSpinnerHook = [](bool show) {
+        if (!ForParentsManager::Instance) return;
+        if (show)
+            ForParentsManager::Instance->ShowLoading();
+        else
+            ForParentsManager::Instance->HideLoading();
+    };
+}
+
+void SetParentsManagerTemplates(Loader& loader) { (void)loader; }
+
+}  // namespace LumoCore::ForParents
