@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "online/ClientMessage.h"
 #include "parents/ForParentsManager.h"
+#include "parents/GameUpdateManager.h"
+#include "parents/GameUpdateWindow.h"
 #include "parents/ReactScreenScaler.h"
 #include "presentation/windows/ClickBlockerLoadingCircle.h"
 
@@ -67,6 +69,10 @@ void BuildForParentsScene(Engine::Scene& scene) {
 }
 
 void RegisterParents() {
+    Engine::Templates::Register(GameUpdate::GameUpdateManager::TEMPLATE_PATH,
+                                [](Engine::GameObject& root) { root.AddComponent<GameUpdate::GameUpdateManager>(); });
+    Loader::RegisterManager("GameUpdateManager", [] { return GameUpdate::GameUpdateManager::Instance != nullptr; });
+    GameUpdate::GameUpdateWindow::RegisterTemplates();
     LumoCloud::ClientMessage::parentsArea.openUrlInWebView = [](const std::string& path) {
         if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
     };
@@ -81,6 +87,6 @@ void RegisterParents() {
     };
 }
 
-void SetParentsManagerTemplates(Loader& loader) { (void)loader; }
+void SetParentsManagerTemplates(Loader& loader) { loader.gameUpdateManager = GameUpdate::GameUpdateManager::TEMPLATE_PATH; }
 
 }  // namespace LumoCore::ForParents

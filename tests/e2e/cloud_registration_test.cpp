@@ -77,6 +77,9 @@ TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
     // Each start uploads its analytics events, in as many batches as its scene loads give.
     EXPECT_GE(ops["clientEvent"], 2);
     ops.erase("clientEvent");
+    // The update check goes with every visit of the home screen (counted by its own tests).
+    EXPECT_GE(ops["getGameUpdate"], 1);
+    ops.erase("getGameUpdate");
     EXPECT_EQ(ops, (std::map<std::string, int>{{"registerDevice", 1}, {"gameMode", 2}, {"deviceModified", 1}, {"getLibrary", 2}}));
     EXPECT_NE(second.find("LumoGameModeResponse: message[OK] result[Ok]"), std::string::npos) << second;
     // The first start took the served library; the second already holds it.

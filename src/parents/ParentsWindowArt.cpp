@@ -1,0 +1,120 @@
+#include "parents/ParentsWindowArt.h"
+
+#include "engine/core/Core.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/util/Log.h"
+
+namespace LumoCore::ParentsArt {
+
+const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
+const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
+const Engine::Color WHITE{1, 1, 1, 1};
+namespace {
+const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
+constexpr float SLICE_BORDER = 48;  // the window art's slice
+}  // namespace
+
+Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::RectTransform* StretchWithShade(Engine::GameObject& root) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(root.transform());
+    if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
+    auto* shadeRect = static_cast<Engine::RectTransform*>(shade->transform());
+    shadeRect->SetAnchors({0, 0}, {1, 1});
+    shadeRect->SetSizeDelta({0, 0});
+    auto* image = shade->AddComponent<Engine::Image>();
+    image->color = SHADE;
+    image->raycastTarget = true;
+    return rect;
+}
+
+Engine::Image* Picture(Engine::RectTransform* rect, const std::string& art, bool sliced) {
+    auto* image = rect->gameObject()->AddComponent<Engine::Image>();
+    const std::string path = "Art/UI/Windows/" + art;
+    if (sliced) {
+        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(path)) {
+            const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+            image->sprite = Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
+                                                   {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
+        }
+    } else {
+        image->sprite = Engine::Resources::Load<Engine::Sprite>(path);
+    }
+    if (!image->sprite) Engine::Log::Error("Parents' windows: no art at " + path);
+    image->type = sliced ? Engine::ImageType::Sliced : Engine::ImageType::Simple;
+    image->preserveAspect = !sliced;
+    return image;
+}
+
+Engine::RectTransform* Panel(Engine::Transform* parent, Engine::Vector2 position, Engine::Vector2 size) {
+    Engine::RectTransform* panel = Child(parent, "Window", position, size);
+    Picture(panel, "Panel", true)->raycastTarget = true;
+    return panel;
+}
+
+Engine::Text* Label(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
+                    int fontSize, Engine::Color color, bool bold, const std::string& value) {
+    auto* label = Child(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
+    label->text = value;
+    label->fontSize = fontSize;
+    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
+    label->color = color;
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = fontSize / 2;
+    label->resizeTextMaxSize = fontSize;
+    label->raycastTarget = false;
+    return label;
+}
+
+Engine::Button* Button(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
+                       const std::string& art, const std::string& label) {
+    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Picture(rect, art, true)->raycastTarget = true;
+    auto* button = rect->gameObject()->AddComponent<Engine::Button>();
+    if (!label.empty()) Label(rect, "Label", {0, 6}, {size.x - 40, size.y - 30}, 52, art == "ButtonYellow" ? INK : WHITE, true, label);
+    return button;
+}
+
+Engine::Button* CloseButton(Engine::Transform* parent, Engine::Vector2 position) {
+    Engine::RectTransform* rect = Child(parent, "CloseButton", position, {120, 120});
+    Picture(rect, "CloseButton", false)->raycastTarget = true;
+    return rect->gameObject()->AddComponent<Engine::Button>();
+}
+
+Engine::InputField* Field(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
+                          const std::string& placeholder, bool multiLine) {
+    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Picture(rect, "DigitBox", true)->raycastTarget = true;
+    auto* field = rect->gameObject()->AddComponent<Engine::InputField>();
+    Engine::Text* text = Label(rect, "Text", {0, 0}, {size.x - 50, size.y - 24}, 40, INK, false, "");
+    text->resizeTextForBestFit = false;
+    text->alignment = multiLine ? Engine::TextAnchor::UpperLeft : Engine::TextAnchor::MiddleLeft;
+    Engine::Text* hint = Label(rect, "Placeholder", {0, 0}, {size.x - 50, size.y - 24}, 40, SUBTLE, false, placeholder);
+    hint->resizeTextForBestFit = false;
+    hint->alignment = text->alignment;
+    hint->color.a = 0.6f;
+    field->textComponent = text;
+    field->placeholder = hint;
+    field->lineType = multiLine ? Engine::LineType::MultiLineNewline : Engine::LineType::SingleLine;
+    return field;
+}
+
+}  // namespace LumoCore::ParentsArt
