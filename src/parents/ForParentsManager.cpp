@@ -16,6 +16,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/util/JsonRecord.h"
 #include "library/LibraryDataManager.h"
+#include "library/LibraryManager.h"
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"
 #include "online/LumoCloudManager.h"
@@ -252,10 +253,7 @@ void ForParentsManager::CloseScene() {
 void ForParentsManager::OpenLibrary() {
     auto then = [](bool) {
         IsSceneOpen = false;
-        if (hooks.openLibraryScene)
-            hooks.openLibraryScene(_previousSceneName);
-        else
-            Utils::SystemLogError("ForParents: the games library is not available");
+        Library::LibraryManager::OpenScene(Library::LibraryType::Regular, Engine::LoadSceneMode::Single, _previousSceneName);
     };
     if (auto* orientation = ScreenOrientationManager::Instance())
         orientation->ReturnToGameOrientationIfNeeded(then);
@@ -651,7 +649,6 @@ void ForParentsManager::ResetForTests() {
     IsSceneOpen = false;
     _previousSceneName.clear();
     _urlPathAddition.reset();
-    hooks = {};
 }
 
 }  // namespace LumoCore::ForParents

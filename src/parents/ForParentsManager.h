@@ -77,13 +77,6 @@ public:
     static const std::string& PreviousSceneName() { return _previousSceneName; }
     static const std::optional<std::string>& UrlPathAddition() { return _urlPathAddition; }
 
-    // Later parts plug in here.
-    struct Hooks {
-        // The games library scene of the given type, returning to `previousScene`.
-        std::function<void(const std::string& previousScene)> openLibraryScene;
-    };
-    static inline Hooks hooks;
-
     void OnCreated() override;
     void OnStarted() override;
     void OnDestroyed() override;

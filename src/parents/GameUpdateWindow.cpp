@@ -170,11 +170,12 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     });
     window->_closeButton = close->gameObject();
 
-    // The cat cheers from the panel's corner.
-    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Engine::Vector2{-700, -300} : Engine::Vector2{-330, -720},
-                                           {360, 440});
+    // The cat cheers from the panel's bottom-left corner; as the panel's child it scales with it.
+    const Engine::Vector2 catAt = landscape ? Engine::Vector2{-panelSize.x / 2 + 40, -top + 10}
+                                            : Engine::Vector2{-panelSize.x / 2 + 120, -top + 10};
+    Engine::RectTransform* catRect = Child(panel, "BottomCat", catAt, {360, 440});
     catRect->SetPivot({0.5f, 0});
-    const float catScale = landscape ? 0.6f : 0.8f;
+    const float catScale = landscape ? 0.6f : 0.55f;
     catRect->SetLocalScale({catScale, catScale, catScale});
     auto* graphic = catRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
     graphic->raycastTarget = false;
@@ -182,6 +183,7 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     graphic->Initialize();
     auto* bottomCat = catRect->gameObject()->AddComponent<BottomCat>();
     bottomCat->_type = BottomCat::Type::Hurray;
+    bottomCat->_fitToScreen = false;
     bottomCat->_skeletalGraphic = graphic;
     auto* withCat = root.AddComponent<WindowWithCat>();
     withCat->_window = panel;
