@@ -322,6 +322,16 @@ Engine::Routine ForParentsManager::StartStep() {
         ShowError("Unsupported Device");
 }
 
+// The browser draws over the app's window: while one of the app's windows is open
+// (a support form, a message), the page steps aside so the window can be seen.
+void ForParentsManager::OnFrame() {
+    if (!_webView || !_isLoaded) return;
+    const bool windowOpen = WindowManager::instance && WindowManager::instance->AreThereAnyVisibleWindows();
+    if (windowOpen == _hiddenForWindow) return;
+    _hiddenForWindow = windowOpen;
+    _webView->SetVisibility(!windowOpen);
+}
+
 void ForParentsManager::OnDestroyed() {
     if (!_isInstance) return;
     DestroyWebView();
@@ -347,6 +357,7 @@ void ForParentsManager::OpenWebView() {
     options.transparent = false;
     options.zoom = false;
     options.forceDark = false;
+    options.bottomInset = SUPPORT_BAR_HEIGHT;
     if (Android::Device::IsOpen()) options.dataDirectory = Android::Device::PackageDataPath(Android::Device::Profile().appPackageId) + "/app_webview";
     Engine::WebView::Callbacks callbacks;
     Engine::Ref<ForParentsManager> self(this);

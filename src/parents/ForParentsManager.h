@@ -27,6 +27,8 @@ class ForParentsManager final : public Engine::Component {
 public:
     static constexpr const char* SCENE_NAME = "ForParents";
     static constexpr const char* LAST_MODIFIED_KEY = "lumocore_webview_last_modified";
+    // The scene's support bar (contact, feedback, privacy, terms) below the page.
+    static constexpr float SUPPORT_BAR_HEIGHT = 0.08f;
 
     static inline ForParentsManager* Instance = nullptr;
     static inline bool IsSceneOpen = false;
@@ -79,6 +81,7 @@ public:
 
     void OnCreated() override;
     void OnStarted() override;
+    void OnFrame() override;
     void OnDestroyed() override;
     ENGINE_CLONEABLE(ForParentsManager)
 
@@ -104,6 +107,7 @@ private:
     BackButtonActionChain::Token _backToken = 0;
     Engine::EventToken _resumeToken = 0;
     bool _isInstance = false;
+    bool _hiddenForWindow = false;
 
     static inline std::string _previousSceneName;
     static inline std::optional<std::string> _urlPathAddition;

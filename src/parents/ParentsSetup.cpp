@@ -4,6 +4,7 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -12,7 +13,10 @@
 #include "parents/GameUpdateManager.h"
 #include "parents/GameUpdateWindow.h"
 #include "parents/ReactScreenScaler.h"
+#include "parents/SupportForms.h"
 #include "presentation/windows/ClickBlockerLoadingCircle.h"
+#include "presentation/windows/WindowManager.h"
+#include "engine/ui/Selectable.h"
 
 namespace LumoCore::ForParents {
 
@@ -63,6 +67,40 @@ void BuildForParentsScene(Engine::Scene& scene) {
     spinner->raycastTarget = false;
     loading->AddComponent<ClickBlockerLoadingCircle>();
 
+    // Below the page: the support windows, opened by name.
+    Engine::GameObject* bar = Engine::GameObject::Create<Engine::RectTransform>("SupportBar", root->transform());
+    auto* barRect = static_cast<Engine::RectTransform*>(bar->transform());
+    barRect->SetAnchors({0, 0}, {1, ForParentsManager::SUPPORT_BAR_HEIGHT});
+    barRect->SetSizeDelta({0, 0});
+    auto* barImage = bar->AddComponent<Engine::Image>();
+    barImage->color = {0.33f, 0.43f, 0.48f, 1};
+    const char* names[] = {Constants::WindowsNames::CONTACT_US, Constants::WindowsNames::FEEDBACK,
+                           Constants::WindowsNames::PRIVACY_POLICY, Constants::WindowsNames::TERMS_OF_USE};
+    const char* labels[] = {"Contact us", "Feedback", "Privacy", "Terms"};
+    for (int i = 0; i < 4; ++i) {
+        Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(std::string(names[i]) + "Button", bar->transform());
+        auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+        rect->SetAnchors({i / 4.0f, 0}, {(i + 1) / 4.0f, 1});
+        rect->SetSizeDelta({0, 0});
+        auto* hit = go->AddComponent<Engine::Image>();
+        hit->color = {1, 1, 1, 0};
+        auto* text = Engine::GameObject::Create<Engine::RectTransform>("Label", go->transform())->AddComponent<Engine::Text>();
+        auto* textRect = static_cast<Engine::RectTransform*>(text->transform());
+        textRect->SetAnchors({0, 0}, {1, 1});
+        textRect->SetSizeDelta({-8, -8});
+        text->text = labels[i];
+        text->fontSize = 13;
+        text->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+        text->color = {1, 1, 1, 1};
+        text->alignment = Engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;
+        const std::string name = names[i];
+        go->AddComponent<Engine::Button>()->onClick.Add([name] {
+            if (WindowManager::instance) WindowManager::instance->OpenWindow(name);
+        });
+    }
+
+    scene.CreateGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
     Engine::GameObject* managerObject = scene.CreateGameObject("ForParentsManager");
     auto* manager = managerObject->AddComponent<ForParentsManager>();
     manager->_loading = loading;
@@ -73,6 +111,7 @@ void RegisterParents() {
                                 [](Engine::GameObject& root) { root.AddComponent<GameUpdate::GameUpdateManager>(); });
     Loader::RegisterManager("GameUpdateManager", [] { return GameUpdate::GameUpdateManager::Instance != nullptr; });
     GameUpdate::GameUpdateWindow::RegisterTemplates();
+    RegisterSupportWindows();
     LumoCloud::ClientMessage::parentsArea.openUrlInWebView = [](const std::string& path) {
         if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
     };

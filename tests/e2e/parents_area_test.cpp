@@ -33,6 +33,7 @@
 #include "online/JWTService.h"
 #include "online/User.h"
 #include "parents/ForParentsManager.h"
+#include "presentation/windows/Window.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +172,15 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
     ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1'"));
     EXPECT_EQ(Eval("String(document.querySelectorAll('#game-list [data-game]').length > 3)"), "true");
     if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(dir) + "/parents_app.png");
+
+    // The support bar below the page opens the contact form; the page steps aside while it shows.
+    Tap(Engine::GameObject::Find("ContactUsButton"));
+    ASSERT_TRUE(Pump([] { return WindowManager::instance->AreThereAnyVisibleWindows(); }, 60));
+    Pump([] { return false; }, 40);
+    EXPECT_FALSE(view->IsVisible());
+    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(dir) + "/parents_contact.png");
+    WindowManager::instance->OpenWindows().back()->CloseWindow();
+    ASSERT_TRUE(Pump([&] { return view->IsVisible(); }, 60));
 
     // A sign-in on the page: the cloud's login token goes to the app as "login", and its answer comes back.
     EXPECT_FALSE(User::HasAccessToken());

@@ -132,7 +132,7 @@ std::string ErrorText(const GError* error, const char* uri) {
 
 class View final : public WebView {
 public:
-    View(const Options& options, Callbacks callbacks) : _callbacks(std::move(callbacks)) {
+    View(const Options& options, Callbacks callbacks) : _callbacks(std::move(callbacks)), _bottomInset(options.bottomInset) {
         _content = webkit_user_content_manager_new();
         g_signal_connect(_content, "script-message-received::lumo", G_CALLBACK(OnScriptMessage), this);
         webkit_user_content_manager_register_script_message_handler_in_world(_content, BRIDGE_HANDLER, BRIDGE_WORLD);
@@ -261,6 +261,7 @@ public:
             p.x = area.x + (area.width - p.width) / 2;
             p.y = area.y + (area.height - p.height) / 2;
         }
+        p.height = std::max(1, p.height - static_cast<int>(p.height * std::clamp(_bottomInset, 0.0f, 0.9f)));
         if (p.x == _placed.x && p.y == _placed.y && p.width == _placed.width && p.height == _placed.height) return;
         _placed = p;
         gtk_window_move(GTK_WINDOW(_window), p.x, p.y);
@@ -481,6 +482,7 @@ private:
     };
 
     Callbacks _callbacks;
+    float _bottomInset = 0;
     uint64_t _id = ++g_nextViewId;
     std::string _appLoad;
     WebKitUserContentManager* _content = nullptr;

@@ -46,6 +46,7 @@ public:
         std::string userAgent;          // empty: the browser's own
         bool forceDark = false;
         std::string dataDirectory;      // cookies, storage and cache; empty: the browser's default
+        float bottomInset = 0.0f;       // part of the frame's height left to the app below the view
     };
 
     virtual ~WebView() = default;
