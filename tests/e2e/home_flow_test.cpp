@@ -83,9 +83,9 @@ TEST_F(HomeFlowE2E, StartGoesHomePlayOpensTheCarouselBackKeyReturns) {
     ASSERT_EQ(image->width(), 640);
     ASSERT_EQ(image->height(), 360);
     // Rows count from the bottom: the mascot stands at the left; between the title and the
-    // parents' padlock beside the languages button the top right is sky only.
+    // languages button in the corner the top right is sky only.
     EXPECT_GT(DarkPixels(*image, 120, 30, 240, 250), 300);
-    EXPECT_EQ(DarkPixels(*image, 430, 230, 515, 330), 0);
+    EXPECT_EQ(DarkPixels(*image, 430, 230, 560, 330), 0);
 }
 
 // Bad assets in the home scene (the mascot's atlas with a page width that is a

@@ -138,9 +138,17 @@ protected:
 
 TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrigin) {
     Engine::ScopedLogCapture capture;
-    // The parents' button asks the birth-year gate first.
-    Tap(Engine::GameObject::Find("OpenForParentsButton"));
-    Engine::GameObject* gate = WindowManager::instance->ParentalGateDateObject();
+    // The parents' button asks the birth-year gate first. The home screen may pop a
+    // promotion up over it at any time: that is closed first.
+    Engine::GameObject* gate = nullptr;
+    for (int tries = 0; tries < 5 && !(gate && gate->activeSelf()); ++tries) {
+        for (int i = 0; i < 5 && WindowManager::instance->AreThereAnyVisibleWindows(); ++i) {
+            Engine::TestInput::BackKey();
+            Pump([] { return false; }, 30);
+        }
+        Tap(Engine::GameObject::Find("OpenForParentsButton"));
+        gate = WindowManager::instance->ParentalGateDateObject();
+    }
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->activeSelf());
     Engine::Application::Step(6);

@@ -46,7 +46,7 @@ void BuildHomeScene(Engine::Scene& scene) {
     title->GetComponent<Engine::Text>()->color = {0.22f, 0.25f, 0.42f, 1};
     LumoCore::CreateLanguagesButton(screen, {1, 1}, {-LumoGame::CORNER_BUTTON_MARGIN, -LumoGame::CORNER_BUTTON_MARGIN},
                                     LumoGame::CORNER_BUTTON_SIZE);
-    LumoCore::ForParents::OpenForParentsButton::Create(screen, {1, 1}, {-2 * LumoGame::CORNER_BUTTON_MARGIN - LumoGame::CORNER_BUTTON_SIZE, -LumoGame::CORNER_BUTTON_MARGIN},
+    LumoCore::ForParents::OpenForParentsButton::Create(screen, {0, 1}, {LumoGame::CORNER_BUTTON_MARGIN, -LumoGame::CORNER_BUTTON_MARGIN},
                                                        LumoGame::CORNER_BUTTON_SIZE);
 
     Engine::GameObject* layout = scene.CreateGameObject("HomeLayout");
