@@ -33,7 +33,7 @@ constexpr const char* RELAY_SCRIPT = R"JS(
   var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumo;
   if (!handler) return;
   function send(text) {
-    handler.postMessage(JSON.stringify({origin: window.location.origin, text: String(text)}));
+    handler.postMessage({origin: window.location.origin, text: String(text)});
   }
   window.__lumoSend = send;
   window.addEventListener('message', function (e) {
@@ -327,25 +327,20 @@ private:
 
     static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<View*>(data);
+        // {origin, text} from the relay; anything else is not ours.
         JSCValue* value = webkit_javascript_result_get_js_value(result);
-        if (!jsc_value_is_string(value)) return;
-        gchar* raw = jsc_value_to_string(value);
-        std::string text = raw ? raw : "";
-        g_free(raw);
-        // {"origin": ..., "text": ...} from the relay; anything else is not ours.
-        JsonParserLite parsed(text);
-        if (!parsed.ok) {
+        std::string origin, text;
+        if (!ReadEnvelope(value, origin, text)) {
             Log::Warning("WebView: a bridge message that is not the relay's was dropped");
             return;
         }
         // The relay's origin must be the top frame's as the browser knows it.
         const std::string viewOrigin = WebView::OriginOf(self->Url());
-        if (parsed.origin.empty() || parsed.origin != viewOrigin) {
-            Log::Warning("WebView: a message from origin[" + parsed.origin + "] that is not the page's [" + viewOrigin +
-                         "] was dropped");
+        if (origin.empty() || origin != viewOrigin) {
+            Log::Warning("WebView: a message from origin[" + origin + "] that is not the page's [" + viewOrigin + "] was dropped");
             return;
         }
-        self->Queue([self, message = parsed.text, origin = parsed.origin] {
+        self->Queue([self, message = text, origin] {
             if (self->_callbacks.onMessage) self->_callbacks.onMessage(message, origin);
         });
     }
@@ -453,33 +448,24 @@ private:
         return FALSE;
     }
 
-    // The relay's envelope, read without pulling a JSON library into this file's
-    // GLib world: JSC parses it for us.
-    struct JsonParserLite {
-        bool ok = false;
-        std::string origin, text;
-        explicit JsonParserLite(const std::string& json) {
-            JSCContext* context = jsc_context_new();
-            JSCValue* value = jsc_value_new_from_json(context, json.c_str());
-            if (value && jsc_value_is_object(value)) {
-                JSCValue* o = jsc_value_object_get_property(value, "origin");
-                JSCValue* t = jsc_value_object_get_property(value, "text");
-                if (o && t && jsc_value_is_string(o) && jsc_value_is_string(t)) {
-                    gchar* os = jsc_value_to_string(o);
-                    gchar* ts = jsc_value_to_string(t);
-                    origin = os ? os : "";
-                    text = ts ? ts : "";
-                    g_free(os);
-                    g_free(ts);
-                    ok = true;
-                }
-                if (o) g_object_unref(o);
-                if (t) g_object_unref(t);
-            }
-            if (value) g_object_unref(value);
-            g_object_unref(context);
+    // The relay's envelope, read in the page's own script context.
+    static bool ReadEnvelope(JSCValue* value, std::string& origin, std::string& text) {
+        if (!value || !jsc_value_is_object(value)) return false;
+        JSCValue* o = jsc_value_object_get_property(value, "origin");
+        JSCValue* t = jsc_value_object_get_property(value, "text");
+        bool ok = o && t && jsc_value_is_string(o) && jsc_value_is_string(t);
+        if (ok) {
+            gchar* os = jsc_value_to_string(o);
+            gchar* ts = jsc_value_to_string(t);
+            origin = os ? os : "";
+            text = ts ? ts : "";
+            g_free(os);
+            g_free(ts);
         }
-    };
+        if (o) g_object_unref(o);
+        if (t) g_object_unref(t);
+        return ok;
+    }
 
     Callbacks _callbacks;
     float _bottomInset = 0;
