@@ -94,8 +94,12 @@ void RateUs::CloseWindow() {
 
 void RateUsButton::OnCreated() {
     Selectable::OnCreated();
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform()); rect && _anchoredPlace)
-        rect->SetAnchoredPosition(*_anchoredPlace);
+    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform()); rect && _anchoredPlace) {
+        // Beside the flag there is room only in landscape: a portrait title reaches that far.
+        Engine::Vector2 place = *_anchoredPlace;
+        if (Utils::IsPortrait()) place = {place.y, place.x};
+        rect->SetAnchoredPosition(place);
+    }
     Engine::Ref<RateUsButton> self(this);
     _hideToken = RateUs::HideRateUsForeverHandler.Add([self] {
         if (self) self->HideRateUsButton();
