@@ -107,7 +107,10 @@ TEST(KillTest, StoreAndGallerySurviveSigkillAtRandomPoints) {
         ASSERT_TRUE(picture);
         const Engine::Color32 marker = picture->GetPixel32(0, 0);
         const int number = marker.r | (marker.g << 8);
-        EXPECT_TRUE(number == (saved & 0xFFFF) || number == ((saved + 1) & 0xFFFF)) << number;
+        // Never older than the last save reported, and from no loop the children did not reach: a
+        // save can finish unreported in any killed round, so the last reported one is only a floor.
+        EXPECT_TRUE(number >= (saved & 0xFFFF) && number <= (acknowledged & 0xFFFF))
+            << number << " (saved " << saved << ", reached " << acknowledged << ")";
         EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator()), 1);
         Engine::Prefs::Close();
         Android::Device::Close();
