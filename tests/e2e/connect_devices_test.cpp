@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/AppSteps.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -48,33 +49,13 @@ using LumoCore::LumoCloud::User;
 
 namespace {
 
-// A failed check ends the app's run with its line number as the exit code.
-#define CHECK(cond)                  \
-    do {                             \
-        if (!(cond)) return __LINE__; \
-    } while (0)
-
-bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
-        Engine::Application::Step(1);
-    }
-    return done();
-}
+using AppSteps::Pump;
+using AppSteps::Tap;
 
 bool SignUp() {
     std::shared_ptr<LumoCloud::Response> answer;
     LumoCloudManager::Instance->Signup("parent@example.com", "Abc123!x", [&](auto r) { answer = r; });
     return Pump([&] { return answer != nullptr; }, 300) && answer->IsResultOk() && User::HasAccessToken();
-}
-
-void Tap(Engine::GameObject* target) {
-    if (!target) return;
-    const Engine::Vector3 p = target->transform()->position();
-    Engine::TestInput::Press({p.x, p.y});
-    Engine::Application::Step(1);
-    Engine::TestInput::Release({p.x, p.y});
-    Engine::Application::Step(1);
 }
 
 ConnectDevicesWindow* OpenWindow() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "support/AppSteps.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -33,33 +34,9 @@ using namespace LumoCore::Creative;
 
 namespace {
 
-#define CHECK(cond)                   \
-    do {                              \
-        if (!(cond)) return __LINE__; \
-    } while (0)
-
-bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
-        Engine::Application::Step(1);
-    }
-    return done();
-}
-
-void Tap(Engine::Transform* target) {
-    const Engine::Vector3 p = target->position();
-    Engine::TestInput::Press({p.x, p.y});
-    Engine::Application::Step(1);
-    Engine::TestInput::Release({p.x, p.y});
-    Engine::Application::Step(1);
-}
-
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) {
-        Engine::Application::Step(1);
-        Engine::Graphics::SaveScreenshot((fs::path(dir) / name).string());
-    }
-}
+using AppSteps::Pump;
+using AppSteps::Tap;
+using AppSteps::Shot;
 
 CreativePopupCrossPromotion* ShownPopup() {
     if (!WindowManager::instance) return nullptr;

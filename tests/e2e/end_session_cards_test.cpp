@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "support/AppSteps.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -43,32 +44,13 @@ using LumoCore::EndSession::EndSessionLayout;
 
 namespace {
 
-#define CHECK(cond)                   \
-    do {                              \
-        if (!(cond)) return __LINE__; \
-    } while (0)
-
-bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
-        Engine::Application::Step(1);
-    }
-    return done();
-}
+using AppSteps::Pump;
+using AppSteps::Shot;
 
 Engine::Vector2 CentreOf(Engine::Component* c) {
     Engine::Vector3 corners[4];
     static_cast<Engine::RectTransform*>(c->transform())->GetWorldCorners(corners);
     return ((corners[0] + corners[2]) * 0.5f).xy();
-}
-
-void Shot(const char* name) {
-    const char* dir = std::getenv("LUMO_SCREENSHOT_DIR");
-    if (!dir) return;
-    Engine::Graphics::renderingEnabled = true;
-    Engine::Application::Step(1);
-    Engine::Graphics::SaveScreenshot((fs::path(dir) / name).string());
-    Engine::Graphics::renderingEnabled = false;
 }
 
 EndSessionCardsController* Controller() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppSteps.h"
 #include "LocalCloud.h"
 #include "android/Intent.h"
 #include "app/AppMain.h"
@@ -52,28 +53,12 @@ using LumoCore::Library::LibraryManager;
 
 namespace {
 
+using AppSteps::Pump;
+using AppSteps::TapAt;
+using AppSteps::Shot;
+
 constexpr int TRAILER_GAME = 107;  // Lumo Space, the document's game with a trailer
 constexpr const char* TRAILER_PACKAGE = "com.lumo.space";
-
-#define CHECK(cond)                   \
-    do {                              \
-        if (!(cond)) return __LINE__; \
-    } while (0)
-
-bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
-        Engine::Application::Step(1);
-    }
-    return done();
-}
-
-void TapAt(Engine::Vector2 p) {
-    Engine::TestInput::Press(p);
-    Engine::Application::Step(1);
-    Engine::TestInput::Release(p);
-    Engine::Application::Step(1);
-}
 
 // The middle of the part of the rect that is on screen.
 Engine::Vector2 VisibleMiddle(Engine::Transform* t) {
@@ -88,13 +73,6 @@ Engine::Vector2 VisibleMiddle(Engine::Transform* t) {
 }
 
 void Tap(Engine::Transform* t) { TapAt(VisibleMiddle(t)); }
-
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) {
-        Engine::Application::Step(1);
-        Engine::Graphics::SaveScreenshot((fs::path(dir) / name).string());
-    }
-}
 
 MoreGamesButton* WaitForMoreGamesButton() {
     auto* layout = HomeLayout::Instance();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppSteps.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -49,33 +50,9 @@ using LumoCore::Library::LibraryTextureComponent;
 
 namespace {
 
-#define CHECK(cond)                  \
-    do {                             \
-        if (!(cond)) return __LINE__; \
-    } while (0)
-
-bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
-        Engine::Application::Step(1);
-    }
-    return done();
-}
-
-void Tap(Engine::GameObject* target) {
-    const Engine::Vector3 p = target->transform()->position();
-    Engine::TestInput::Press({p.x, p.y});
-    Engine::Application::Step(1);
-    Engine::TestInput::Release({p.x, p.y});
-    Engine::Application::Step(1);
-}
-
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) {
-        Engine::Application::Step(1);
-        Engine::Graphics::SaveScreenshot((fs::path(dir) / name).string());
-    }
-}
+using AppSteps::Pump;
+using AppSteps::Tap;
+using AppSteps::Shot;
 
 std::vector<std::string> LoadedScenes() {
     std::vector<std::string> names;

@@ -1,0 +1,61 @@
+#pragma once
+// Steps for e2e runs of the whole app against a local cloud: frames pumped
+// while requests are on their way, taps by real input, screenshots on demand.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/http/Http.h"
+#include "engine/input/TestInput.h"
+#include "engine/render/Graphics.h"
+
+// A failed check ends the app's run with its line number as the exit code.
+#define CHECK(cond)                   \
+    do {                              \
+        if (!(cond)) return __LINE__; \
+    } while (0)
+
+namespace AppSteps {
+
+// Steps frames until done or the frames are used up; waits on open requests
+// instead of spinning through frames while the cloud answers.
+inline bool Pump(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) {
+        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+        Engine::Application::Step(1);
+    }
+    return done();
+}
+
+inline void TapAt(Engine::Vector2 p) {
+    Engine::TestInput::Press(p);
+    Engine::Application::Step(1);
+    Engine::TestInput::Release(p);
+    Engine::Application::Step(1);
+}
+
+inline void Tap(Engine::Transform* target) {
+    if (!target) return;
+    const Engine::Vector3 p = target->position();
+    TapAt({p.x, p.y});
+}
+
+inline void Tap(Engine::GameObject* target) {
+    if (target) Tap(target->transform());
+}
+
+// Saves the next frame as NAME in $LUMO_SCREENSHOT_DIR, when that is set.
+inline void Shot(const std::string& name) {
+    const char* dir = std::getenv("LUMO_SCREENSHOT_DIR");
+    if (!dir) return;
+    const bool rendering = Engine::Graphics::renderingEnabled;
+    Engine::Graphics::renderingEnabled = true;
+    Engine::Application::Step(1);
+    Engine::Graphics::SaveScreenshot((std::filesystem::path(dir) / name).string());
+    Engine::Graphics::renderingEnabled = rendering;
+}
+
+}  // namespace AppSteps
