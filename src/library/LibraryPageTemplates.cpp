@@ -35,7 +35,6 @@ const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color PLACEHOLDER{0.86f, 0.84f, 0.92f, 1};
 const Engine::Color SHINE{1, 1, 1, 0.45f};
 const Engine::Color VIDEO_BACK{0.16f, 0.13f, 0.25f, 1};
-constexpr float SLICE_BORDER = 48;
 // The library screen's own background and font.
 constexpr const char* BACKGROUND = "LumoCore/Library/Art/Background";
 
@@ -150,21 +149,7 @@ Engine::RectTransform* Centered(Engine::Transform* parent, const std::string& na
     return Child(parent, name, {0.5f, 0.5f}, position, size);
 }
 
-std::shared_ptr<Engine::Sprite> Art(const std::string& path, bool sliced) {
-    if (!sliced) {
-        auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
-        if (!sprite) Engine::Log::Error("Library pages: no art at " + path);
-        return sprite;
-    }
-    auto texture = Engine::Resources::Load<Engine::Texture2D>(path);
-    if (!texture) {
-        Engine::Log::Error("Library pages: no art at " + path);
-        return nullptr;
-    }
-    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-    return Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
-                                  {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
-}
+std::shared_ptr<Engine::Sprite> Art(const std::string& path, bool sliced) { return LoadUISprite(path, sliced); }
 
 Engine::Image* AddImage(Engine::RectTransform* rect, std::shared_ptr<Engine::Sprite> sprite, bool sliced, bool raycast) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();

@@ -1,5 +1,6 @@
 #include "online/ConnectDevicesWindow.h"
 
+#include "presentation/windows/WindowTemplates.h"
 #include "engine/core/Core.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
@@ -35,7 +36,6 @@ const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
 const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
 const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
-constexpr float SLICE_BORDER = 48;  // the window art's slice
 
 Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
@@ -48,17 +48,7 @@ Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name,
 
 Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, bool sliced) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
-    const std::string path = "Art/UI/Windows/" + art;
-    if (sliced) {
-        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(path)) {
-            const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-            image->sprite = Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
-                                                   {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
-        }
-    } else {
-        image->sprite = Engine::Resources::Load<Engine::Sprite>(path);
-    }
-    if (!image->sprite) Engine::Log::Error("ConnectDevices: no art at " + path);
+    image->sprite = LoadUISprite(std::string(WINDOW_ART_FOLDER) + art, sliced);
     image->type = sliced ? Engine::ImageType::Sliced : Engine::ImageType::Simple;
     image->preserveAspect = !sliced;
     return image;

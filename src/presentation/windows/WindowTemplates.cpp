@@ -57,20 +57,7 @@ Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name,
 }
 
 std::shared_ptr<Engine::Sprite> Art(const std::string& name, bool sliced) {
-    const std::string path = std::string(WINDOW_ART_FOLDER) + name;
-    if (!sliced) {
-        auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
-        if (!sprite) Engine::Log::Error("Windows: no art at " + path);
-        return sprite;
-    }
-    auto texture = Engine::Resources::Load<Engine::Texture2D>(path);
-    if (!texture) {
-        Engine::Log::Error("Windows: no art at " + path);
-        return nullptr;
-    }
-    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-    return Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
-                                  {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
+    return LoadUISprite(std::string(WINDOW_ART_FOLDER) + name, sliced);
 }
 
 Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, bool sliced, bool raycast = false) {
@@ -298,6 +285,22 @@ void AddNotification(Engine::GameObject& canvas, WindowManager& manager) {
     BuildNotification(*toast);
     toast->SetActive(false);
     manager.notification = toast;
+}
+
+std::shared_ptr<Engine::Sprite> LoadUISprite(const std::string& path, bool sliced) {
+    if (!sliced) {
+        auto sprite = Engine::Resources::Load<Engine::Sprite>(path);
+        if (!sprite) Engine::Log::Error("UI: no art at " + path);
+        return sprite;
+    }
+    auto texture = Engine::Resources::Load<Engine::Texture2D>(path);
+    if (!texture) {
+        Engine::Log::Error("UI: no art at " + path);
+        return nullptr;
+    }
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
+                                  {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
 }
 
 void RegisterWindowTemplates() {

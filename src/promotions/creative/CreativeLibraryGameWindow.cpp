@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "presentation/windows/WindowTemplates.h"
 #include "core/AppLifecycleListener.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
@@ -330,7 +331,6 @@ const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 const Engine::Color PLACEHOLDER{0.86f, 0.84f, 0.92f, 1};
 const Engine::Color VIDEO_BACK{0.16f, 0.13f, 0.25f, 1};
-constexpr float SLICE_BORDER = 48;
 
 struct Shape {
     Vector2 panel, media, mediaPosition;
@@ -355,16 +355,10 @@ Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name,
 
 Engine::Image* Art(Engine::RectTransform* rect, const std::string& art, bool sliced) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
-    const std::string path = "Art/UI/Windows/" + art;
+    image->sprite = LoadUISprite(std::string(WINDOW_ART_FOLDER) + art, sliced);
     if (sliced) {
-        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(path)) {
-            const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-            image->sprite = Engine::Sprite::Create(texture, {0, 0, w, h}, {0.5f, 0.5f}, 100.0f,
-                                                   {SLICE_BORDER, SLICE_BORDER, SLICE_BORDER, SLICE_BORDER});
-        }
         image->type = Engine::ImageType::Sliced;
     } else {
-        image->sprite = Engine::Resources::Load<Engine::Sprite>(path);
         image->preserveAspect = true;
     }
     return image;
