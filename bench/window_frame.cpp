@@ -1,7 +1,7 @@
-// The home screen in the real window (needs a display: run under
-// xvfb-run), frames paced at 60 Hz as the app's loop paces them: CPU of the
-// whole process per second of running, still (the bunny's animation held)
-// and with the bunny animating.
+// The home screen in the real window (needs a display: run under xvfb-run
+// with a screen of at least 2400x1080), frames paced at 60 Hz as the app's
+// loop paces them: CPU of the whole process per second of running, still
+// (the bunny's animation held) and with the bunny animating.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,8 +45,8 @@ void BM_WindowHome(benchmark::State& state) {
     options.assetsRoot = LUMO_ASSETS_DIR;
     options.logLevel = "off";
     options.sizeGiven = true;
-    options.width = 1280;
-    options.height = 720;
+    options.width = static_cast<int>(state.range(1));
+    options.height = static_cast<int>(state.range(2));
     LumoApp::StartUp(options);
     if (!LumoApp::Window().open || !LumoApp::Window().open(options)) {
         state.SkipWithError("no window");
@@ -88,6 +88,12 @@ void BM_WindowHome(benchmark::State& state) {
     LumoCore::AppLifecycleListener::ResetForTests();
     fs::remove_all(device);
 }
-BENCHMARK(BM_WindowHome)->ArgNames({"mascot"})->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowHome)
+    ->ArgNames({"mascot", "w", "h"})
+    ->Args({0, 1280, 720})
+    ->Args({1, 1280, 720})
+    ->Args({0, 2400, 1080})
+    ->Args({1, 2400, 1080})
+    ->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
 #include "support/WindowFixtures.h"
 
 using namespace Engine;
@@ -26,6 +29,51 @@ TEST_F(WindowPresentTest, StillFramesPresentNothing) {
     ASSERT_TRUE(Display::PumpEvents());
     Application::Step(1);
     EXPECT_EQ(Display::presentCount(), shown + 1);
+}
+
+// The window's image, read back as the frame's format, equals the frame
+// (colour channels; the window has no alpha).
+void ExpectWindowShowsFrame(const char* when) {
+    const RenderTarget& f = Graphics::frame();
+    SDL_Surface* surface = SDL_GetWindowSurface(Display::sdlWindow());
+    ASSERT_NE(surface, nullptr) << when;
+    ASSERT_EQ(surface->w, f.width()) << when;
+    ASSERT_EQ(surface->h, f.height()) << when;
+    std::vector<uint32_t> shown(static_cast<size_t>(f.width()) * f.height());
+    ASSERT_EQ(SDL_ConvertPixels(f.width(), f.height(), surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_ABGR8888, shown.data(), f.width() * 4),
+              0);
+    int wrong = 0;
+    for (size_t i = 0; i < shown.size(); ++i) wrong += (shown[i] & 0xFFFFFF) != (f.data()[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0) << when;
+}
+
+// Frames that change a small part of the screen reach the window as those
+// parts only, and a letterboxed (rotated) frame in between leaves nothing stale.
+TEST_F(WindowPresentTest, WindowShowsEveryFrameThroughPartialPresents) {
+    OPEN_WINDOW_OR_SKIP();
+    MakeCamera();
+    auto* canvas = MakeCanvas();
+    MakeGraphic(canvas->transform(), "still", {-80, 40}, {60, 40}, Color(0.2f, 0.6f, 1, 1));
+    auto* moving = MakeGraphic(canvas->transform(), "moving", {0, 0}, {40, 30}, Color(1, 0.3f, 0.2f, 1));
+    auto* rt = static_cast<RectTransform*>(moving->transform());
+    Frames(2);
+    ExpectWindowShowsFrame("first frame");
+    for (int i = 1; i <= 4; ++i) {
+        rt->SetAnchoredPosition({i * 23.0f, -i * 11.0f});
+        Frames(1);
+        ExpectWindowShowsFrame("after a move");
+    }
+    Screen::SetOrientation(ScreenOrientation::Portrait);  // letterboxed through the renderer
+    Frames(2);
+    rt->SetAnchoredPosition({-30, 20});
+    Frames(1);
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    Frames(2);
+    ExpectWindowShowsFrame("back from the rotated frame");
+    rt->SetAnchoredPosition({50, 50});
+    Frames(1);
+    ExpectWindowShowsFrame("a move after the rotation");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -24,6 +25,8 @@ struct State {
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
     bool exposed = true;  // the window needs the frame shown again
+    bool softwareRenderer = false;
+    bool textureStale = false;
     uint64_t presents = 0;
     EventToken presentToken = 0;
     EventToken screenshotToken = 0;
@@ -38,6 +41,34 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// With the software renderer and a frame the size of the window, the
+// changed tiles go straight into the window's image and only they are sent
+// to the display (the renderer would copy and send the whole frame).
+bool PresentToSurface(const RenderTarget& f, const DrawRegion& damage, bool whole) {
+    State& s = S();
+    if (!s.softwareRenderer) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (!surface || surface->w != f.width() || surface->h != f.height()) return false;
+    if (!whole && damage.Empty()) return true;
+    std::vector<SDL_Rect> rects;
+    if (whole || damage.Full()) rects.push_back({0, 0, f.width(), f.height()});
+    else
+        for (const RectInt& r : damage.Rects()) rects.push_back({r.x, r.y, r.width, r.height});
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (const SDL_Rect& r : rects) {
+        const uint32_t* from = f.data() + static_cast<size_t>(r.y) * f.width() + r.x;
+        auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+                   static_cast<size_t>(r.x) * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ABGR8888, from, f.width() * 4, surface->format->format, to,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size())) != 0) return false;
+    s.exposed = false;
+    ++s.presents;
+    return true;
 }
 
 // Shows the frame: only the tiles the renderer redrew go up to the texture,
@@ -61,7 +92,12 @@ void Present() {
     }
     if (!s.texture) return;
     const DrawRegion& damage = Graphics::damage();
-    if (whole || damage.Full()) {
+    if (PresentToSurface(f, damage, whole || s.exposed)) {
+        s.textureStale = true;  // the texture missed what went straight to the window
+        return;
+    }
+    if (whole || s.textureStale || damage.Full()) {
+        s.textureStale = false;
         SDL_UpdateTexture(s.texture, nullptr, f.data(), f.width() * 4);
     } else if (!damage.Empty()) {
         for (const RectInt& r : damage.Rects()) {
@@ -160,6 +196,9 @@ bool Display::OpenWindow() {
         return false;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The window's image in shared memory, not emulated through GL (an
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 Screen::physicalWidth(), Screen::physicalHeight(),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -168,8 +207,16 @@ bool Display::OpenWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Frames are made on the CPU, so the software renderer blits them
+    // straight into the window's shared-memory image; a GL renderer costs a
+    // texture upload and a draw per present, about 8 ms of CPU a frame where
+    // GL itself runs in software (Xvfb, no GPU). SDL_RENDER_DRIVER picks
+    // another renderer; the frame loop paces itself without vsync.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    SDL_RendererInfo info{};
+    s.softwareRenderer = s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
         Log::Warning(std::string("Cannot create a renderer: ") + SDL_GetError());
         SDL_DestroyWindow(s.window);
@@ -299,6 +346,7 @@ bool Display::GetFramePlacement(FramePlacement& placement) {
 }
 
 bool Display::isWindowOpen() { return S().window != nullptr; }
+SDL_Window* Display::sdlWindow() { return S().window; }
 uint64_t Display::presentCount() { return S().presents; }
 
 }  // namespace Engine

@@ -1,11 +1,14 @@
 #pragma once
-// Where frames go: an SDL window (accelerated renderer where available,
-// software otherwise) that shows the software-rendered frame through a
-// streaming texture, or nothing (headless: the frame stays off-screen).
+// Where frames go: an SDL window that shows the software-rendered frame
+// (the changed parts copied straight into the window's image; a letterboxed
+// frame through SDL's renderer), or nothing (headless: the frame stays
+// off-screen).
 // Window events become Input events: the mouse is pointer 0, touches are
 // pointers 1.., Escape/Backspace/the Android back key are the back key.
 #include <cstdint>
 #include <string>
+
+struct SDL_Window;
 
 namespace Engine {
 
@@ -29,6 +32,7 @@ public:
     static bool PumpEvents();
     static void Close();
     static bool isWindowOpen();
+    static SDL_Window* sdlWindow();
     // Frames presented to the window (frames where nothing changed are not).
     static uint64_t presentCount();
     static const DisplayOptions& options();
