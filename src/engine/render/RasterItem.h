@@ -143,5 +143,9 @@ SpanKernel ChooseKernel(const PreparedItem& p);
 bool Avx2Kernels();
 void SetAvx2Kernels(bool allowed);
 SpanKernel ChooseKernelAvx2(const PreparedItem& p);
+// SetGatheredTaps(true): the eight-pixel sprite kernel reads its bilinear
+// taps by gathers, as it did before the pair loads (benchmarks and tests
+// compare the two); false (the default) for the pair loads.
+void SetGatheredTaps(bool gathered);
 
 }  // namespace Engine::RasterDetail

@@ -1,10 +1,12 @@
 // The span kernels eight pixels at a time with AVX2, built for that ISA only
-// here and picked at run time on CPUs that have it. Bilinear clamped taps
-// read each texel pair as one 64-bit load (gathers are slow on many CPUs);
-// other taps are gathered with vector indices. The colour arithmetic is the
-// four-pixel kernels' exactly.
+// here and picked at run time on CPUs that have it. Bilinear taps read each
+// texel pair as one 64-bit load (gathers are slow on many CPUs), wrapped
+// ones too except where a pair straddles the right edge; point taps are
+// gathered with vector indices. Repeated coordinates wrap in vector lanes.
+// The colour arithmetic is the four-pixel kernels' exactly.
 #include "engine/render/RasterItem.h"
 
+#include <atomic>
 #include <type_traits>
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -18,6 +20,7 @@ namespace Engine::RasterDetail {
 
 bool Avx2Kernels() { return false; }
 SpanKernel ChooseKernelAvx2(const PreparedItem& p) { return nullptr; }
+void SetGatheredTaps(bool) {}
 
 #else
 
@@ -111,6 +114,17 @@ inline __m256i WrapSlow(__m256i v, int n) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
+// v modulo n into [0, n) for lanes in [-32768, 32767] (the texel part of a
+// 16.16 coordinate), as WrapTo gives it. There v * fl(1/n) lies within
+// 2^-8 / n of v / n, closer than any non-integer quotient comes to an
+// integer, so its floor is exact except where v / n is an integer k and the
+// product falls just short of it: then r = n, taken back to 0.
+inline __m256i Wrap8(__m256i v, __m256i n, __m256 invN) {
+    const __m256i q = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(v), invN)));
+    const __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, n));
+    return _mm256_sub_epi32(r, _mm256_andnot_si256(_mm256_cmpgt_epi32(n, r), n));
+}
+
 // The next lane modulo n, for lanes already in [0, n).
 inline __m256i NextWrapped(__m256i v, __m256i n) {
     __m256i up = _mm256_add_epi32(v, _mm256_set1_epi32(1));
@@ -132,18 +146,23 @@ inline __m256i NextWrapped(__m256i v, __m256i n) {
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-template <Tap M>
+// Gathered: bilinear taps by four gathers per eight pixels and wrapped
+// coordinates lane by lane (the kernels before the pair loads, kept to
+// measure against and to check).
+template <Tap M, bool Gathered = false>
 struct Source {
     const int* px;
     int w, h;
     __m256i sv, tv, ds8, dt8, wv, hv, wmax, hmax, wmax2;
+    __m256 invW, invH;
 
     Source(const Sampler& sm, uint32_t s0, uint32_t t0, uint32_t ds0, uint32_t dt0)
         : px(reinterpret_cast<const int*>(sm.px)), w(sm.w), h(sm.h),
           sv(_mm256_add_epi32(Splat8(s0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(ds0)))),
           tv(_mm256_add_epi32(Splat8(t0), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Splat8(dt0)))),
           ds8(Splat8(8 * ds0)), dt8(Splat8(8 * dt0)), wv(_mm256_set1_epi32(sm.w)), hv(_mm256_set1_epi32(sm.h)),
-          wmax(_mm256_set1_epi32(sm.w - 1)), hmax(_mm256_set1_epi32(sm.h - 1)), wmax2(_mm256_set1_epi32(sm.w - 2)) {}
+          wmax(_mm256_set1_epi32(sm.w - 1)), hmax(_mm256_set1_epi32(sm.h - 1)), wmax2(_mm256_set1_epi32(sm.w - 2)),
+          invW(_mm256_set1_ps(1.0f / static_cast<float>(sm.w))), invH(_mm256_set1_ps(1.0f / static_cast<float>(sm.h))) {}
 
     void Skip() {
         sv = _mm256_add_epi32(sv, ds8);
@@ -152,6 +171,63 @@ struct Source {
 
     __m256i Gather(__m256i x, __m256i rowStart) const {
         return _mm256_i32gather_epi32(px, _mm256_add_epi32(rowStart, x), 4);
+    }
+
+    [[gnu::always_inline]] inline __m256i WrapX(__m256i x) const {
+        if (AllIn(x, wv)) return x;
+        return Gathered ? WrapSlow(x, w) : Wrap8(x, wv, invW);
+    }
+    [[gnu::always_inline]] inline __m256i WrapY(__m256i y) const {
+        if (AllIn(y, hv)) return y;
+        return Gathered ? WrapSlow(y, h) : Wrap8(y, hv, invH);
+    }
+
+    // Bilinear taps from 64-bit loads of texel pairs (x, x + 1) of each row,
+    // x kept to w - 2 so both lie inside the row (w >= 2). Clamped: where x0
+    // itself was clamped both taps are the edge texel. Repeated: where x is
+    // the last texel, its right neighbour is the row's first.
+    [[gnu::always_inline]] inline void PairTaps(__m256i x0, __m256i y0, __m256i& a, __m256i& b, __m256i& c,
+                                                __m256i& d) const {
+        __m256i xa, ya, yb;
+        if constexpr (M == Tap::LinearClamp) {
+            xa = x0;
+            ya = Clamp8(y0, hmax);
+            yb = Clamp8(_mm256_add_epi32(y0, _mm256_set1_epi32(1)), hmax);
+        } else {
+            xa = WrapX(x0);
+            ya = WrapY(y0);
+            yb = NextWrapped(ya, hv);
+        }
+        const __m256i r0 = _mm256_mullo_epi32(ya, wv), r1 = _mm256_mullo_epi32(yb, wv);
+        const __m256i xp = Clamp8(xa, wmax2);
+        alignas(32) int k0[8], k1[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(k0), _mm256_add_epi32(r0, xp));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(k1), _mm256_add_epi32(r1, xp));
+        LoadPairs(px, k0, a, b);
+        LoadPairs(px, k1, c, d);
+        if constexpr (M == Tap::LinearClamp) {
+            const __m256i left = _mm256_cmpgt_epi32(_mm256_setzero_si256(), x0);  // x0 < 0: both x = 0
+            const __m256i right = _mm256_cmpgt_epi32(x0, wmax2);                 // x0 > w - 2: both x = w - 1
+            const __m256i a1 = _mm256_blendv_epi8(a, b, right), c1 = _mm256_blendv_epi8(c, d, right);
+            b = _mm256_blendv_epi8(b, a, left);
+            d = _mm256_blendv_epi8(d, c, left);
+            a = a1;
+            c = c1;
+        } else {
+            const __m256i last = _mm256_cmpeq_epi32(xa, wmax);  // loaded (w - 2, w - 1): a is the right one
+            if (!Vec::AllZero(last)) {
+                const __m256i a0 = a, c0 = c;
+                a = _mm256_blendv_epi8(a, b, last);
+                c = _mm256_blendv_epi8(c, d, last);
+                if (w == 2) {  // the row's first texel is the pair's left one
+                    b = _mm256_blendv_epi8(b, a0, last);
+                    d = _mm256_blendv_epi8(d, c0, last);
+                } else {
+                    b = _mm256_mask_i32gather_epi32(b, px, r0, last, 4);
+                    d = _mm256_mask_i32gather_epi32(d, px, r1, last, 4);
+                }
+            }
+        }
     }
 
     [[gnu::always_inline]] inline __m256i Next() {
@@ -163,56 +239,36 @@ struct Source {
                 x = Clamp8(x, wmax);
                 y = Clamp8(y, hmax);
             } else {
-                if (!AllIn(x, wv)) x = WrapSlow(x, w);
-                if (!AllIn(y, hv)) y = WrapSlow(y, h);
+                x = WrapX(x);
+                y = WrapY(y);
             }
             Skip();
             return Gather(x, _mm256_mullo_epi32(y, wv));
         } else {
             __m256i x0 = _mm256_srai_epi32(sv, 16), y0 = _mm256_srai_epi32(tv, 16);
-            __m256i xa, xb, ya, yb;
-            if constexpr (M == Tap::LinearClamp) {
-                if (w >= 2) {
-                    // Without gathers: the texel pair (x, x + 1) of each row is one
-                    // 64-bit load, x clamped so that both lie inside the row; where
-                    // the true x0 was clamped both taps are the edge texel.
+            __m256i a, b, c, d;
+            if (!Gathered && w >= 2) {
+                PairTaps(x0, y0, a, b, c, d);
+            } else {
+                __m256i xa, xb, ya, yb;
+                if constexpr (M == Tap::LinearClamp) {
                     const __m256i one = _mm256_set1_epi32(1);
-                    const __m256i xp = Clamp8(x0, wmax2);
+                    xa = Clamp8(x0, wmax);
+                    xb = Clamp8(_mm256_add_epi32(x0, one), wmax);
                     ya = Clamp8(y0, hmax);
                     yb = Clamp8(_mm256_add_epi32(y0, one), hmax);
-                    alignas(32) int k0[8], k1[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(k0), _mm256_add_epi32(_mm256_mullo_epi32(ya, wv), xp));
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(k1), _mm256_add_epi32(_mm256_mullo_epi32(yb, wv), xp));
-                    __m256i a, b, c, d;
-                    LoadPairs(px, k0, a, b);
-                    LoadPairs(px, k1, c, d);
-                    const __m256i left = _mm256_cmpgt_epi32(_mm256_setzero_si256(), x0);  // x0 < 0: both x = 0
-                    const __m256i right = _mm256_cmpgt_epi32(x0, wmax2);                 // x0 > w - 2: both x = w - 1
-                    const __m256i a1 = _mm256_blendv_epi8(a, b, right), c1 = _mm256_blendv_epi8(c, d, right);
-                    b = _mm256_blendv_epi8(b, a, left);
-                    d = _mm256_blendv_epi8(d, c, left);
-                    a = a1;
-                    c = c1;
-                    __m256i kx = Weight8(sv), ky = Weight8(tv);
-                    Skip();
-                    if (Vec::AllZero(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))))
-                        return _mm256_setzero_si256();  // transparent texels blend to transparent
-                    Wide8 v = LerpWide8(LerpWide8(a, b, kx), LerpWide8(c, d, kx), ky);
-                    return Pack8(v.rb, v.ag);
+                } else {
+                    xa = WrapX(x0);
+                    ya = WrapY(y0);
+                    xb = NextWrapped(xa, wv);
+                    yb = NextWrapped(ya, hv);
                 }
-                const __m256i one = _mm256_set1_epi32(1);
-                xa = Clamp8(x0, wmax);
-                xb = Clamp8(_mm256_add_epi32(x0, one), wmax);
-                ya = Clamp8(y0, hmax);
-                yb = Clamp8(_mm256_add_epi32(y0, one), hmax);
-            } else {
-                xa = AllIn(x0, wv) ? x0 : WrapSlow(x0, w);
-                ya = AllIn(y0, hv) ? y0 : WrapSlow(y0, h);
-                xb = NextWrapped(xa, wv);
-                yb = NextWrapped(ya, hv);
+                __m256i r0 = _mm256_mullo_epi32(ya, wv), r1 = _mm256_mullo_epi32(yb, wv);
+                a = Gather(xa, r0);
+                b = Gather(xb, r0);
+                c = Gather(xa, r1);
+                d = Gather(xb, r1);
             }
-            __m256i r0 = _mm256_mullo_epi32(ya, wv), r1 = _mm256_mullo_epi32(yb, wv);
-            __m256i a = Gather(xa, r0), b = Gather(xb, r0), c = Gather(xa, r1), d = Gather(xb, r1);
             __m256i kx = Weight8(sv), ky = Weight8(tv);
             Skip();
             if (Vec::AllZero(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))))
@@ -225,9 +281,23 @@ struct Source {
 
 #include "engine/render/RasterSpanKernels.inl"
 
+std::atomic<bool> gatheredTaps{false};
+
 }  // namespace
 
-SpanKernel ChooseKernelAvx2(const PreparedItem& p) { return ChooseSpanKernel(p); }
+void SetGatheredTaps(bool gathered) { gatheredTaps = gathered; }
+
+SpanKernel ChooseKernelAvx2(const PreparedItem& p) {
+    const Tap t = TapOf(p.s1, p.hasTex1);
+    if (gatheredTaps && p.item->shader == BlendShader::Default && (t == Tap::LinearClamp || t == Tap::LinearRepeat)) {
+        if (t == Tap::LinearClamp)
+            return p.whiteTint ? &DefaultKernel<Tap::LinearClamp, false, Source<Tap::LinearClamp, true>>
+                               : &DefaultKernel<Tap::LinearClamp, true, Source<Tap::LinearClamp, true>>;
+        return p.whiteTint ? &DefaultKernel<Tap::LinearRepeat, false, Source<Tap::LinearRepeat, true>>
+                           : &DefaultKernel<Tap::LinearRepeat, true, Source<Tap::LinearRepeat, true>>;
+    }
+    return ChooseSpanKernel(p);
+}
 
 #pragma GCC pop_options
 

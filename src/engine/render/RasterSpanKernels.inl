@@ -4,6 +4,7 @@
 //                AlphaZero, AlphaWeight, Mul, Lerp, Blend, LoadU, StoreU,
 //                Store; struct Tint; };
 //   template <Tap M> struct Source { Source(sampler, s, t, ds, dt); R Next(); void Skip(); };
+// (the sprite kernel takes another source type where the includer asks).
 // Every lane follows the per-pixel kernel's arithmetic exactly.
 
 using R = Vec::R;
@@ -34,17 +35,17 @@ void SolidKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
     RunSpan(row + span.x0, span.x1 - span.x0, shade);
 }
 
-template <Tap M1, bool Tinted>
+template <Tap M1, bool Tinted, class Src = Source<M1>>
 void DefaultKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
     struct Shade {
-        Source<M1> src;
+        Src src;
         Vec::Tint tint;
         R Next() {
             R c = src.Next();
             if constexpr (Tinted) c = tint(c);
             return c;
         }
-    } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt), Vec::Tint(p.tint)};
+    } shade{Src(p.s1, span.s, span.t, span.ds, span.dt), Vec::Tint(p.tint)};
     RunSpan(row + span.x0, span.x1 - span.x0, shade);
 }
 

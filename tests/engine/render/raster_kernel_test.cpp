@@ -24,13 +24,14 @@ struct Lcg {
 
 // Noisy texture with a transparent border and a half-transparent band, so
 // the skip paths and the blending both get exercised.
-std::shared_ptr<Texture2D> Noise(int w, int h, uint32_t seed, TextureFormat format = TextureFormat::RGBA32) {
+std::shared_ptr<Texture2D> Noise(int w, int h, uint32_t seed, TextureFormat format = TextureFormat::RGBA32,
+                                 bool border = true) {
     auto t = std::make_shared<Texture2D>(w, h, format);
     Lcg r{seed};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t a = 255;
-            if (x == 0 || y == 0 || x == w - 1) a = 0;
+            if (border && (x == 0 || y == 0 || x == w - 1)) a = 0;
             else if (y % 3 == 1) a = static_cast<uint8_t>(r.Next() >> 24);
             t->SetPixel32(x, y, {uint8_t(r.Next() >> 24), uint8_t(r.Next() >> 24), uint8_t(r.Next() >> 24), a});
         }
@@ -69,26 +70,35 @@ protected:
         return t;
     }
 
-    void TearDown() override { RasterDetail::SetAvx2Kernels(true); }
+    void TearDown() override {
+        RasterDetail::SetAvx2Kernels(true);
+        RasterDetail::SetGatheredTaps(false);
+    }
 
     // Draws items with the reference kernel and with the span kernels (both
-    // widths where the CPU has AVX2), and returns the largest per-channel difference.
+    // widths where the CPU has AVX2, the eight-pixel ones with pair loads and
+    // with gathered taps), and returns the largest per-channel difference.
     static int MaxDifference(const std::vector<DrawItem>& items, int threads, std::string* where = nullptr) {
         RenderTarget ref = Background();
         Rasterizer a(1);
         a.SetReferenceKernel(true);
         a.DrawBatch(ref, items);
         int worst = 0;
-        for (bool wide : {false, true}) {
+        for (int mode = 0; mode < 3; ++mode) {
+            const bool wide = mode > 0;
             if (wide && !RasterDetail::Avx2Kernels()) continue;
             RasterDetail::SetAvx2Kernels(wide);
+            RasterDetail::SetGatheredTaps(mode == 2);
             RenderTarget fast = Background();
             Rasterizer rz(threads);
             rz.SetMinParallelWork(0);  // small targets too go through the workers
             rz.DrawBatch(fast, items);
-            worst = std::max(worst, Compare(ref, fast, where));
+            int d = Compare(ref, fast, where);
+            if (d > worst && where) *where += " mode " + std::to_string(mode);
+            worst = std::max(worst, d);
         }
         RasterDetail::SetAvx2Kernels(true);
+        RasterDetail::SetGatheredTaps(false);
         return worst;
     }
 
@@ -183,6 +193,45 @@ TEST_F(RasterKernelTest, ExtremeCoordinatesStayInsideTheTexture) {
         for (auto& it : items) it.texture = tex.get();
         EXPECT_EQ(MaxDifference(items, 1), 0) << "repeat " << repeat;
     }
+}
+
+TEST_F(RasterKernelTest, RepeatedTexturesWrapLikeThePerPixelKernel) {
+    // Widths 1 and 2 and odd ones; texel coordinates inside one texel, a few
+    // tiles either side, far below zero, past the fixed-point range (the
+    // coordinate overflows within the span) and many tiles a pixel; steps that
+    // cross the right edge inside a group of pixels, magnified and minified.
+    const int sizes[][2] = {{1, 1}, {1, 5}, {2, 1}, {2, 3}, {3, 2}, {5, 3}, {7, 9}, {33, 17}};
+    const float ranges[][2] = {{0.2f, 0.9f},        {-3.6f, 9.3f},        {-700.3f, -650.9f},
+                               {29950.0f, 36000.0f}, {-29950.0f, -36000.0f}, {-5000.0f, 5000.0f}};
+    auto mask = Noise(6, 5, 31, TextureFormat::RGBA32, false);
+    Lcg r{123};
+    for (const auto& size : sizes)
+        for (bool bilinear : {true, false}) {
+            auto tex = Noise(size[0], size[1], 17 + size[0] * 8 + size[1], TextureFormat::RGBA32, false);
+            for (Texture2D* t : {tex.get(), mask.get()}) {
+                t->wrapMode = TextureWrapMode::Repeat;
+                t->filterMode = bilinear ? FilterMode::Bilinear : FilterMode::Point;
+            }
+            std::vector<DrawItem> items;
+            int i = 0;
+            for (const auto& range : ranges)
+                for (float angle : {0.0f, 0.7f, 3.1f}) {
+                    // uv from texel coordinates: texel = u * w - 0.5
+                    const float u0 = (range[0] + 0.5f) / size[0], u1 = (range[1] + 0.5f) / size[0];
+                    DrawItem it = Quad(r.Range(10, W - 10), r.Range(10, H - 10), 12 + r.Unit() * 50,
+                                       6 + r.Unit() * 30, angle, u0, u1);
+                    it.texture = tex.get();
+                    it.shader = i % 5 == 3 ? BlendShader::Reveal : (i % 5 == 4 ? BlendShader::Morph : BlendShader::Default);
+                    if (it.shader != BlendShader::Default) it.texture2 = mask.get();
+                    it.tint = i % 2 ? Color::white() : Color{0.9f, 0.5f, 0.7f, 0.8f};
+                    it.param = 0.4f;
+                    items.push_back(it);
+                    ++i;
+                }
+            std::string where;
+            EXPECT_EQ(MaxDifference(items, 1, &where), 0)
+                << size[0] << "x" << size[1] << " bilinear " << bilinear << " at " << where;
+        }
 }
 
 TEST_F(RasterKernelTest, PolygonsCoverTheSameRowsAndColumns) {
