@@ -56,6 +56,8 @@ public:
     void SetEnabled(bool value);
     // Object active in hierarchy and component enabled.
     bool isActiveAndEnabled() const { return _activated; }
+    // Destroy was called on the component; freed at the end of the frame.
+    bool isDestroyPending() const { return _destroyPending; }
     bool started() const { return _started; }
 
     template <class T> T* GetComponent() const;

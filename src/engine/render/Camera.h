@@ -18,6 +18,10 @@ struct Affine2D {
 class Camera final : public Component {
 public:
     ENGINE_CLONEABLE(Camera)
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+
     float orthographicSize = 5.0f;
     bool orthographic = true;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -40,6 +44,10 @@ public:
     // Active camera tagged "MainCamera", else the first active camera; null when none.
     static Camera* main();
     static std::vector<Camera*> allCameras();  // active, by depth
+    // The enabled cameras of active objects in the loaded scenes, in scene
+    // order then hierarchy order: what a walk over every object of the scenes
+    // finds, answered from the cameras that exist.
+    static std::vector<Camera*> activeCameras();
 };
 
 }  // namespace Engine
