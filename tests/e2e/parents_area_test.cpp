@@ -4,7 +4,7 @@
 // the page reaches the app as "login" and the app's answer reaches the page;
 // the same page on another origin sends "close" and is ignored.
 // Needs a display (./run test gives it Xvfb); skipped, with the reason, only
-// where the browser cannot start. LUMO_SCREENSHOT_DIR keeps a frame of the window.
+// where the browser cannot start (a missing browser module fails). LUMO_SCREENSHOT_DIR keeps a frame of the window.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include "engine/util/Crypto.h"
 #include "engine/util/JsonRecord.h"
 #include "engine/util/Log.h"
+#include "engine/webview/WebKitView.h"
 #include "engine/webview/WebView.h"
 #include "engine/window/Display.h"
 #include "online/CloudEnvironments.h"
@@ -48,7 +49,11 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the parents' area needs one";
         std::string reason;
-        if (!Engine::WebView::IsAvailable(&reason)) GTEST_SKIP() << "the browser cannot start here: " << reason;
+        if (!Engine::WebView::IsAvailable(&reason)) {
+            // A module that was not built or not put beside the program is a fault of the build, not of the machine.
+            if (!Engine::WebKitView::IsModuleLoaded()) FAIL() << reason;
+            GTEST_SKIP() << "the browser cannot start here: " << reason;
+        }
         device = fs::temp_directory_path() / ("lumo_parents_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
         passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(32));

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 std::string Binary() { return std::string(LUMO_BINARY_DIR) + "/lumo-letters"; }
 
-int RunApp(const std::string& args) {
-    std::string cmd = "'";
+int RunApp(const std::string& args, const std::string& environment = "") {
+    std::string cmd = environment + "'";
     cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -184,4 +184,24 @@ TEST_F(StartupE2E, SceneMapLoopingBackToStartUpIsRefused) {
         ASSERT_EQ(RunRaw("--headless --frames 120 --assets '" + assets.string() + "' --device '" + device.string() + "'"), 0);
         EXPECT_EQ(ReadPref(Store(), "lumocore_app_launch"), 1);
     }
+}
+
+// The browser (WebKitGTK and GTK) and the video decoder (FFmpeg) are opened at
+// their first use: a headless start up to scene 1 loads none of their libraries.
+TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserNorVideoLibraries) {
+    const fs::path trace = device / "ld";
+    fs::create_directories(device);
+    ASSERT_EQ(RunApp("--headless --frames 3 --device '" + device.string() + "'",
+                     "LD_DEBUG=libs LD_DEBUG_OUTPUT='" + trace.string() + "' "),
+              0);
+    std::string loaded;
+    for (const auto& entry : fs::directory_iterator(device))
+        if (entry.path().filename().string().rfind("ld.", 0) == 0) {
+            std::ifstream in(entry.path());
+            loaded.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    ASSERT_NE(loaded.find("calling init: "), std::string::npos) << "the loader wrote no trace";
+    ASSERT_NE(loaded.find("libSDL2"), std::string::npos);
+    for (const char* library : {"libgtk-3.so", "libwebkit2gtk", "libjavascriptcoregtk", "lumo-webkit.so", "libavformat", "libavcodec"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }

@@ -2,10 +2,13 @@
 // server check before the page, reloads and the canvas scale.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ParentsFixture.h"
 #include "android/Intent.h"
 #include "core/GameSettings.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/webview/WebKitView.h"
 #include "online/JWTService.h"
 #include "parents/ReactScreenScaler.h"
 
@@ -315,6 +318,21 @@ TEST_F(ForParentsArea, WithoutABrowserTheDeviceIsUnsupported) {
     ASSERT_TRUE(PumpUntil([this] { return !messages.empty(); }, 600));
     EXPECT_EQ(messages[0].text, "Unsupported Device");
     EXPECT_TRUE(Log().ContainsSubstring("The parents' area needs a display"));
+}
+
+// The real browser's module missing (a broken install): the same path, with the loader's reason logged.
+TEST_F(ForParentsArea, WithoutTheBrowserModuleTheDeviceIsUnsupported) {
+    Engine::WebView::factory = {};
+    const std::string missing = (std::filesystem::temp_directory_path() / "lumo-no-such-dir" / "lumo-webkit.so").string();
+    Engine::WebKitView::SetModulePathForTests(missing);
+    OpenArea(false, false);
+    const bool shown = PumpUntil([this] { return !messages.empty(); }, 600);
+    Engine::WebKitView::SetModulePathForTests("");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(messages[0].text, "Unsupported Device");
+    EXPECT_FALSE(Engine::WebKitView::IsModuleLoaded());
+    EXPECT_TRUE(Log().ContainsSubstring("WebView: the browser module cannot be loaded: " + missing));
+    EXPECT_TRUE(Log().ContainsSubstring("The parents' area needs a display to show its page (the browser module cannot be loaded"));
 }
 
 // ---------------------------------------------------------------- canvas scale

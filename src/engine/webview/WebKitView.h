@@ -1,8 +1,8 @@
 #pragma once
-// WebKitGTK behind Engine::WebView. GTK lives on the main thread beside SDL:
-// while a view exists, the Messages phase of every frame iterates GTK's main
-// context (without blocking), so the browser's signals arrive between two
-// frames and its callbacks run in frame order like any other message.
+// WebKitGTK behind Engine::WebView. The browser lives in a module of ours,
+// lumo-webkit.so beside the executable, opened at the first call here that
+// needs it (a headless run or one that never shows a page loads no GTK at all).
+// A module that cannot be opened makes the browser unavailable, with its reason.
 #include <memory>
 #include <string>
 
@@ -17,6 +17,12 @@ public:
     static void WaitForActivity(int ms);
     // Views alive now.
     static int LiveViews();
+    // Whether the module has been opened (tests: nothing opens it before a page is asked for).
+    static bool IsModuleLoaded();
+
+    // Where the module is looked for: beside the executable. Tests may point
+    // elsewhere before the first use; an earlier failed attempt is then forgotten.
+    static void SetModulePathForTests(const std::string& path);
 };
 
 }  // namespace Engine

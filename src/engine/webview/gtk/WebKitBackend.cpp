@@ -1,0 +1,529 @@
+// The WebKitGTK back end of Engine::WebView, built as the module lumo-webkit.so
+// that the app opens at its first web view (engine/webview/WebKitView.cpp).
+// GTK lives on the main thread beside SDL: while a view exists, the Messages
+// phase of every frame iterates GTK's main context (without blocking), so the
+// browser's signals arrive between two frames and its callbacks run in frame
+// order like any other message. Everything of the engine comes through the Host.
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/webview/WebKitModule.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* BRIDGE_WORLD = "lumo-bridge";
+constexpr const char* BRIDGE_HANDLER = "lumo";
+
+// Runs in its own script world, in the top frame only: the page cannot touch
+// it, and frames of other origins cannot make it speak for the page.
+constexpr const char* RELAY_SCRIPT = R"JS(
+(function () {
+  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumo;
+  if (!handler) return;
+  function send(text) {
+    handler.postMessage({origin: window.location.origin, text: String(text)});
+  }
+  window.__lumoSend = send;
+  window.addEventListener('message', function (e) {
+    if (e.source !== window || e.origin !== window.location.origin) return;
+    var d = e.data;
+    if (!d || typeof d !== 'object' || typeof d.lumoApp !== 'string') return;
+    send(d.lumoApp);
+  });
+})();
+)JS";
+
+class View;
+uint64_t g_nextViewId = 0;
+const WebKitModule::Host* g_host = nullptr;
+
+struct Global {
+    bool triedInit = false;
+    bool initOk = false;
+    std::string reason;
+    std::vector<View*> live;
+    std::map<std::string, WebKitWebContext*> contexts;  // one per data folder, for the whole run
+};
+Global& G() {
+    static Global g;
+    return g;
+}
+
+void Pump();
+
+bool Init(std::string* reason) {
+    Global& g = G();
+    if (!g.triedInit) {
+        g.triedInit = true;
+        const char* x = std::getenv("DISPLAY");
+        const char* wl = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wl || !*wl)) {
+            g.reason = "no display";
+        } else if (!gtk_init_check(nullptr, nullptr)) {
+            g.reason = "GTK cannot open the display";
+        } else {
+            g.initOk = true;
+            g_host->registerPump(Pump);
+        }
+    }
+    if (!g.initOk && reason) *reason = g.reason;
+    return g.initOk;
+}
+
+WebKitWebContext* ContextFor(const std::string& dataDirectory) {
+    Global& g = G();
+    auto it = g.contexts.find(dataDirectory);
+    if (it != g.contexts.end()) return it->second;
+    WebKitWebContext* context = nullptr;
+    if (dataDirectory.empty()) {
+        context = webkit_web_context_get_default();
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDirectory, ec);
+        const std::string cache = (std::filesystem::path(dataDirectory) / "cache").string();
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", dataDirectory.c_str(),
+                                                                         "base-cache-directory", cache.c_str(), nullptr);
+        context = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+    }
+    g.contexts[dataDirectory] = context;
+    return context;
+}
+
+// The error texts of Android's web view ("code\tnet::ERR_NAME\turl"), which the
+// app's error handling reads.
+std::string ErrorText(const GError* error, const char* uri) {
+    std::string name = "ERR_FAILED";
+    int code = -1;
+    if (error) {
+        if (error->domain == G_RESOLVER_ERROR) {
+            name = "ERR_NAME_NOT_RESOLVED";
+            code = -2;
+        } else if (error->domain == G_IO_ERROR) {
+            switch (error->code) {
+            case G_IO_ERROR_CONNECTION_REFUSED: name = "ERR_CONNECTION_REFUSED"; code = -6; break;
+            case G_IO_ERROR_HOST_UNREACHABLE: name = "ERR_ADDRESS_UNREACHABLE"; code = -2; break;
+            case G_IO_ERROR_NETWORK_UNREACHABLE: name = "ERR_INTERNET_DISCONNECTED"; code = -2; break;
+            case G_IO_ERROR_TIMED_OUT: name = "ERR_TIMED_OUT"; code = -8; break;
+            default: break;
+            }
+        } else if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) {
+            name = "ERR_UNKNOWN_URL_SCHEME";
+            code = -10;
+        } else if (error->domain == WEBKIT_POLICY_ERROR) {
+            name = "ERR_BLOCKED_BY_CLIENT";
+            code = -20;
+        }
+    }
+    return std::to_string(code) + "\tnet::" + name + "\t" + (uri ? uri : "") + (error && error->message ? std::string(" ") + error->message : "");
+}
+
+class View final : public WebView {
+public:
+    View(const Options& options, Callbacks callbacks) : _callbacks(std::move(callbacks)), _bottomInset(options.bottomInset) {
+        _content = webkit_user_content_manager_new();
+        g_signal_connect(_content, "script-message-received::lumo", G_CALLBACK(OnScriptMessage), this);
+        webkit_user_content_manager_register_script_message_handler_in_world(_content, BRIDGE_HANDLER, BRIDGE_WORLD);
+        WebKitUserScript* relay = webkit_user_script_new_for_world(RELAY_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD,
+                                                                   nullptr, nullptr);
+        webkit_user_content_manager_add_script(_content, relay);
+        webkit_user_script_unref(relay);
+
+        _view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ContextFor(options.dataDirectory),
+                                             "user-content-manager", _content, nullptr));
+        g_object_ref_sink(_view);
+        WebKitSettings* settings = webkit_web_view_get_settings(_view);
+        webkit_settings_set_zoom_text_only(settings, TRUE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        if (!options.userAgent.empty()) webkit_settings_set_user_agent(settings, options.userAgent.c_str());
+        if (!options.transparent) {
+            GdkRGBA white{1, 1, 1, 1};
+            webkit_web_view_set_background_color(_view, &white);
+        }
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", options.forceDark ? TRUE : FALSE, nullptr);
+
+        g_signal_connect(_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+        g_signal_connect(_view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
+        g_signal_connect(_view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+
+        _window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(_window);
+        gtk_window_set_title(GTK_WINDOW(_window), "lumo-letters parents");
+        gtk_window_set_decorated(GTK_WINDOW(_window), FALSE);
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(_window), TRUE);
+        gtk_window_set_type_hint(GTK_WINDOW(_window), GDK_WINDOW_TYPE_HINT_DIALOG);
+        gtk_container_add(GTK_CONTAINER(_window), GTK_WIDGET(_view));
+        g_signal_connect(_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+        g_signal_connect(_window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+        gtk_widget_show(GTK_WIDGET(_view));
+        Place();
+        G().live.push_back(this);
+    }
+
+    ~View() override {
+        auto& live = G().live;
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        g_signal_handlers_disconnect_by_data(_view, this);
+        g_signal_handlers_disconnect_by_data(_content, this);
+        g_signal_handlers_disconnect_by_data(_window, this);
+        for (GObject* resource : _resources) {
+            g_signal_handlers_disconnect_by_data(resource, this);
+            g_object_weak_unref(resource, OnResourceGone, this);
+        }
+        webkit_web_view_stop_loading(_view);
+        webkit_user_content_manager_unregister_script_message_handler_in_world(_content, BRIDGE_HANDLER, BRIDGE_WORLD);
+        gtk_widget_destroy(_window);
+        g_object_unref(_window);
+        g_object_unref(_view);
+        g_object_unref(_content);
+    }
+
+    void Load(const std::string& url) override {
+        _appLoad = url;
+        webkit_web_view_load_uri(_view, url.c_str());
+    }
+
+    void SetVisibility(bool visible) override {
+        _visible = visible;
+        if (visible) {
+            Place();
+            gtk_widget_show(_window);
+            FollowAppWindow();
+        } else {
+            gtk_widget_hide(_window);
+        }
+    }
+    bool IsVisible() const override { return _visible; }
+
+    void EvaluateJS(const std::string& script, std::function<void(const std::string&)> onResult) override {
+        if (!onResult) {
+            webkit_web_view_evaluate_javascript(_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                                nullptr, nullptr, nullptr);
+            return;
+        }
+        // The answer may come after this view is gone: it finds its view by id among the live ones.
+        auto* pending = new PendingScript{_id, std::move(onResult)};
+        webkit_web_view_evaluate_javascript(_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, OnScriptDone, pending);
+    }
+    void EvaluateBridgeJS(const std::string& script) override {
+        webkit_web_view_evaluate_javascript(_view, script.c_str(), static_cast<gssize>(script.size()), BRIDGE_WORLD,
+                                            nullptr, nullptr, nullptr, nullptr);
+    }
+
+    void ClearCache() override {
+        WebKitWebContext* context = webkit_web_view_get_context(_view);
+        webkit_web_context_clear_cache(context);
+        WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
+        webkit_website_data_manager_clear(
+            data, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE), 0,
+            nullptr, nullptr, nullptr);
+    }
+
+    void SetTextZoom(int percent) override { webkit_web_view_set_zoom_level(_view, std::max(1, percent) / 100.0); }
+
+    std::string Url() const override {
+        const char* uri = webkit_web_view_get_uri(_view);
+        return uri ? uri : "";
+    }
+
+    // Keeps the view over the app window's frame as the window moves or the frame turns.
+    void Place() {
+        Display::FramePlacement p;
+        if (g_host->framePlacement(p)) {
+            _x11Parent = p.x11Window;
+        } else {
+            // No window of the app: a portrait frame of the screen's shape, at most 90 % of the desktop's height.
+            GdkRectangle area{0, 0, 1280, 720};
+            if (GdkDisplay* display = gdk_display_get_default())
+                if (GdkMonitor* monitor = gdk_display_get_primary_monitor(display) ? gdk_display_get_primary_monitor(display)
+                                                                                  : gdk_display_get_monitor(display, 0))
+                    gdk_monitor_get_workarea(monitor, &area);
+            const int fw = std::max(1, g_host->screenWidth()), fh = std::max(1, g_host->screenHeight());
+            const double scale = std::min(area.width * 0.9 / fw, area.height * 0.9 / fh);
+            p.width = std::max(1, int(fw * scale));
+            p.height = std::max(1, int(fh * scale));
+            p.x = area.x + (area.width - p.width) / 2;
+            p.y = area.y + (area.height - p.height) / 2;
+        }
+        p.height = std::max(1, p.height - static_cast<int>(p.height * std::clamp(_bottomInset, 0.0f, 0.9f)));
+        if (p.x == _placed.x && p.y == _placed.y && p.width == _placed.width && p.height == _placed.height) return;
+        _placed = p;
+        gtk_window_move(GTK_WINDOW(_window), p.x, p.y);
+        gtk_window_resize(GTK_WINDOW(_window), p.width, p.height);
+        gtk_widget_set_size_request(GTK_WIDGET(_view), p.width, p.height);
+    }
+
+    void Dispatch() {
+        if (_visible) Place();
+        // Each event may destroy this view: stop as soon as it is gone.
+        while (!_events.empty()) {
+            auto event = std::move(_events.front());
+            _events.erase(_events.begin());
+            View* self = this;
+            event();
+            auto& live = G().live;
+            if (std::find(live.begin(), live.end(), self) == live.end()) return;
+        }
+    }
+
+private:
+    // The window manager keeps the view above the app's window.
+    void FollowAppWindow() {
+#ifdef GDK_WINDOWING_X11
+        if (!_x11Parent || _transientSet) return;
+        GdkDisplay* display = gdk_display_get_default();
+        GdkWindow* own = gtk_widget_get_window(_window);
+        if (!display || !own || !GDK_IS_X11_DISPLAY(display)) return;
+        if (GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, _x11Parent)) {
+            gdk_window_set_transient_for(own, parent);
+            g_object_unref(parent);
+            _transientSet = true;
+        }
+#endif
+    }
+
+    void Queue(std::function<void()> event) { _events.push_back(std::move(event)); }
+
+    struct PendingScript {
+        uint64_t viewId;
+        std::function<void(const std::string&)> onResult;
+    };
+    static void OnScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::string text;
+        if (value) {
+            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                gchar* raw = jsc_value_to_string(value);
+                text = raw ? raw : "";
+                g_free(raw);
+            }
+            g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        for (View* view : G().live)
+            if (view->_id == pending->viewId) {
+                view->Queue([cb = std::move(pending->onResult), text] { cb(text); });
+                return;
+            }
+    }
+
+    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        // {origin, text} from the relay; anything else is not ours.
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        std::string origin, text;
+        if (!ReadEnvelope(value, origin, text)) {
+            g_host->warning("WebView: a bridge message that is not the relay's was dropped");
+            return;
+        }
+        // The relay's origin must be the top frame's as the browser knows it.
+        const std::string viewOrigin = g_host->originOf(self->Url());
+        if (origin.empty() || origin != viewOrigin) {
+            g_host->warning("WebView: a message from origin[" + origin + "] that is not the page's [" + viewOrigin + "] was dropped");
+            return;
+        }
+        self->Queue([self, message = text, origin] {
+            if (self->_callbacks.onMessage) self->_callbacks.onMessage(message, origin);
+        });
+    }
+
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        const char* uri = webkit_web_view_get_uri(view);
+        std::string url = uri ? uri : "";
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->_failed = false;
+            self->Queue([self, url] {
+                if (self->_callbacks.onStarted) self->_callbacks.onStarted(url);
+            });
+        } else if (event == WEBKIT_LOAD_FINISHED && !self->_failed) {
+            self->Queue([self, url] {
+                if (self->_callbacks.onLoaded) self->_callbacks.onLoaded(url);
+            });
+        }
+    }
+
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        // A load we stopped ourselves (a refused navigation, a new load) is no failure.
+        if (error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return FALSE;
+        if (error && error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+            return FALSE;
+        self->_failed = true;
+        std::string text = ErrorText(error, uri);
+        self->Queue([self, text] {
+            if (self->_callbacks.onError) self->_callbacks.onError(text);
+        });
+        return TRUE;  // no error page of the browser's own
+    }
+
+    static void OnResourceFinished(WebKitWebResource* resource, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+        const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        if (status < 400) return;
+        const char* uri = webkit_web_resource_get_uri(resource);
+        std::string text = std::to_string(status) + " " + (uri ? uri : "");
+        self->Queue([self, text] {
+            if (self->_callbacks.onHttpError) self->_callbacks.onHttpError(text);
+        });
+    }
+
+    static void OnResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer data) {
+        g_signal_connect(resource, "finished", G_CALLBACK(OnResourceFinished), data);
+        static_cast<View*>(data)->_resources.push_back(G_OBJECT(resource));
+        g_object_weak_ref(G_OBJECT(resource), OnResourceGone, data);
+    }
+    static void OnResourceGone(gpointer data, GObject* resource) {
+        auto& list = static_cast<View*>(data)->_resources;
+        list.erase(std::remove(list.begin(), list.end(), resource), list.end());
+    }
+
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        Navigation navigation;
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        navigation.url = uri ? uri : "";
+        navigation.isUserGesture = webkit_navigation_action_is_user_gesture(action);
+        navigation.isNewWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        // Pages of the app's own (about:blank, data of a load we started) load as they are.
+        NavigationDecision answer = NavigationDecision::Load;
+        const bool appLoad = !navigation.isNewWindow && !self->_appLoad.empty() && navigation.url == self->_appLoad &&
+                             webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
+        if (appLoad)
+            self->_appLoad.clear();
+        else if (self->_callbacks.decideNavigation)
+            answer = self->_callbacks.decideNavigation(navigation);
+        if (navigation.isNewWindow) answer = NavigationDecision::Refuse;
+        if (answer == NavigationDecision::Load) {
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        webkit_policy_decision_ignore(decision);
+        self->Queue([self, navigation] {
+            if (self->_callbacks.onHooked) self->_callbacks.onHooked(navigation);
+        });
+        return TRUE;
+    }
+
+    static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        std::string text = std::string("-1\tnet::ERR_FAILED\t") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "the page's process crashed"
+                                                                                                      : "the page's process ended");
+        self->_failed = true;
+        self->Queue([self, text] {
+            if (self->_callbacks.onError) self->_callbacks.onError(text);
+        });
+    }
+
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+        // Escape in the page is the device's back key, as in the app's window.
+        if (event->keyval == GDK_KEY_Escape) {
+            g_host->queueBackKey();
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // The relay's envelope, read in the page's own script context.
+    static bool ReadEnvelope(JSCValue* value, std::string& origin, std::string& text) {
+        if (!value || !jsc_value_is_object(value)) return false;
+        JSCValue* o = jsc_value_object_get_property(value, "origin");
+        JSCValue* t = jsc_value_object_get_property(value, "text");
+        bool ok = o && t && jsc_value_is_string(o) && jsc_value_is_string(t);
+        if (ok) {
+            gchar* os = jsc_value_to_string(o);
+            gchar* ts = jsc_value_to_string(t);
+            origin = os ? os : "";
+            text = ts ? ts : "";
+            g_free(os);
+            g_free(ts);
+        }
+        if (o) g_object_unref(o);
+        if (t) g_object_unref(t);
+        return ok;
+    }
+
+    Callbacks _callbacks;
+    float _bottomInset = 0;
+    uint64_t _id = ++g_nextViewId;
+    std::string _appLoad;
+    WebKitUserContentManager* _content = nullptr;
+    WebKitWebView* _view = nullptr;
+    GtkWidget* _window = nullptr;
+    std::vector<std::function<void()>> _events;
+    std::vector<GObject*> _resources;
+    Display::FramePlacement _placed{-1, -1, -1, -1, 0};
+    unsigned long _x11Parent = 0;
+    bool _transientSet = false;
+    bool _visible = false;
+    bool _failed = false;
+};
+
+void Pump() {
+    Global& g = G();
+    if (!g.initOk) return;
+    // Whatever GTK has ready now, without waiting; a bound keeps a busy page from holding the frame.
+    for (int i = 0; i < 200 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    std::vector<View*> views = g.live;
+    for (View* view : views)
+        if (std::find(g.live.begin(), g.live.end(), view) != g.live.end()) view->Dispatch();
+}
+
+bool IsAvailable(std::string* reason) { return Init(reason); }
+
+std::unique_ptr<WebView> Create(const WebView::Options& options, WebView::Callbacks callbacks) {
+    std::string reason;
+    if (!Init(&reason)) {
+        g_host->error("WebView: no browser here (" + reason + ")");
+        return nullptr;
+    }
+    return std::make_unique<View>(options, std::move(callbacks));
+}
+
+void WaitForActivity(int ms) {
+    if (!G().initOk) return;
+    guint timer = g_timeout_add(static_cast<guint>(std::max(1, ms)), [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    // The timer may still be pending when something else woke the loop.
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, timer)) g_source_destroy(source);
+}
+
+int LiveViews() { return static_cast<int>(G().live.size()); }
+
+constexpr WebKitModule::Backend BACKEND{IsAvailable, Create, WaitForActivity, LiveViews};
+
+}  // namespace
+
+}  // namespace Engine
+
+extern "C" __attribute__((visibility("default"))) const Engine::WebKitModule::Backend* lumo_webkit_backend(
+    const Engine::WebKitModule::Shape& shape, const Engine::WebKitModule::Host* host) {
+    if (!(shape == Engine::WebKitModule::Shape{}) || !host) return nullptr;
+    Engine::g_host = host;
+    return &Engine::BACKEND;
+}
