@@ -186,9 +186,10 @@ TEST_F(StartupE2E, SceneMapLoopingBackToStartUpIsRefused) {
     }
 }
 
-// The browser (WebKitGTK and GTK) and the video decoder (FFmpeg) are opened at
-// their first use: a headless start up to scene 1 loads none of their libraries.
-TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserNorVideoLibraries) {
+// The browser (WebKitGTK and GTK), the video decoder (FFmpeg) and the network
+// library (libcurl, opened by the network thread at the first request) are
+// opened at their first use: a headless start that sends nothing loads none of them.
+TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserVideoNorNetworkLibraries) {
     const fs::path trace = device / "ld";
     fs::create_directories(device);
     ASSERT_EQ(RunApp("--headless --frames 3 --device '" + device.string() + "'",
@@ -202,6 +203,7 @@ TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserNorVideoLibraries) {
         }
     ASSERT_NE(loaded.find("calling init: "), std::string::npos) << "the loader wrote no trace";
     ASSERT_NE(loaded.find("libSDL2"), std::string::npos);
-    for (const char* library : {"libgtk-3.so", "libwebkit2gtk", "libjavascriptcoregtk", "lumo-webkit.so", "libavformat", "libavcodec"})
+    for (const char* library : {"libgtk-3.so", "libwebkit2gtk", "libjavascriptcoregtk", "lumo-webkit.so", "libavformat", "libavcodec",
+                                "libcurl"})
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }

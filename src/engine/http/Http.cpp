@@ -1,7 +1,5 @@
 #include "engine/http/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/http/CurlLibrary.h"
 #include "engine/util/Log.h"
 
 namespace Engine::Http {
@@ -71,9 +70,17 @@ public:
         request.onProgress = nullptr;  // runs on the main thread only, from _live
         job->request = std::move(request);
         std::lock_guard lock(_mutex);
+        if (!_loadError.empty()) {
+            // Without the network library every request fails at once, as one without a network would.
+            Result result;
+            result.networkError = true;
+            result.error = _loadError;
+            Application::Post([id, r = std::move(result)]() mutable { Client::Get().Deliver(id, std::move(r)); });
+            return id;
+        }
         StartThreadLocked();
         _incoming.push_back(std::move(job));
-        curl_multi_wakeup(_multi);
+        WakeLocked();
         return id;
     }
 
@@ -83,9 +90,9 @@ public:
             _live.erase(id);
         }
         std::lock_guard lock(_mutex);
-        if (!_multi) return;
+        if (!_started) return;
         _cancels.push_back(id);
-        curl_multi_wakeup(_multi);
+        WakeLocked();
     }
 
     void CancelAll() {
@@ -96,9 +103,9 @@ public:
             _live.clear();
         }
         std::lock_guard lock(_mutex);
-        if (!_multi) return;
+        if (!_started) return;
         _cancels.insert(_cancels.end(), ids.begin(), ids.end());
-        curl_multi_wakeup(_multi);
+        WakeLocked();
     }
 
     size_t InFlight() {
@@ -117,15 +124,16 @@ public:
         std::thread thread;
         {
             std::lock_guard lock(_mutex);
-            if (!_multi) return;
+            if (!_started) return;
             _stop = true;
-            curl_multi_wakeup(_multi);
+            WakeLocked();
             thread = std::move(_thread);
         }
         if (thread.joinable()) thread.join();
         std::lock_guard lock(_mutex);
-        curl_multi_cleanup(_multi);
+        if (_multi) _curl->multi_cleanup(_multi);
         _multi = nullptr;
+        _started = false;
         _stop = false;
         _incoming.clear();
         _cancels.clear();
@@ -164,14 +172,46 @@ public:
     }
 
 private:
-    Client() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    Client() = default;
 
     void StartThreadLocked() {
-        if (_multi) return;
-        _multi = curl_multi_init();
-        // Further requests to a host wait for one of its connections, which are reused.
-        curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+        if (_started) return;
+        _started = true;
         _thread = std::thread([this] { Run(); });
+    }
+
+    // The thread polls from the moment its multi handle exists; before that it has not looked yet.
+    void WakeLocked() {
+        if (_multi) _curl->multi_wakeup(_multi);
+    }
+
+    // On the network thread: libcurl is opened here, so the first request's caller does not wait for it.
+    bool OpenLibrary() {
+        std::string error;
+        const Curl::Api* curl = Curl::Load(&error);
+        std::vector<std::unique_ptr<Job>> failed;
+        {
+            std::lock_guard lock(_mutex);
+            if (curl) {
+                _curl = curl;
+                _multi = curl->multi_init();
+                // Further requests to a host wait for one of its connections, which are reused.
+                if (_multi) curl->multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+                else error = "the network library cannot make a transfer list";
+            }
+            if (!_multi) {
+                _loadError = error;
+                failed.swap(_incoming);
+                _cancels.clear();
+            }
+        }
+        if (_multi) return true;
+        Log::Error("Http: " + error);
+        for (auto& job : failed) {
+            std::snprintf(job->errorBuffer, sizeof job->errorBuffer, "%s", error.c_str());
+            Finish(std::move(job), CURLE_FAILED_INIT);
+        }
+        return false;
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -219,44 +259,44 @@ private:
 
     bool Setup(Job& job) {
         Request& r = job.request;
-        job.easy = curl_easy_init();
+        job.easy = _curl->easy_init();
         if (!job.easy) return false;
         CURL* e = job.easy;
-        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, r.connectTimeoutMs));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, r.totalTimeoutMs));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Client::OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Client::OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Client::OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
+        _curl->easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        _curl->easy_setopt(e, CURLOPT_PRIVATE, &job);
+        _curl->easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
+        _curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        _curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        _curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        _curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+        _curl->easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        _curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, r.connectTimeoutMs));
+        _curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, r.totalTimeoutMs));
+        _curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Client::OnBody);
+        _curl->easy_setopt(e, CURLOPT_WRITEDATA, &job);
+        _curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Client::OnHeader);
+        _curl->easy_setopt(e, CURLOPT_HEADERDATA, &job);
+        _curl->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        _curl->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Client::OnProgress);
+        _curl->easy_setopt(e, CURLOPT_XFERINFODATA, &job);
         switch (r.method) {
-            case Method::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-            case Method::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+            case Method::Get: _curl->easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+            case Method::Head: _curl->easy_setopt(e, CURLOPT_NOBODY, 1L); break;
             case Method::Post: {
                 std::string data = r.form.empty() ? r.body : EncodeForm(r.form);
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
-                curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, data.c_str());
+                _curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
+                _curl->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, data.c_str());
                 std::string type = !r.form.empty() ? "application/x-www-form-urlencoded"
                                    : r.contentType.empty() ? "application/octet-stream" : r.contentType;
-                job.headerList = curl_slist_append(job.headerList, ("Content-Type: " + type).c_str());
+                job.headerList = _curl->slist_append(job.headerList, ("Content-Type: " + type).c_str());
                 break;
             }
         }
         for (const auto& [name, value] : r.headers)
-            job.headerList = curl_slist_append(job.headerList, (name + ": " + value).c_str());
-        if (job.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
+            job.headerList = _curl->slist_append(job.headerList, (name + ": " + value).c_str());
+        if (job.headerList) _curl->easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
         if (!r.downloadFile.empty()) {
             job.partPath = r.downloadFile + ".part";
             job.file = std::fopen(job.partPath.c_str(), "wb");
@@ -268,10 +308,10 @@ private:
         return true;
     }
 
-    static void Release(Job& job) {
-        if (job.easy) curl_easy_cleanup(job.easy);
+    void Release(Job& job) {
+        if (job.easy) _curl->easy_cleanup(job.easy);
         job.easy = nullptr;
-        if (job.headerList) curl_slist_free_all(job.headerList);
+        if (job.headerList) _curl->slist_free_all(job.headerList);
         job.headerList = nullptr;
         if (job.file) {
             std::fclose(job.file);
@@ -290,9 +330,9 @@ private:
             else if (job->errorBuffer[0])
                 result.error = job->errorBuffer;
             else
-                result.error = curl_easy_strerror(code);
+                result.error = _curl->easy_strerror(code);
         } else {
-            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &result.status);
+            _curl->easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &result.status);
             if (result.status >= 400) result.error = "HTTP/1.1 " + std::to_string(result.status);
         }
         result.headers = std::move(job->headers);
@@ -316,7 +356,7 @@ private:
             result.hasBody = !job->body.empty();
             result.body = std::move(job->body);
         }
-        if (job->easy) curl_multi_remove_handle(_multi, job->easy);
+        if (job->easy) _curl->multi_remove_handle(_multi, job->easy);
         Release(*job);
         RequestId id = job->id;
         Application::Post([id, r = std::move(result)]() mutable { Client::Get().Deliver(id, std::move(r)); });
@@ -324,6 +364,7 @@ private:
     }
 
     void Run() {
+        if (!OpenLibrary()) return;
         std::map<RequestId, std::unique_ptr<Job>> jobs;
         while (true) {
             std::vector<std::unique_ptr<Job>> incoming;
@@ -339,24 +380,24 @@ private:
                     Finish(std::move(job), CURLE_FAILED_INIT);
                     continue;
                 }
-                curl_multi_add_handle(_multi, job->easy);
+                _curl->multi_add_handle(_multi, job->easy);
                 RequestId id = job->id;
                 jobs[id] = std::move(job);
             }
             for (RequestId id : cancels) {
                 auto it = jobs.find(id);
                 if (it == jobs.end()) continue;
-                curl_multi_remove_handle(_multi, it->second->easy);
+                _curl->multi_remove_handle(_multi, it->second->easy);
                 Release(*it->second);
                 jobs.erase(it);
             }
             int running = 0;
-            curl_multi_perform(_multi, &running);
+            _curl->multi_perform(_multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
+            while (CURLMsg* msg = _curl->multi_info_read(_multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Job* raw = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                _curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 CURLcode code = msg->data.result;
                 if (!raw) continue;
                 auto it = jobs.find(raw->id);
@@ -365,10 +406,10 @@ private:
                 jobs.erase(it);
                 Finish(std::move(job), code);
             }
-            curl_multi_poll(_multi, nullptr, 0, 1000, nullptr);
+            _curl->multi_poll(_multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [id, job] : jobs) {
-            curl_multi_remove_handle(_multi, job->easy);
+            _curl->multi_remove_handle(_multi, job->easy);
             Release(*job);
         }
     }
@@ -378,8 +419,11 @@ private:
     std::map<RequestId, Live> _live;
 
     std::mutex _mutex;
+    const Curl::Api* _curl = nullptr;  // set by the network thread once libcurl is open
+    std::string _loadError;            // libcurl could not be opened: every request fails with this
     CURLM* _multi = nullptr;
     std::thread _thread;
+    bool _started = false;
     bool _stop = false;
     std::vector<std::unique_ptr<Job>> _incoming;
     std::vector<RequestId> _cancels;
