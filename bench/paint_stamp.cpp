@@ -1,11 +1,13 @@
 // Brush stamps on a 1024 x 1024 canvas, per mode and brush size, and as a
 // peer a plain AVX2 blend of the same blocks along the same strokes.
 // Counters: ns per brush texel, stamps per second, heap allocations per stamp
-// once the first stamp has made the scratch arrays.
+// once the first stamp has made the scratch arrays; the ratio of stamp to
+// blend where the two take turns in one case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +197,57 @@ void PlainAvx2Blend(benchmark::State& state) {
         texels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A stamp mode and the plain blend taking turns along the same stroke, 64
+// stamps of one then 64 blocks of the other, so that both meet the same load
+// on a shared machine: their ns per texel and the ratio (stamp over blend).
+void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
+    const int size = static_cast<int>(state.range(0)), CANVAS = 1024;
+    BrushStamp stamp;
+    auto tex = std::make_shared<Engine::Texture2D>(CANVAS, CANVAS);
+    tex->SetPixels32(RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy());
+    stamp.SetStampCanvas(LTexture::Create(tex));
+    stamp.SetStampBrush(DiscBrush(size));
+    stamp.SetStampMode(mode);
+    stamp.SetStampStrength(0.8f);
+    stamp.SetStampColor({250, 20, 120, 255});
+    stamp.SetStampPaintFromTexture(RandomGrid(CANVAS, CANVAS, 2));
+    auto grid = RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy();
+    std::vector<uint32_t> canvas(grid.size());
+    std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
+    auto brush = DiscBrush(size);
+    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+    const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
+    stamp.Paint(points[0]);
+    using Clock = std::chrono::steady_clock;
+    double stampSeconds = 0, plainSeconds = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const size_t first = next;
+        auto t0 = Clock::now();
+        for (int k = 0; k < 64; ++k) benchmark::DoNotOptimize(stamp.Paint(points[(first + k) & 4095]));
+        auto t1 = Clock::now();
+        for (int k = 0; k < 64; ++k) {
+            const Engine::Vector2 at = points[(first + k) & 4095];
+            BlendBlock(canvas.data(), CANVAS, alpha.data(), size, static_cast<int>(at.x) - size / 2,
+                       static_cast<int>(at.y) - size / 2, 0xFF7814FAu, 205);
+            benchmark::ClobberMemory();
+        }
+        auto t2 = Clock::now();
+        next = (first + 64) & 4095;
+        stampSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double texels = static_cast<double>(state.iterations()) * 64.0 * size * size;
+    state.counters["stamp_ns_per_texel"] = stampSeconds * 1e9 / texels;
+    state.counters["plain_ns_per_texel"] = plainSeconds * 1e9 / texels;
+    state.counters["stamp_over_plain"] = plainSeconds > 0 ? stampSeconds / plainSeconds : 0;
+}
+
+void TextureAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintTexture); }
+void ColorAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintColor); }
+
 // The 1024 x 1024 canvas, and a 256 x 256 one that stays in the caches and
 // shows the arithmetic alone.
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -218,3 +271,5 @@ BENCHMARK(PaintColor)->Apply(Sizes);
 BENCHMARK(PaintCover)->Apply(Sizes);
 BENCHMARK(PaintBrush)->Apply(Sizes);
 BENCHMARK(Erase)->Apply(Sizes);
+BENCHMARK(TextureAgainstPlainBlend)->ArgName("brush")->Arg(144)->Arg(192);
+BENCHMARK(ColorAgainstPlainBlend)->ArgName("brush")->Arg(144)->Arg(192);

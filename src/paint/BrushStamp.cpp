@@ -252,12 +252,13 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
     const uint8_t* maskRows = _useMask ? _mask->Data() + canvasAt : nullptr;
     uint8_t* coverageRows = mode == Mode::PaintCover ? _paintedPixelsAlpha.data() + canvasAt : nullptr;
     bool changed = false;
-    // The kernels paint the canvas grid in place, row by row, and put each
-    // row's brush run into the bound texture in the same pass (or copy it
-    // there after the row when the two differ in size); the texels outside
-    // the brush are not touched at all.
+    // The kernels paint the canvas grid in place, row by row. Where the grid
+    // is the bound texture's own pixels (an RGBA32 texture) that is the only
+    // write; a bound texture with a copy of its own takes each row's brush
+    // run in the same pass (or after the row when the two differ in size).
+    // The texels outside the brush are not touched at all.
     Color32* const canvasRows = _texture->MutableData() + canvasAt;
-    // A bound texture of the grid's size takes each row in the kernel's pass.
+    // A separate bound texture of the grid's size takes each row in the kernel's pass.
     Color32* const mirror = _texture->MirrorOfGrid();
     Color32* const mirrorRows = mirror ? mirror + canvasAt : nullptr;
     const size_t rowBytes = static_cast<size_t>(cw) * sizeof(Color32);

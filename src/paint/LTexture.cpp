@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "engine/util/Log.h"
 #include "paint/BlockCheck.h"
@@ -19,9 +20,38 @@ std::shared_ptr<LTexture> LTexture::Create(std::shared_ptr<Engine::Texture2D> te
         Engine::Log::Error(TEXTURE_IS_NULL);
         return std::shared_ptr<LTexture>(new LTexture());
     }
+    if (texture->format() == Engine::TextureFormat::RGBA32 && texture->width() > 0 && texture->height() > 0) {
+        // The texture's pixels are the grid: painted once, uploaded from there.
+        std::shared_ptr<LTexture> result(new LTexture());
+        result->_width = result->_gridWidth = texture->width();
+        result->_height = result->_gridHeight = texture->height();
+        result->_shared = true;
+        result->_myTexture = std::move(texture);
+        return result;
+    }
     auto result = CreateArrayOnly(texture.get());
     result->_myTexture = std::move(texture);
     return result;
+}
+
+Color32* LTexture::SharedGrid() const {
+    if (!_myTexture || _gridWidth <= 0 || _gridHeight <= 0) return nullptr;
+    if (_myTexture->width() != _gridWidth || _myTexture->height() != _gridHeight) {
+        Engine::Log::Error("LTexture: its texture was resized from " + std::to_string(_gridWidth) + "x" +
+                           std::to_string(_gridHeight) + "; the grid is gone");
+        auto* self = const_cast<LTexture*>(this);
+        self->_gridWidth = self->_gridHeight = 0;
+        self->_myTexture.reset();
+        ++self->_version;
+        return nullptr;
+    }
+    return _myTexture->MutablePixels();
+}
+
+std::vector<Color32> LTexture::GetColorsCopy() const {
+    if (!_shared) return _colors;
+    const Color32* g = Grid();
+    return g ? std::vector<Color32>(g, g + static_cast<size_t>(_gridWidth) * _gridHeight) : std::vector<Color32>{};
 }
 
 std::shared_ptr<LTexture> LTexture::CreateArrayOnly(const Engine::Texture2D* texture) {
@@ -94,12 +124,14 @@ uint64_t LTexture::NextId() {
 }
 
 bool LTexture::CheckBlock(const char* prefix, int x, int y, int width, int height) const {
+    Grid();  // a shared grid whose texture was resized is dropped before the bounds are read
     return Detail::CheckBlockShape(prefix, x, y, width, height) &&
            Detail::CheckBlockBounds(prefix, x, y, width, height, _gridWidth, _gridHeight);
 }
 
 bool LTexture::CheckGetPixels(int x, int y, int width, int height, size_t arrayLength) const {
     constexpr const char* prefix = "GetPixels: ";
+    Grid();
     return Detail::CheckBlockShape(prefix, x, y, width, height) &&
            Detail::CheckArrayLength(prefix, "arrayToFill", arrayLength, width, height) &&
            Detail::CheckBlockBounds(prefix, x, y, width, height, _gridWidth, _gridHeight);
@@ -108,7 +140,7 @@ bool LTexture::CheckGetPixels(int x, int y, int width, int height, size_t arrayL
 bool LTexture::GetPixels(int x, int y, int width, int height, Color32* arrayToFill, size_t length) const {
     if (!CheckGetPixels(x, y, width, height, arrayToFill ? length : 0)) return false;
     if (width == 0 || height == 0) return true;
-    const Color32* src = _colors.data() + static_cast<size_t>(y) * _gridWidth + x;
+    const Color32* src = Grid() + static_cast<size_t>(y) * _gridWidth + x;
     for (int j = 0; j < height; ++j, src += _gridWidth, arrayToFill += width)
         std::memcpy(arrayToFill, src, static_cast<size_t>(width) * sizeof(Color32));
     return true;
@@ -141,6 +173,10 @@ bool LTexture::SetPixels(int x, int y, int width, int height, const Color32* col
         return false;
     if (width == 0 || height == 0) return true;
     if (_myTexture) _myTexture->SetPixels32(x, y, width, height, colors);
+    if (_shared) {  // that was the grid
+        ++_version;
+        return true;
+    }
     Color32* dst = _colors.data() + static_cast<size_t>(y) * _gridWidth + x;
     for (int j = 0; j < height; ++j, dst += _gridWidth, colors += width)
         std::memcpy(dst, colors, static_cast<size_t>(width) * sizeof(Color32));
@@ -149,14 +185,18 @@ bool LTexture::SetPixels(int x, int y, int width, int height, const Color32* col
 }
 
 Engine::Color32* LTexture::MirrorOfGrid() {
-    if (!_myTexture || _colors.empty() || _myTexture->width() != _gridWidth || _myTexture->height() != _gridHeight)
+    if (_shared || !_myTexture || _colors.empty() || _myTexture->width() != _gridWidth || _myTexture->height() != _gridHeight)
         return nullptr;
     return _myTexture->MutablePixels();
 }
 
 void LTexture::RowWritten(int x, int y, int n) {
-    if (n <= 0 || !Inside(x, y) || !Inside(x + n - 1, y)) return;
-    if (_myTexture) _myTexture->SetPixels32(x, y, n, 1, _colors.data() + static_cast<size_t>(y) * _gridWidth + x);
+    if (n <= 0 || !Grid() || !Inside(x, y) || !Inside(x + n - 1, y)) return;
+    if (_shared) {
+        if (_myTexture) _myTexture->MarkDirty({x, y, n, 1});
+    } else if (_myTexture) {
+        _myTexture->SetPixels32(x, y, n, 1, _colors.data() + static_cast<size_t>(y) * _gridWidth + x);
+    }
     ++_version;
 }
 
@@ -165,8 +205,8 @@ bool LTexture::SetPixels(const std::vector<Color32>& colors) {
 }
 
 void LTexture::SetPixel(int x, int y, Color32 color) {
-    if (!Inside(x, y)) return;
-    _colors[static_cast<size_t>(y) * _gridWidth + x] = color;
+    if (!Grid() || !Inside(x, y)) return;
+    if (!_shared) _colors[static_cast<size_t>(y) * _gridWidth + x] = color;
     if (_myTexture) _myTexture->SetPixel32(x, y, color);
     ++_version;
 }
@@ -181,6 +221,7 @@ void LTexture::Apply() {
 
 void LTexture::Clear() {
     _myTexture.reset();
+    _shared = false;
     _colors.clear();
     _colors.shrink_to_fit();
     _gridWidth = _gridHeight = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // CPU-side RGBA8 grid that the painting engine reads and writes instead of
 // reading pixels back from the renderer. Optionally bound to a platform
-// texture: every write goes through to it (staged, uploaded by Apply).
+// texture: every write goes through to it (staged, uploaded by Apply). A
+// bound RGBA32 texture's own pixels are the grid (one copy, written once);
+// should that texture change size under it, the grid is dropped.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,9 +35,9 @@ public:
     int Height() const { return _height; }
     const std::shared_ptr<Engine::Texture2D>& MyTexture() const { return _myTexture; }
     // False once cleared (or for an empty LTexture); Width/Height keep their values.
-    bool HasGrid() const { return !_colors.empty(); }
+    bool HasGrid() const { return Grid() != nullptr; }
 
-    std::vector<Color32> GetColorsCopy() const { return _colors; }
+    std::vector<Color32> GetColorsCopy() const;
 
     // Block with its lower-left texel at (x, y), in block order (i + j * width).
     // Failures log and leave the array untouched; the answer says whether it copied.
@@ -57,8 +59,9 @@ public:
     // One texel. Callers keep x and y inside the grid; outside (or on a cleared
     // grid) GetPixel answers transparent black and SetPixel does nothing.
     Color32 GetPixel(int x, int y) const {
-        if (!Inside(x, y)) return {};
-        return _colors[static_cast<size_t>(y) * _gridWidth + x];
+        const Color32* grid = Grid();  // first: a shared grid may be dropped here
+        if (!grid || !Inside(x, y)) return {};
+        return grid[static_cast<size_t>(y) * _gridWidth + x];
     }
     void SetPixel(int x, int y, Color32 color);
 
@@ -72,15 +75,16 @@ public:
     uint64_t Id() const { return _id; }
     uint64_t Version() const { return _version; }
     // Row-major grid (row 0 at the bottom), or null when there is none.
-    const Color32* Data() const { return _colors.empty() ? nullptr : _colors.data(); }
+    const Color32* Data() const { return Grid(); }
     // The same grid for writers that change it in place; each changed run
     // then goes to MyTexture through RowWritten.
-    Color32* MutableData() { return _colors.empty() ? nullptr : _colors.data(); }
+    Color32* MutableData() { return Grid(); }
     // Copies n texels of row y from x on (already written in the grid) to
     // MyTexture when bound, and counts as a write.
     void RowWritten(int x, int y, int n);
-    // MyTexture's pixels when it matches the grid texel for texel (same size),
-    // for writers that put each row into both in one pass; null otherwise.
+    // MyTexture's pixels when it matches the grid texel for texel (same size)
+    // but is a copy of its own, for writers that put each row into both in one
+    // pass; null otherwise (also when those pixels are the grid itself).
     // Such writes count through WrittenThrough, and the writer marks the texture dirty.
     Engine::Color32* MirrorOfGrid();
     void WrittenThrough() { ++_version; }
@@ -91,9 +95,17 @@ private:
         return static_cast<unsigned>(x) < static_cast<unsigned>(_gridWidth) &&
                static_cast<unsigned>(y) < static_cast<unsigned>(_gridHeight);
     }
+    // The grid's texels: our own array, or the bound texture's pixels; null
+    // when there is none (cleared, empty, or the shared texture resized).
+    Color32* Grid() const {
+        if (!_shared) return _colors.empty() ? nullptr : const_cast<Color32*>(_colors.data());
+        return SharedGrid();
+    }
+    Color32* SharedGrid() const;
     bool CheckBlock(const char* prefix, int x, int y, int width, int height) const;
 
-    std::vector<Color32> _colors;
+    std::vector<Color32> _colors;  // the grid, unless _shared
+    bool _shared = false;          // the grid is MyTexture's pixels
     std::shared_ptr<Engine::Texture2D> _myTexture;
     int _width = 0, _height = 0;
     // Extent of the grid actually held: 0 x 0 after Clear.

@@ -107,12 +107,23 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     const float* __restrict brushOver255 = row.brushOver255;
     Color32* __restrict mirror = row.mirror;
 
+    // Only these modes read the brush's colours or its alpha as a byte; the
+    // others take the texel test from bA / 255, which is positive exactly
+    // where bA is (one array fewer to read).
+    constexpr bool brushTexels = K == StampKind::PaintBrush || K == StampKind::PaintCover;
     for (int i = 0; i < n8; i += 8) {
-        const __m256i bpx = Load(brush + i);
+        __m256i bpx, bA, pass;
+        __m256 kb;
+        if constexpr (brushTexels) {
+            bpx = Load(brush + i);
+            bA = _mm256_srli_epi32(bpx, 24);
+            pass = Positive(bA);
+        } else {
+            kb = _mm256_loadu_ps(brushOver255 + i);
+            pass = _mm256_castps_si256(_mm256_cmp_ps(kb, zero, _CMP_GT_OQ));
+        }
         const __m256i cpx = Load(source + i);
-        const __m256i bA = _mm256_srli_epi32(bpx, 24);
         const __m256i cA = _mm256_srli_epi32(cpx, 24);
-        __m256i pass = Positive(bA);
         if (DontZero) pass = _mm256_and_si256(pass, Positive(cA));
         __m256i m;
         if (UseMask) {
@@ -144,7 +155,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             const __m256i complete = _mm256_and_si256(
                 pass, _mm256_castps_si256(_mm256_cmp_ps(_mm256_add_ps(_mm256_cvtepi32_ps(cov), add), full, _CMP_GE_OQ)));
             const __m256 kf = Over255(fA);
-            const __m256 kb = _mm256_loadu_ps(brushOver255 + i);
+            kb = _mm256_loadu_ps(brushOver255 + i);
             __m256 t = Select(_mm256_mul_ps(strength, _mm256_mul_ps(kb, kf)), kf, complete);
             t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
             // Strength is positive here, so coverage only grows.
@@ -169,7 +180,8 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             outB = LerpLane(base.b, pic.b, tRgb);
             alpha = Select(_mm256_add_ps(base.a, _mm256_mul_ps(t, _mm256_sub_ps(pic.a, base.a))), cur.a, keepAlpha);
         } else {
-            __m256 t = _mm256_mul_ps(strength, _mm256_loadu_ps(brushOver255 + i));
+            if constexpr (brushTexels) kb = _mm256_loadu_ps(brushOver255 + i);
+            __m256 t = _mm256_mul_ps(strength, kb);
             Channels target;
             if constexpr (K == StampKind::PaintTexture) {
                 const __m256i fpx = Load(from + i);

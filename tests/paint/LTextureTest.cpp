@@ -138,6 +138,36 @@ TEST(LTexture, SetPixelsWritesGridAndStagesTheBoundTexture) {
     EXPECT_EQ(tex->UploadCount(), uploads + 1);
 }
 
+TEST(LTexture, ABoundTexturesPixelsAreTheGridUntilItIsResized) {
+    auto tex = PositionTexture(4, 3);
+    auto l = LTexture::Create(tex);
+    EXPECT_EQ(l->Data(), tex->GetPixels32().data());  // one copy of the texels
+    EXPECT_EQ(l->MirrorOfGrid(), nullptr);             // so nothing to mirror
+    l->MutableData()[1 * 4 + 2] = {9, 9, 9, 9};
+    l->RowWritten(2, 1, 1);
+    EXPECT_EQ(tex->GetPixel32(2, 1), (Color32{9, 9, 9, 9}));
+    EXPECT_EQ(tex->PendingDirty(), (Engine::RectInt{2, 1, 1, 1}));
+    ASSERT_TRUE(l->SetPixels(0, 2, 1, 1, {{5, 5, 5, 5}}));
+    EXPECT_EQ(l->GetPixel(0, 2), (Color32{5, 5, 5, 5}));
+
+    // Another format keeps a grid of its own, as before.
+    auto rgb = std::make_shared<Texture2D>(2, 2, Engine::TextureFormat::RGB24);
+    EXPECT_NE(LTexture::Create(rgb)->Data(), rgb->GetPixels32().data());
+
+    // Resized under the grid: every way in finds no grid, nothing reads the
+    // texture's old extent, and it is said once.
+    Engine::ScopedLogCapture log;
+    tex->Reinitialize(2, 2);
+    EXPECT_EQ(l->GetPixel(3, 2), Color32{});
+    EXPECT_FALSE(l->HasGrid());
+    l->SetPixel(3, 2, {1, 1, 1, 1});
+    l->RowWritten(0, 2, 4);
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"LTexture: its texture was resized from 4x3; the grid is gone"});
+    EXPECT_FALSE(l->SetPixels(0, 0, 1, 1, {{1, 1, 1, 1}}));
+    EXPECT_TRUE(l->GetPixels().empty());
+    EXPECT_EQ(tex->GetPixel32(1, 1), Color32{});
+}
+
 TEST(LTexture, SetPixelsFailuresChangeNothing) {
     auto tex = std::make_shared<Texture2D>(4, 4);
     auto l = LTexture::Create(tex);
