@@ -103,6 +103,32 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Only the rasterizer's share of that frame: the 500 world sprites (already
+// collected and sorted) over a clear, without the scene walk. Against
+// BM_RenderFrame it shows how much of the frame stays on the calling thread.
+void BM_RasterizeSprites(benchmark::State& state) {
+    BuildScene();
+    std::vector<DrawItem> items;
+    Graphics::CollectWorld(*Camera::main(), items);
+    Rasterizer rz(static_cast<int>(state.range(0)));
+    RenderTarget target(1280, 720);
+    RasterPass pass;
+    pass.clear = true;
+    pass.color = {0.19f, 0.3f, 0.47f, 1};
+    pass.items = items.data();
+    pass.count = items.size();
+    rz.DrawPasses(target, &pass, 1);
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        rz.DrawPasses(target, &pass, 1);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = rz.threadCount();
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+    Application::ResetForTests();
+}
+BENCHMARK(BM_RasterizeSprites)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same scene through SDL2's software renderer: the 64-pixel disc texture
 // turned and scaled 500 times (sorted by order as the sprites are), then the
 // 25 panels and the 25 texts (rendered to textures once, as a glyph cache would).

@@ -1,7 +1,9 @@
 #pragma once
 // Rasterizer internals shared by its row kernels: packed-pixel arithmetic,
 // texture sampling and the per-item setup made once per batch.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "engine/render/Rasterizer.h"
 
@@ -118,6 +120,30 @@ inline int WrapTo(int v, int n) {
     v %= n;
     return v < 0 ? v + n : v;
 }
+
+// The row blocks of a batch as one contiguous run per thread, split by an
+// estimate of each block's work: neighbouring rows stay with one thread, so
+// an item meets one or two threads (one setup, its texture in one cache).
+// A thread takes blocks from the front of its own run, then from the far
+// end of the run with the most left, until none is left anywhere.
+class BlockRuns {
+public:
+    // Split and Range are for the caller between batches; the takes may
+    // race with each other from any thread.
+    void Split(const int64_t* work, int blocks, int parts);
+    int parts() const { return _parts; }
+    void Range(int part, int& begin, int& end) const;  // what is left of a run
+    int TakeOwn(int part);  // -1: the run is used up
+    int Steal();            // -1: every run is used up
+
+private:
+    // front in the low half, end in the high half, so both ends move by one CAS.
+    struct alignas(64) Run {
+        std::atomic<uint64_t> range{0};
+    };
+    std::unique_ptr<Run[]> _runs;
+    int _parts = 0, _capacity = 0;
+};
 
 // Makes the per-batch setup of one item (p.valid false: nothing to draw).
 void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -238,26 +242,124 @@ bool Sampler::Bind(const Texture2D* tex, bool wantBilinear) {
     return true;
 }
 
+void BlockRuns::Split(const int64_t* work, int blocks, int parts) {
+    parts = std::max(1, parts);
+    if (parts > _capacity) {
+        _runs = std::make_unique<Run[]>(static_cast<size_t>(parts));
+        _capacity = parts;
+    }
+    _parts = parts;
+    int64_t total = 0;
+    for (int b = 0; b < blocks; ++b) total += work[b];
+    // Block b goes to the run its work's midpoint falls in (by count where
+    // nothing was estimated); the runs are contiguous and in order.
+    int b = 0;
+    int64_t before = 0;
+    for (int part = 0; part < parts; ++part) {
+        const int first = b;
+        for (; b < blocks; ++b) {
+            const int owner = total > 0 ? static_cast<int>((2 * before + work[b]) * parts / (2 * total))
+                                        : static_cast<int>(static_cast<int64_t>(b) * parts / blocks);
+            if (owner > part && part + 1 < parts) break;
+            before += work[b];
+        }
+        _runs[part].range.store(static_cast<uint64_t>(first) | (static_cast<uint64_t>(b) << 32),
+                                std::memory_order_relaxed);
+    }
+}
+
+void BlockRuns::Range(int part, int& begin, int& end) const {
+    const uint64_t v = _runs[part].range.load(std::memory_order_acquire);
+    begin = static_cast<int>(static_cast<uint32_t>(v));
+    end = static_cast<int>(v >> 32);
+}
+
+int BlockRuns::TakeOwn(int part) {
+    std::atomic<uint64_t>& r = _runs[part].range;
+    uint64_t v = r.load(std::memory_order_relaxed);
+    while (true) {
+        const uint32_t front = static_cast<uint32_t>(v), back = static_cast<uint32_t>(v >> 32);
+        if (front >= back) return -1;
+        if (r.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return static_cast<int>(front);
+    }
+}
+
+int BlockRuns::Steal() {
+    while (true) {
+        int victim = -1;
+        uint32_t most = 0;
+        for (int part = 0; part < _parts; ++part) {
+            const uint64_t v = _runs[part].range.load(std::memory_order_relaxed);
+            const uint32_t front = static_cast<uint32_t>(v), back = static_cast<uint32_t>(v >> 32);
+            if (back > front && back - front > most) {
+                most = back - front;
+                victim = part;
+            }
+        }
+        if (victim < 0) return -1;
+        std::atomic<uint64_t>& r = _runs[victim].range;
+        uint64_t v = r.load(std::memory_order_relaxed);
+        while (true) {
+            const uint32_t front = static_cast<uint32_t>(v), back = static_cast<uint32_t>(v >> 32);
+            if (front >= back) break;  // emptied meanwhile: look again
+            const uint64_t taken = static_cast<uint64_t>(front) | (static_cast<uint64_t>(back - 1) << 32);
+            if (r.compare_exchange_weak(v, taken, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return static_cast<int>(back - 1);
+        }
+    }
+}
+
 }  // namespace RasterDetail
 
 using namespace RasterDetail;
 
-// Worker threads that join the caller on one job at a time. A worker that
-// wakes after the caller has finished the job skips it, so a descheduled
-// thread never holds up a frame. The job learns its thread's slot (the
-// caller is 0).
+namespace {
+
+// Sleeping on a 32-bit word until it changes from a value, and waking
+// sleepers (a given number of them where the platform can).
+#if defined(__linux__)
+void WaitWhile(std::atomic<uint32_t>& word, uint32_t value) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+void WakeUp(std::atomic<uint32_t>& word, int count) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+#else
+void WaitWhile(std::atomic<uint32_t>& word, uint32_t value) { word.wait(value); }
+void WakeUp(std::atomic<uint32_t>& word, int) { word.notify_all(); }
+#endif
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+inline void Relax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+}  // namespace
+
+// Worker threads that join the caller on one job at a time. The caller
+// wakes as many as the job is worth, each that wakes takes the next seat
+// (the caller has seat 0) and the job learns its seat and its thread's slot
+// (the caller's is 0). Seats are the job's runs of blocks; a worker that
+// wakes late finds its run taken by the others, so a descheduled thread
+// never holds up a frame. Workers sleep on a futex between jobs: nothing
+// spins while no frame is being drawn.
 struct Rasterizer::Pool {
     std::vector<std::thread> workers;
-    std::mutex mutex;
-    std::condition_variable wake, done;
-    const std::function<void(int)>* job = nullptr;  // open job, null once closed
-    uint64_t generation = 0;
-    int running = 0;
-    bool stop = false;
+    using Job = std::function<void(int seat, int slot)>;
+    const Job* job = nullptr;
+    alignas(64) std::atomic<uint32_t> generation{0};  // bumped by every job; workers sleep on it
+    std::atomic<bool> open{false};                     // a job may still be joined
+    std::atomic<bool> stop{false};
+    int seats = 1;                                     // of the open job, the caller's included
+    alignas(64) std::atomic<int> joined{0};            // seats taken by workers
+    alignas(64) std::atomic<int> inside{0};            // workers between joining and leaving
+    alignas(64) std::atomic<uint32_t> pending{0};      // blocks of the job not yet drawn
     // Each thread's own setup of the items it draws, made the first time one
-    // of its row blocks meets an item: the setup is spread over the threads,
-    // and each reads back only what it wrote itself (no cache lines go to
-    // and fro between the cores).
+    // of its row blocks meets an item (no cache lines go to and fro between
+    // the cores); with runs of neighbouring rows most items meet one thread.
     struct alignas(64) Slot {
         std::vector<PreparedItem> prepared;
         std::vector<uint64_t> madeFor;  // the batch each entry was made for
@@ -265,58 +367,71 @@ struct Rasterizer::Pool {
     std::vector<Slot> slots;
     uint64_t batch = 0;
     // Per item of the current batch: the item and its rows; then the row
-    // blocks, each with the operations touching it.
+    // blocks, each with the operations touching it and its estimated work.
     std::vector<const DrawItem*> itemOf;
-    std::vector<int> rowBegin, rowEnd;
+    std::vector<int> rowBegin, rowEnd, widthOf;
     std::vector<uint32_t> binStart, binItems, binFill;
+    std::vector<int64_t> blockWork;
     std::vector<uint32_t> ops, clearColors;
-    std::atomic<int> nextBlock{0};
+    BlockRuns runs;
 
     explicit Pool(int n) : slots(static_cast<size_t>(n)) {
         for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Loop(i); });
     }
     ~Pool() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
+        stop.store(true);
+        generation.fetch_add(1);
+        WakeUp(generation, INT32_MAX);
         for (auto& w : workers) w.join();
     }
     int size() const { return static_cast<int>(workers.size()) + 1; }
     void Loop(int slot) {
-        uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex);
+        uint32_t seen = 0;  // the generation the pool started with: no job missed
         while (true) {
-            wake.wait(lock, [&] { return stop || generation != seen; });
-            if (stop) return;
-            seen = generation;
-            if (!job) continue;
-            const std::function<void(int)>* fn = job;
-            ++running;
-            lock.unlock();
-            (*fn)(slot);
-            lock.lock();
-            if (--running == 0) done.notify_one();
+            uint32_t now;
+            while ((now = generation.load(std::memory_order_acquire)) == seen) WaitWhile(generation, seen);
+            seen = now;
+            if (stop.load()) return;
+            // Counted inside before looking at the job, so the caller, which
+            // closes the job and then waits for inside to drop, never leaves
+            // a worker holding it.
+            inside.fetch_add(1);
+            if (open.load()) {
+                const int seat = joined.fetch_add(1) + 1;
+                if (seat < seats) (*job)(seat, slot);
+            }
+            inside.fetch_sub(1, std::memory_order_release);
         }
     }
-    // fn is run by the caller and by every worker that wakes in time; it must
-    // return once no work is left to claim.
-    void Run(const std::function<void(int)>& fn) {
-        if (workers.empty()) {
-            fn(0);
+    // A thread that drew some blocks of the open job says so; a worker that
+    // draws the last wakes the caller.
+    void Drew(int seat, uint32_t blocks) {
+        if (blocks && pending.fetch_sub(blocks, std::memory_order_acq_rel) == blocks && seat != 0) WakeUp(pending, 1);
+    }
+    // Runs fn on the caller (seat 0) and on up to seats - 1 workers, and
+    // returns once all `blocks` blocks are drawn and no worker is in fn.
+    // fn must return once no block is left to take.
+    void Run(const Job& fn, int wanted, uint32_t blocks) {
+        wanted = std::min(wanted, size());
+        pending.store(blocks, std::memory_order_relaxed);
+        if (wanted <= 1) {
+            fn(0, 0);
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            job = &fn;
-            ++generation;
-        }
-        wake.notify_all();
-        fn(0);
-        std::unique_lock<std::mutex> lock(mutex);
+        job = &fn;
+        seats = wanted;
+        joined.store(0, std::memory_order_relaxed);
+        open.store(true);
+        generation.fetch_add(1, std::memory_order_release);
+        WakeUp(generation, wanted - 1);
+        fn(0, 0);
+        // The last blocks are being drawn by others: spin a little (less
+        // than a block takes), then sleep until the last one is drawn.
+        for (int i = 0; i < 2000 && pending.load(std::memory_order_acquire) != 0; ++i) Relax();
+        for (uint32_t left; (left = pending.load(std::memory_order_acquire)) != 0;) WaitWhile(pending, left);
+        open.store(false);
+        while (inside.load() != 0) Relax();
         job = nullptr;
-        done.wait(lock, [&] { return running == 0; });
     }
 };
 
@@ -410,6 +525,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     pool.itemOf.resize(total);
     pool.rowBegin.resize(total);
     pool.rowEnd.resize(total);
+    pool.widthOf.resize(total);
     const uint64_t batch = ++pool.batch;
     std::vector<uint32_t>& colors = pool.clearColors;
     colors.clear();
@@ -447,6 +563,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             float width = maxX - minX;
             if (!(width >= 1.0f)) width = 1.0f;
             if (width > static_cast<float>(tw)) width = static_cast<float>(tw);
+            pool.widthOf[next] = static_cast<int>(width);
             work += static_cast<int64_t>(width) * (y1 - y0);
         }
     }
@@ -489,7 +606,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     };
 
     // Bin the operations by blocks of rows (counting sort, order kept; a
-    // clear goes to every block); threads then claim blocks one at a time.
+    // clear goes to every block), estimating each block's work on the way.
     // A block's rows stay in cache while all its operations run.
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     auto firstBlock = [&](uint32_t op) { return op & CLEAR_OP ? 0 : pool.rowBegin[op] >> CHUNK_SHIFT; };
@@ -502,35 +619,67 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     pool.binFill.assign(pool.binStart.begin(), pool.binStart.end() - 1);
     for (uint32_t op : ops)
         for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) pool.binItems[pool.binFill[b]++] = op;
-    pool.nextBlock.store(0, std::memory_order_relaxed);
-    const std::function<void(int)> job = [&](int slot) {
+
+    // Small frames stay on the calling thread: waking the workers would cost
+    // more than they save; bigger ones wake a worker per share of work.
+    int threads = 1;
+    if (th >= 64 && work >= _minParallelWork)
+        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), work / _minParallelWork))
+                                       : pool.size();
+    threads = std::max(1, std::min(threads, blocks));
+    if (threads > 1) {
+        pool.blockWork.assign(static_cast<size_t>(blocks), 0);
+        for (int b = 0; b < blocks; ++b) {
+            if (region && region->BandEmpty(b)) continue;
+            const int by0 = b << CHUNK_SHIFT, rows = std::min(th, by0 + (1 << CHUNK_SHIFT)) - by0;
+            int64_t w = 0;
+            for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
+                const uint32_t op = pool.binItems[k];
+                if (op & CLEAR_OP) {
+                    w += static_cast<int64_t>(tw) * rows;
+                    continue;
+                }
+                const int r = std::min(pool.rowEnd[op], by0 + rows) - std::max(pool.rowBegin[op], by0);
+                w += static_cast<int64_t>(pool.widthOf[op]) * r;
+            }
+            pool.blockWork[b] = w + 1;  // a block costs something even when empty
+        }
+        pool.runs.Split(pool.blockWork.data(), blocks, threads);
+    } else {
+        const int64_t one = 1;
+        pool.blockWork.assign(static_cast<size_t>(blocks), one);
+        pool.runs.Split(pool.blockWork.data(), blocks, 1);
+    }
+
+    auto drawBlock = [&](int b, Pool::Slot& mine) {
+        if (region && region->BandEmpty(b)) return;
+        const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
+        for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
+            const uint32_t op = pool.binItems[k];
+            if (op & CLEAR_OP) {
+                clearRows(colors[op & ~CLEAR_OP], b, by0, by1);
+                continue;
+            }
+            PreparedItem& p = mine.prepared[op];
+            if (mine.madeFor[op] != batch) {
+                PrepareItem(*pool.itemOf[op], tw, th, p);
+                mine.madeFor[op] = batch;
+            }
+            if (p.valid) drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
+        }
+    };
+    const Pool::Job job = [&](int seat, int slot) {
         Pool::Slot& mine = pool.slots[static_cast<size_t>(slot)];
         if (mine.prepared.size() < total) {
             mine.prepared.resize(total);
             mine.madeFor.resize(total, 0);
         }
-        for (int b; (b = pool.nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-            if (region && region->BandEmpty(b)) continue;
-            const int by0 = b << CHUNK_SHIFT, by1 = std::min(th, by0 + (1 << CHUNK_SHIFT));
-            for (uint32_t k = pool.binStart[b]; k < pool.binStart[b + 1]; ++k) {
-                const uint32_t op = pool.binItems[k];
-                if (op & CLEAR_OP) {
-                    clearRows(colors[op & ~CLEAR_OP], b, by0, by1);
-                    continue;
-                }
-                PreparedItem& p = mine.prepared[op];
-                if (mine.madeFor[op] != batch) {
-                    PrepareItem(*pool.itemOf[op], tw, th, p);
-                    mine.madeFor[op] = batch;
-                }
-                if (p.valid) drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
-            }
-        }
+        uint32_t drawn = 0;
+        for (int b; (b = pool.runs.TakeOwn(seat)) >= 0; ++drawn) drawBlock(b, mine);
+        for (int b; (b = pool.runs.Steal()) >= 0; ++drawn) drawBlock(b, mine);
+        pool.Drew(seat, drawn);
     };
-    // Small frames stay on the calling thread: waking the workers would cost
-    // more than they save.
-    if (work < _minParallelWork || th < 64) job(0);
-    else pool.Run(job);
+    pool.Run(job, threads, static_cast<uint32_t>(blocks));
 }
 
 }  // namespace Engine
