@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -339,24 +340,31 @@ inline void Relax() {
 
 }  // namespace
 
-// Worker threads that join the caller on one job at a time. The caller
-// wakes as many as the job is worth, each that wakes takes the next seat
-// (the caller has seat 0) and the job learns its seat and its thread's slot
-// (the caller's is 0). Seats are the job's runs of blocks; a worker that
-// wakes late finds its run taken by the others, so a descheduled thread
-// never holds up a frame. Workers sleep on a futex between jobs: nothing
-// spins while no frame is being drawn.
+// Worker threads that join the caller on one job at a time. A job has a
+// number of seats, the caller's (0) and those of the workers 1, 2, ...; a
+// seat is a thread's own run of row blocks, and the same thread always has
+// it, so its rows and its items' setup stay in its core's cache from frame
+// to frame. Workers sleep on a futex word each; the caller wakes two and
+// every worker that wakes wakes two more, so the waking is spread over the
+// threads instead of holding up the caller. A worker that wakes late finds
+// its run taken by the others: a descheduled thread never holds up a frame.
+// Nothing spins while no frame is being drawn.
 struct Rasterizer::Pool {
+    using Job = std::function<void(int seat)>;
+    struct alignas(64) Waker {
+        std::atomic<uint32_t> go{0};  // the last job this worker was woken for
+    };
     std::vector<std::thread> workers;
-    using Job = std::function<void(int seat, int slot)>;
+    std::unique_ptr<Waker[]> wakers;
     const Job* job = nullptr;
-    alignas(64) std::atomic<uint32_t> generation{0};  // bumped by every job; workers sleep on it
-    std::atomic<bool> open{false};                     // a job may still be joined
-    std::atomic<bool> stop{false};
     int seats = 1;                                     // of the open job, the caller's included
-    alignas(64) std::atomic<int> joined{0};            // seats taken by workers
-    alignas(64) std::atomic<int> inside{0};            // workers between joining and leaving
+    std::atomic<uint32_t> generation{0};               // the last job opened
+    std::atomic<bool> open{false};                     // the job may still be joined
+    std::atomic<bool> stop{false};
+    alignas(64) std::atomic<int> inside{0};            // workers that may be looking at the job
     alignas(64) std::atomic<uint32_t> pending{0};      // blocks of the job not yet drawn
+    alignas(64) std::atomic<uint32_t> ready{0};        // the last job posted
+    std::atomic<int> sleepers{0};                      // workers asleep until it is
     // Each thread's own setup of the items it draws, made the first time one
     // of its row blocks meets an item (no cache lines go to and fro between
     // the cores); with runs of neighbouring rows most items meet one thread.
@@ -375,56 +383,89 @@ struct Rasterizer::Pool {
     std::vector<uint32_t> ops, clearColors;
     BlockRuns runs;
 
-    explicit Pool(int n) : slots(static_cast<size_t>(n)) {
+    explicit Pool(int n) : wakers(std::make_unique<Waker[]>(static_cast<size_t>(n))), slots(static_cast<size_t>(n)) {
         for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Loop(i); });
     }
     ~Pool() {
         stop.store(true);
-        generation.fetch_add(1);
-        WakeUp(generation, INT32_MAX);
+        for (int i = 1; i < size(); ++i) {
+            wakers[i].go.fetch_add(1);
+            WakeUp(wakers[i].go, 1);
+        }
         for (auto& w : workers) w.join();
     }
     int size() const { return static_cast<int>(workers.size()) + 1; }
+    // Wakes the workers below seat in the tree of seats (2s + 1, 2s + 2).
+    void WakeBelow(int seat, uint32_t gen) {
+        for (int c = 2 * seat + 1; c <= 2 * seat + 2 && c < seats; ++c) {
+            wakers[c].go.store(gen, std::memory_order_release);
+            WakeUp(wakers[c].go, 1);
+        }
+    }
     void Loop(int slot) {
-        uint32_t seen = 0;  // the generation the pool started with: no job missed
+        uint32_t seen = 0;  // go's first value: no wake is missed
+        std::atomic<uint32_t>& go = wakers[slot].go;
         while (true) {
             uint32_t now;
-            while ((now = generation.load(std::memory_order_acquire)) == seen) WaitWhile(generation, seen);
+            while ((now = go.load(std::memory_order_acquire)) == seen) WaitWhile(go, seen);
             seen = now;
             if (stop.load()) return;
             // Counted inside before looking at the job, so the caller, which
             // closes the job and then waits for inside to drop, never leaves
             // a worker holding it.
             inside.fetch_add(1);
-            if (open.load()) {
-                const int seat = joined.fetch_add(1) + 1;
-                if (seat < seats) (*job)(seat, slot);
+            if (open.load() && slot < seats) {
+                const uint32_t gen = generation.load(std::memory_order_relaxed);
+                WakeBelow(slot, gen);
+                AwaitReady(gen);
+                (*job)(slot);
             }
             inside.fetch_sub(1, std::memory_order_release);
         }
+    }
+    // The workers are woken before the caller has binned the batch (their
+    // waking takes longer than the binning); one that is up first waits for
+    // the job briefly, then sleeps until the caller posts it.
+    void AwaitReady(uint32_t gen) {
+        if (ready.load(std::memory_order_acquire) == gen) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        for (int i = 1; ready.load(std::memory_order_acquire) != gen; ++i) {
+            Relax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+        }
+        sleepers.fetch_add(1);
+        for (uint32_t r; (r = ready.load()) != gen;) WaitWhile(ready, r);
+        sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
     // A thread that drew some blocks of the open job says so; a worker that
     // draws the last wakes the caller.
     void Drew(int seat, uint32_t blocks) {
         if (blocks && pending.fetch_sub(blocks, std::memory_order_acq_rel) == blocks && seat != 0) WakeUp(pending, 1);
     }
-    // Runs fn on the caller (seat 0) and on up to seats - 1 workers, and
-    // returns once all `blocks` blocks are drawn and no worker is in fn.
-    // fn must return once no block is left to take.
-    void Run(const Job& fn, int wanted, uint32_t blocks) {
-        wanted = std::min(wanted, size());
+    // Opens a job for the caller and workers 1 .. wanted - 1 and starts
+    // waking them; Go must follow.
+    void Open(int wanted) {
+        seats = std::max(1, std::min(wanted, size()));
+        if (seats <= 1) return;
+        job = nullptr;
+        const uint32_t gen = generation.load(std::memory_order_relaxed) + 1;
+        generation.store(gen, std::memory_order_relaxed);
+        open.store(true);
+        WakeBelow(0, gen);
+    }
+    // Posts the job: fn runs on the caller (seat 0) and on the workers of
+    // the open job. Returns once all `blocks` blocks are drawn and no worker
+    // is in fn; fn must return once no block is left to take.
+    void Go(const Job& fn, uint32_t blocks) {
         pending.store(blocks, std::memory_order_relaxed);
-        if (wanted <= 1) {
-            fn(0, 0);
+        if (seats <= 1) {
+            fn(0);
             return;
         }
         job = &fn;
-        seats = wanted;
-        joined.store(0, std::memory_order_relaxed);
-        open.store(true);
-        generation.fetch_add(1, std::memory_order_release);
-        WakeUp(generation, wanted - 1);
-        fn(0, 0);
+        ready.store(generation.load(std::memory_order_relaxed));
+        if (sleepers.load() != 0) WakeUp(ready, INT32_MAX);
+        fn(0);
         // The last blocks are being drawn by others: spin a little (less
         // than a block takes), then sleep until the last one is drawn.
         for (int i = 0; i < 2000 && pending.load(std::memory_order_acquire) != 0; ++i) Relax();
@@ -432,6 +473,7 @@ struct Rasterizer::Pool {
         open.store(false);
         while (inside.load() != 0) Relax();
         job = nullptr;
+        seats = 1;
     }
 };
 
@@ -534,6 +576,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     const int64_t regionArea = region ? region->Area() : static_cast<int64_t>(tw) * th;
     int64_t work = 0;
     size_t next = 0;
+    const Texture2D* lastTexture = nullptr;  // items in a row often share one
     for (size_t i = 0; i < passCount; ++i) {
         const RasterPass& pass = passes[i];
         if (pass.clear) {
@@ -549,8 +592,8 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             if (!ItemRows(it, th, y0, y1)) continue;
             // Backend copies of the textures are made here, on the calling
             // thread; the threads' setup only reads them.
-            if (it.texture) Prepare(it.texture);
-            if (it.texture2) Prepare(it.texture2);
+            if (it.texture && it.texture != lastTexture) Prepare(lastTexture = it.texture);
+            if (it.texture2 && it.texture2 != lastTexture) Prepare(it.texture2);
             pool.itemOf[next] = &it;
             pool.rowBegin[next] = y0;
             pool.rowEnd[next] = y1;
@@ -569,6 +612,17 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     }
     if (ops.empty()) return;
     work = std::min(work, regionArea * 8);
+
+    // Small frames stay on the calling thread: waking the workers would cost
+    // more than they save; bigger ones wake a worker per share of work, now,
+    // so that they are up by the time the batch is binned.
+    const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
+    int threads = 1;
+    if (th >= 64 && work >= _minParallelWork)
+        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), work / _minParallelWork))
+                                       : pool.size();
+    threads = std::max(1, std::min(threads, blocks));
+    pool.Open(threads);
 
     const bool reference = _reference;
     auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
@@ -608,7 +662,6 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     // Bin the operations by blocks of rows (counting sort, order kept; a
     // clear goes to every block), estimating each block's work on the way.
     // A block's rows stay in cache while all its operations run.
-    const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     auto firstBlock = [&](uint32_t op) { return op & CLEAR_OP ? 0 : pool.rowBegin[op] >> CHUNK_SHIFT; };
     auto lastBlock = [&](uint32_t op) { return op & CLEAR_OP ? blocks - 1 : (pool.rowEnd[op] - 1) >> CHUNK_SHIFT; };
     pool.binStart.assign(static_cast<size_t>(blocks) + 1, 0);
@@ -619,14 +672,6 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     pool.binFill.assign(pool.binStart.begin(), pool.binStart.end() - 1);
     for (uint32_t op : ops)
         for (int b = firstBlock(op), e = lastBlock(op); b <= e; ++b) pool.binItems[pool.binFill[b]++] = op;
-
-    // Small frames stay on the calling thread: waking the workers would cost
-    // more than they save; bigger ones wake a worker per share of work.
-    int threads = 1;
-    if (th >= 64 && work >= _minParallelWork)
-        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), work / _minParallelWork))
-                                       : pool.size();
-    threads = std::max(1, std::min(threads, blocks));
     if (threads > 1) {
         pool.blockWork.assign(static_cast<size_t>(blocks), 0);
         for (int b = 0; b < blocks; ++b) {
@@ -668,8 +713,8 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             if (p.valid) drawRows(p, std::max(p.y0, by0), std::min(p.y1, by1));
         }
     };
-    const Pool::Job job = [&](int seat, int slot) {
-        Pool::Slot& mine = pool.slots[static_cast<size_t>(slot)];
+    const Pool::Job job = [&](int seat) {
+        Pool::Slot& mine = pool.slots[static_cast<size_t>(seat)];
         if (mine.prepared.size() < total) {
             mine.prepared.resize(total);
             mine.madeFor.resize(total, 0);
@@ -679,7 +724,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
         for (int b; (b = pool.runs.Steal()) >= 0; ++drawn) drawBlock(b, mine);
         pool.Drew(seat, drawn);
     };
-    pool.Run(job, threads, static_cast<uint32_t>(blocks));
+    pool.Go(job, static_cast<uint32_t>(blocks));
 }
 
 }  // namespace Engine
