@@ -8,8 +8,10 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +130,63 @@ void BM_RasterizeSprites(benchmark::State& state) {
     Application::ResetForTests();
 }
 BENCHMARK(BM_RasterizeSprites)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the machine itself gives: the same sprites cut into N bands of rows,
+// each band drawn on a thread of its own into a target of its own with a
+// one-thread rasterizer, nothing shared but the texture. cpu_ms_per_frame
+// adds up the bands' thread CPU; against BM_RasterizeSprites/1 it shows how
+// much more the kernels cost when N cores draw at once (caches, memory,
+// clock), before any splitting or waking of threads.
+std::vector<DrawItem> bandItems;
+void BuildBands(const benchmark::State&) {
+    BuildScene();
+    bandItems.clear();
+    Graphics::CollectWorld(*Camera::main(), bandItems);
+}
+void DropBands(const benchmark::State&) {
+    bandItems.clear();
+    Application::ResetForTests();
+}
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+void BM_RasterizeSpritesPrivateBands(benchmark::State& state) {
+    const int bands = state.threads(), band = state.thread_index();
+    const int y0 = 720 * band / bands, y1 = 720 * (band + 1) / bands;
+    std::vector<DrawItem> mine = bandItems;
+    for (DrawItem& it : mine)
+        for (int v = 0; v < it.count; ++v) it.verts[v].y -= static_cast<float>(y0);
+    Rasterizer rz(1);
+    RenderTarget target(1280, y1 - y0);
+    RasterPass pass;
+    pass.clear = true;
+    pass.color = {0.19f, 0.3f, 0.47f, 1};
+    pass.items = mine.data();
+    pass.count = mine.size();
+    rz.DrawPasses(target, &pass, 1);
+    const double cpu0 = ThreadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        rz.DrawPasses(target, &pass, 1);
+        benchmark::ClobberMemory();
+    }
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    // Counters add up over the threads: the CPU of one whole frame.
+    state.counters["threads"] = 1;
+    state.counters["band_ms"] = benchmark::Counter(wall / static_cast<double>(state.iterations()), benchmark::Counter::kAvgThreads);
+    state.counters["cpu_ms_per_frame"] = (ThreadCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RasterizeSpritesPrivateBands)
+    ->Setup(BuildBands)
+    ->Teardown(DropBands)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same scene through SDL2's software renderer: the 64-pixel disc texture
 // turned and scaled 500 times (sorted by order as the sprites are), then the
