@@ -1,7 +1,8 @@
 // One software-rendered frame at 1280x720: 500 world sprites (rotated and
 // scaled, bilinear) and 50 UI elements (images and texts) on an overlay
 // canvas, drawn whole every frame (nothing is left to damage tracking).
-// Counters: render threads, and the CPU time of the whole process per frame.
+// Counters: render threads, and the CPU time of the whole process per frame
+// (sys_ms_per_frame: the part of it in the kernel, i.e. waking and sleeping).
 // The peer: SDL2's software renderer (linear filtering) drawing the same
 // sprites, panels and texts into a surface of the same size.
 #include <SDL.h>
@@ -80,6 +81,11 @@ void BuildScene() {
     }
 }
 
+double ProcessSysSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+}
 double ProcessCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -92,13 +98,14 @@ void BM_RenderFrame(benchmark::State& state) {
     Graphics::damageTracking = false;
     Graphics::SetRenderThreads(static_cast<int>(state.range(0)));
     Graphics::RenderFrame();  // glyph caches warm
-    const double cpu0 = ProcessCpuSeconds();
+    const double cpu0 = ProcessCpuSeconds(), sys0 = ProcessSysSeconds();
     for (auto _ : state) {
         Graphics::RenderFrame();
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
     state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["sys_ms_per_frame"] = (ProcessSysSeconds() - sys0) * 1e3 / static_cast<double>(state.iterations());
     Graphics::damageTracking = true;
     Graphics::SetRenderThreads(0);
     Application::ResetForTests();
