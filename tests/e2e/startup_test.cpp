@@ -186,9 +186,10 @@ TEST_F(StartupE2E, SceneMapLoopingBackToStartUpIsRefused) {
     }
 }
 
-// The browser (WebKitGTK and GTK), the video decoder (FFmpeg) and the network
-// library (libcurl, opened by the network thread at the first request) are
-// opened at their first use: a headless start that sends nothing loads none of them.
+// The browser (WebKitGTK and GTK), the video decoder (FFmpeg), the network
+// library (libcurl, opened by the network thread at the first request) and
+// SDL2_image (JPEGs and encoding; PNGs are read with libpng) are opened at
+// their first use: a headless start that sends nothing loads none of them.
 TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserVideoNorNetworkLibraries) {
     const fs::path trace = device / "ld";
     fs::create_directories(device);
@@ -204,6 +205,6 @@ TEST_F(StartupE2E, AHeadlessStartLoadsNoBrowserVideoNorNetworkLibraries) {
     ASSERT_NE(loaded.find("calling init: "), std::string::npos) << "the loader wrote no trace";
     ASSERT_NE(loaded.find("libSDL2"), std::string::npos);
     for (const char* library : {"libgtk-3.so", "libwebkit2gtk", "libjavascriptcoregtk", "lumo-webkit.so", "libavformat", "libavcodec",
-                                "libcurl"})
+                                "libcurl", "libSDL2_image", "libtiff", "libwebp"})
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }

@@ -1,9 +1,15 @@
-// PNG/JPEG decode and PNG encode for Texture2D, on SDL2_image.
+// PNG/JPEG decode and PNG/JPEG encode for Texture2D: PNGs are decoded with
+// libpng, into the same pixels SDL2_image gives (every kind expanded to 8-bit
+// RGBA, no gamma applied); JPEGs and encoding go through SDL2_image, opened
+// at its first use (ImageLibrary).
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
 #include "engine/util/Log.h"
@@ -11,14 +17,6 @@
 namespace Engine {
 
 namespace {
-
-void EnsureImageInit() {
-    static bool done = [] {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        return true;
-    }();
-    (void)done;
-}
 
 std::shared_ptr<Texture2D> FromSurface(SDL_Surface* loaded) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -109,6 +107,89 @@ bool JpegSize(const uint8_t* b, size_t n, uint32_t& w, uint32_t& h, std::string*
     return Fail(error, "JPEG without a frame header");
 }
 
+struct PngInput {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    char error[160] = {};
+};
+
+void PngRead(png_structp png, png_bytep out, size_t n) {
+    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (n > in->size - in->at) png_error(png, "PNG data ends early");
+    std::memcpy(out, in->data + in->at, n);
+    in->at += n;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* in = static_cast<PngInput*>(png_get_error_ptr(png));
+    std::snprintf(in->error, sizeof in->error, "%s", message ? message : "PNG decode error");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Decodes into `pixels` (w x h, bottom row first, as Texture2D keeps them).
+// The image must be w x h: the caller read the size from the header already.
+bool DecodePngPixels(const uint8_t* bytes, size_t size, int w, int h, Color32* pixels, std::string* error) {
+    PngInput in{bytes, size};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Fail(error, "PNG decoder cannot start");
+    }
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(pixels + static_cast<size_t>(h - 1 - y) * w);
+    // libpng reports errors by jumping back here; nothing with a destructor is made below.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Fail(error, in.error[0] ? in.error : "PNG decode error");
+    }
+    png_set_read_fn(png, &in, PngRead);
+    png_set_user_limits(png, Texture2D::MAX_IMAGE_SIDE, Texture2D::MAX_IMAGE_SIDE);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != static_cast<png_uint_32>(w) || png_get_image_height(png, info) != static_cast<png_uint_32>(h))
+        png_error(png, "PNG size differs from its header");
+    // Every kind to 8-bit RGBA: palettes, grey and transparency keys expanded, 16 bits cut to 8.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "PNG rows of an unexpected size");
+    png_read_image(png, rows.data());
+    // What follows the pixels (text, time) is not read, as SDL2_image does not read it.
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::shared_ptr<Texture2D> DecodeSdlImage(const uint8_t* bytes, size_t size, std::string* error) {
+    const SdlImage::Api* img = SdlImage::Load(error);
+    if (!img) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* s = rw ? img->IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) {
+        Fail(error, SDL_GetError());
+        return nullptr;
+    }
+    auto tex = FromSurface(s);
+    if (!tex) Fail(error, SDL_GetError());
+    return tex;
+}
+
+// Bytes whose header was read and checked.
+std::shared_ptr<Texture2D> Decode(const uint8_t* bytes, size_t size, const Texture2D::ImageHeader& header, std::string* error) {
+    static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(bytes, PNG_SIGNATURE, 8) != 0) return DecodeSdlImage(bytes, size, error);
+    auto tex = std::make_shared<Texture2D>(header.width, header.height);
+    if (!DecodePngPixels(bytes, size, header.width, header.height, tex->MutablePixels(), error)) return nullptr;
+    tex->MarkAllDirty();
+    tex->Apply();
+    return tex;
+}
+
 }  // namespace
 
 std::optional<Texture2D::ImageHeader> Texture2D::ReadImageHeader(const uint8_t* bytes, size_t size, std::string* error) {
@@ -141,18 +222,14 @@ std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<uint8_t>& byte
     }
     // The declared size is checked before the decoder reserves memory for it.
     std::string error;
-    if (!ReadImageHeader(bytes.data(), bytes.size(), &error)) {
+    auto header = ReadImageHeader(bytes.data(), bytes.size(), &error);
+    if (!header) {
         Log::Error("Texture2D.LoadImage: " + error);
         return nullptr;
     }
-    EnsureImageInit();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!s) {
-        Log::Error(std::string("Texture2D.LoadImage: ") + IMG_GetError());
-        return nullptr;
-    }
-    return FromSurface(s);
+    auto tex = Decode(bytes.data(), bytes.size(), *header, &error);
+    if (!tex) Log::Error("Texture2D.LoadImage: " + error);
+    return tex;
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadImageFile(const std::string& path) {
@@ -162,26 +239,30 @@ std::shared_ptr<Texture2D> Texture2D::LoadImageFile(const std::string& path) {
         Log::Error("Texture2D.LoadImageFile: " + error);
         return nullptr;
     }
-    if (!ReadImageHeader(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), &error)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    auto header = ReadImageHeader(data, bytes->size(), &error);
+    if (!header) {
         Log::Error("Texture2D.LoadImageFile: " + path + ": " + error);
         return nullptr;
     }
-    EnsureImageInit();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!s) {
-        Log::Error("Texture2D.LoadImageFile: " + path + ": " + IMG_GetError());
+    auto tex = Decode(data, bytes->size(), *header, &error);
+    if (!tex) {
+        Log::Error("Texture2D.LoadImageFile: " + path + ": " + error);
         return nullptr;
     }
-    auto tex = FromSurface(s);
-    if (tex) tex->name = path;
+    tex->name = path;
     return tex;
 }
 
 std::vector<uint8_t> Texture2D::Encode(bool jpeg, int quality) const {
     std::vector<uint8_t> out;
     if (_width <= 0 || _height <= 0) return out;
-    EnsureImageInit();
+    std::string error;
+    const SdlImage::Api* img = SdlImage::Load(&error);
+    if (!img) {
+        Log::Error(std::string(jpeg ? "Texture2D.EncodeToJPG: " : "Texture2D.EncodeToPNG: ") + error);
+        return out;
+    }
     const bool rgb = _format == TextureFormat::RGB24 || jpeg;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, rgb ? 24 : 32,
                                                     rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ABGR8888);
@@ -208,9 +289,9 @@ std::vector<uint8_t> Texture2D::Encode(bool jpeg, int quality) const {
     rw->write = VecWrite;
     rw->close = VecClose;
     rw->hidden.unknown.data1 = &out;
-    const int failed = jpeg ? IMG_SaveJPG_RW(s, rw, 1, quality) : IMG_SavePNG_RW(s, rw, 1);
+    const int failed = jpeg ? img->IMG_SaveJPG_RW(s, rw, 1, quality) : img->IMG_SavePNG_RW(s, rw, 1);
     if (failed != 0) {
-        Log::Error(std::string(jpeg ? "Texture2D.EncodeToJPG: " : "Texture2D.EncodeToPNG: ") + IMG_GetError());
+        Log::Error(std::string(jpeg ? "Texture2D.EncodeToJPG: " : "Texture2D.EncodeToPNG: ") + SDL_GetError());
         out.clear();
     }
     SDL_FreeSurface(s);

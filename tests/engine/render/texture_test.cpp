@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "support/RenderFixtures.h"
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/render/Font.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareTexture.h"
 #include "engine/ui/Text.h"
@@ -62,6 +70,90 @@ TEST_F(TextureTest, PngRoundTripKeepsRowsAndAlpha) {
     EXPECT_EQ(back->width(), 3);
     EXPECT_EQ(back->GetPixel32(0, 0), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(back->GetPixel32(2, 1), (Color32{0, 0, 255, 100}));
+}
+
+// PNGs are decoded with libpng directly: every kind gives the pixels SDL2_image
+// gives (8-bit RGBA, keys and palettes expanded, 16 bits cut to 8), for the
+// app's own pictures and for odd-sized files of each colour type.
+std::vector<Color32> SdlImagePixels(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    std::vector<Color32> out;
+    const SdlImage::Api* img = SdlImage::Load(nullptr);
+    if (!img) return out;
+    SDL_Surface* loaded = img->IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return out;
+    w = rgba->w;
+    h = rgba->h;
+    out.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)  // bottom row first, as textures keep them
+        std::memcpy(out.data() + static_cast<size_t>(h - 1 - y) * w, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+TEST_F(TextureTest, PngsDecodeToTheSamePixelsAsSdlImage) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* dir : {LUMO_SOURCE_DIR "/tests/fixtures/png", LUMO_ASSETS_DIR "/Splash", LUMO_ASSETS_DIR "/Art/UI/Windows"})
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".png" && entry.path().filename() != "grey_key.png") files.push_back(entry.path());
+    ASSERT_GE(files.size(), 20u);
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int w = 0, h = 0;
+        const std::vector<Color32> expected = SdlImagePixels(bytes, w, h);
+        ASSERT_FALSE(expected.empty()) << file;
+        auto tex = Texture2D::LoadImage(bytes);
+        ASSERT_NE(tex, nullptr) << file;
+        ASSERT_EQ(tex->width(), w) << file;
+        ASSERT_EQ(tex->height(), h) << file;
+        size_t differ = 0;
+        std::string first;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color32 got = tex->GetPixel32(x, y), want = expected[static_cast<size_t>(y) * w + x];
+                if (got == want) continue;
+                if (!differ++)
+                    first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got.r) + " " +
+                            std::to_string(got.g) + " " + std::to_string(got.b) + " " + std::to_string(got.a) + " instead of " +
+                            std::to_string(want.r) + " " + std::to_string(want.g) + " " + std::to_string(want.b) + " " +
+                            std::to_string(want.a);
+            }
+        EXPECT_EQ(differ, 0u) << file << " " << first;
+    }
+    // Grey with a transparent level: SDL2_image 2.6 gives the other levels a colour
+    // of a palette it never filled in; they are their own grey here.
+    auto key = Texture2D::LoadImageFile(LUMO_SOURCE_DIR "/tests/fixtures/png/grey_key.png");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->width(), 13);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const int row = 6 - y;  // the file's rows run top down
+            const Color32 want = (x * row) % 5 == 0 ? Color32{0, 0, 0, 0} : Color32{200, 200, 200, 255};
+            EXPECT_EQ(key->GetPixel32(x, y), want) << x << "," << y;
+        }
+}
+
+// A PNG cut short or with a broken pixel stream is refused with the decoder's reason.
+TEST_F(TextureTest, BrokenPngPixelsGiveNullAndTheDecodersReason) {
+    Texture2D tex(5, 4);
+    for (int i = 0; i < 20; ++i) tex.SetPixel32(i % 5, i / 5, {uint8_t(i * 12), 3, uint8_t(255 - i), 200});
+    std::vector<uint8_t> png = tex.EncodeToPNG();
+    ASSERT_GT(png.size(), 60u);
+    size_t idat = 8;
+    while (idat + 8 < png.size() && std::memcmp(&png[idat + 4], "IDAT", 4) != 0)
+        idat += 12 + ((size_t(png[idat]) << 24) | (size_t(png[idat + 1]) << 16) | (size_t(png[idat + 2]) << 8) | png[idat + 3]);
+    ASSERT_LT(idat + 8, png.size());
+    std::vector<uint8_t> broken = png;
+    broken[idat + 10] ^= 0x5A;  // inside the compressed pixels: the chunk's checksum no longer holds
+    ScopedLogCapture capture;
+    EXPECT_EQ(Texture2D::LoadImage(broken), nullptr);
+    EXPECT_TRUE(capture->ContainsSubstring("Texture2D.LoadImage: ")) ;
+    EXPECT_EQ(capture->Count(LogLevel::Error), 1u);
 }
 
 TEST_F(TextureTest, BadImageBytesGiveNullAndAnError) {
