@@ -1,20 +1,79 @@
 #include "engine/util/Crypto.h"
 
-#include <openssl/crypto.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
+#include <mutex>
 #include <random>
 #include <stdexcept>
+
+#include "engine/util/Log.h"
 
 namespace Engine::Crypto {
 
 namespace {
-Bytes Digest(const EVP_MD* md, std::string_view data) {
+
+// OpenSSL's libcrypto is opened at the first hash, signature or random bytes
+// rather than at process start: it is the largest library the app links
+// (thousands of symbols to bind) and the first frames need none of it.
+#define LUMO_CRYPTO_FUNCTIONS(X) X(EVP_Digest) X(EVP_md5) X(EVP_sha1) X(EVP_sha256) X(HMAC) X(RAND_bytes)
+
+struct Library {
+#define LUMO_CRYPTO_POINTER(name) decltype(&::name) name = nullptr;
+    LUMO_CRYPTO_FUNCTIONS(LUMO_CRYPTO_POINTER)
+#undef LUMO_CRYPTO_POINTER
+    std::string error;
+    bool ok = false;
+};
+
+#define LUMO_STRINGIFY2(x) #x
+#define LUMO_STRINGIFY(x) LUMO_STRINGIFY2(x)
+
+Library OpenLibrary() {
+    Library l;
+    const char* soname = "libcrypto.so." LUMO_STRINGIFY(OPENSSL_VERSION_MAJOR);
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        l.error = "the crypto library cannot be loaded: " + std::string(why ? why : soname);
+        return l;
+    }
+#define LUMO_CRYPTO_RESOLVE(name)                                                 \
+    l.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));          \
+    if (!l.name) {                                                                \
+        l.error = "the crypto library lacks the function " #name;                 \
+        return l;                                                                 \
+    }
+    LUMO_CRYPTO_FUNCTIONS(LUMO_CRYPTO_RESOLVE)
+#undef LUMO_CRYPTO_RESOLVE
+    l.ok = true;
+    return l;  // open for the rest of the run
+}
+
+// Any thread; null (logged once) when libcrypto cannot be opened.
+const Library* Lib() {
+    static std::once_flag once;
+    static Library library;
+    std::call_once(once, [] {
+        library = OpenLibrary();
+        if (!library.ok) Log::Error("Crypto: " + library.error);
+    });
+    return library.ok ? &library : nullptr;
+}
+
+const Library& Required() {
+    const Library* lib = Lib();
+    if (!lib) throw std::runtime_error("hashes are not available: the crypto library cannot be loaded");
+    return *lib;
+}
+
+Bytes Digest(const Library& lib, const EVP_MD* md, std::string_view data) {
     Bytes out(EVP_MAX_MD_SIZE);
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), out.data(), &len, md, nullptr) != 1) throw std::runtime_error("digest failed");
+    if (lib.EVP_Digest(data.data(), data.size(), out.data(), &len, md, nullptr) != 1) throw std::runtime_error("digest failed");
     out.resize(len);
     return out;
 }
@@ -90,16 +149,26 @@ std::optional<std::string> Decode(std::string_view text, bool url) {
 }
 }  // namespace
 
-Bytes Md5(std::string_view data) { return Digest(EVP_md5(), data); }
-Bytes Sha1(std::string_view data) { return Digest(EVP_sha1(), data); }
-Bytes Sha256(std::string_view data) { return Digest(EVP_sha256(), data); }
+Bytes Md5(std::string_view data) {
+    const Library& lib = Required();
+    return Digest(lib, lib.EVP_md5(), data);
+}
+Bytes Sha1(std::string_view data) {
+    const Library& lib = Required();
+    return Digest(lib, lib.EVP_sha1(), data);
+}
+Bytes Sha256(std::string_view data) {
+    const Library& lib = Required();
+    return Digest(lib, lib.EVP_sha256(), data);
+}
 
 Bytes HmacSha256(std::string_view key, std::string_view data) {
     Bytes out(EVP_MAX_MD_SIZE);
     unsigned int len = 0;
     static const unsigned char kEmpty = 0;
     const void* k = key.empty() ? static_cast<const void*>(&kEmpty) : key.data();
-    if (!HMAC(EVP_sha256(), k, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+    const Library& lib = Required();
+    if (!lib.HMAC(lib.EVP_sha256(), k, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
               out.data(), &len))
         throw std::runtime_error("hmac failed");
     out.resize(len);
@@ -124,13 +193,16 @@ std::optional<std::string> Base64UrlDecode(std::string_view text) { return Decod
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (a.empty()) return true;
-    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    // Every byte is visited whatever the inputs; the volatile keeps the compiler from stopping early.
+    volatile uint8_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ = differ | static_cast<uint8_t>(a[i] ^ b[i]);
+    return differ == 0;
 }
 
 Bytes RandomBytes(size_t count) {
     Bytes out(count);
-    if (count && RAND_bytes(out.data(), static_cast<int>(count)) != 1) {
+    const Library* lib = count ? Lib() : nullptr;
+    if (count && (!lib || lib->RAND_bytes(out.data(), static_cast<int>(count)) != 1)) {
         std::random_device rd;  // OpenSSL's generator failed: the OS source still serves
         for (auto& b : out) b = static_cast<uint8_t>(rd());
     }
