@@ -1,6 +1,5 @@
 #include "engine/util/Crypto.h"
 
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/opensslv.h>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/util/Log.h"
+#include "engine/util/RuntimeLibrary.h"
 
 namespace Engine::Crypto {
 
@@ -25,43 +25,31 @@ struct Library {
 #define LUMO_CRYPTO_POINTER(name) decltype(&::name) name = nullptr;
     LUMO_CRYPTO_FUNCTIONS(LUMO_CRYPTO_POINTER)
 #undef LUMO_CRYPTO_POINTER
-    std::string error;
-    bool ok = false;
 };
 
 #define LUMO_STRINGIFY2(x) #x
 #define LUMO_STRINGIFY(x) LUMO_STRINGIFY2(x)
 
-Library OpenLibrary() {
-    Library l;
-    const char* soname = "libcrypto.so." LUMO_STRINGIFY(OPENSSL_VERSION_MAJOR);
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        l.error = "the crypto library cannot be loaded: " + std::string(why ? why : soname);
+RuntimeLibrary::Loaded<Library> OpenLibrary() {
+    RuntimeLibrary::Loaded<Library> l;
+    RuntimeLibrary::Set lib("the crypto library");
+#define LUMO_CRYPTO_RESOLVE(name) &&lib.Resolve(l.api.name, #name)
+    if (!(lib.Open({"libcrypto.so." LUMO_STRINGIFY(OPENSSL_VERSION_MAJOR)}) LUMO_CRYPTO_FUNCTIONS(LUMO_CRYPTO_RESOLVE))) {
+        l.error = lib.error;
         return l;
     }
-#define LUMO_CRYPTO_RESOLVE(name)                                                 \
-    l.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));          \
-    if (!l.name) {                                                                \
-        l.error = "the crypto library lacks the function " #name;                 \
-        return l;                                                                 \
-    }
-    LUMO_CRYPTO_FUNCTIONS(LUMO_CRYPTO_RESOLVE)
 #undef LUMO_CRYPTO_RESOLVE
     l.ok = true;
-    return l;  // open for the rest of the run
+    return l;
 }
 
 // Any thread; null (logged once) when libcrypto cannot be opened.
 const Library* Lib() {
-    static std::once_flag once;
-    static Library library;
-    std::call_once(once, [] {
-        library = OpenLibrary();
-        if (!library.ok) Log::Error("Crypto: " + library.error);
-    });
-    return library.ok ? &library : nullptr;
+    std::string error;
+    const Library* lib = RuntimeLibrary::LoadOnce<Library, OpenLibrary>(&error);
+    static std::once_flag logged;
+    if (!lib) std::call_once(logged, [&] { Log::Error("Crypto: " + error); });
+    return lib;
 }
 
 const Library& Required() {
