@@ -171,16 +171,28 @@ __attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, int canvasWidt
     }
 }
 
+// The canvas the stamps start from and the brush's alpha, blended plainly
+// with one colour.
+struct PlainBlock {
+    int size, canvasSize;
+    std::vector<uint32_t> canvas;
+    std::vector<uint8_t> alpha;
+    PlainBlock(int brushSize, int canvasSide) : size(brushSize), canvasSize(canvasSide) {
+        auto grid = RandomGrid(canvasSide, canvasSide, 1)->GetColorsCopy();
+        canvas.resize(grid.size());
+        std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
+        auto brush = DiscBrush(size);
+        alpha.resize(static_cast<size_t>(size) * size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+    }
+    void Blend(int x0, int y0) { BlendBlock(canvas.data(), canvasSize, alpha.data(), size, x0, y0, 0xFF7814FAu, 205); }
+};
+
 // The same blocks along the same strokes as the stamps above, blended plainly.
 void PlainAvx2Blend(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0)), CANVAS = static_cast<int>(state.range(2));
-    auto grid = RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy();
-    std::vector<uint32_t> canvas(grid.size());
-    std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
-    auto brush = DiscBrush(size);
-    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+    PlainBlock plain(size, CANVAS);
     const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
     size_t next = 0;
     for (auto _ : state) {
@@ -189,7 +201,7 @@ void PlainAvx2Blend(benchmark::State& state) {
         // On the small canvas a reflected step can leave the range: keep the block inside.
         const int x0 = std::clamp(static_cast<int>(at.x) - size / 2, 0, CANVAS - size);
         const int y0 = std::clamp(static_cast<int>(at.y) - size / 2, 0, CANVAS - size);
-        BlendBlock(canvas.data(), CANVAS, alpha.data(), size, x0, y0, 0xFF7814FAu, 205);
+        plain.Blend(x0, y0);
         benchmark::ClobberMemory();
     }
     const double texels = static_cast<double>(size) * size;
@@ -211,13 +223,7 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
     stamp.SetStampStrength(0.8f);
     stamp.SetStampColor({250, 20, 120, 255});
     stamp.SetStampPaintFromTexture(RandomGrid(CANVAS, CANVAS, 2));
-    auto grid = RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy();
-    std::vector<uint32_t> canvas(grid.size());
-    std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
-    auto brush = DiscBrush(size);
-    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+    PlainBlock plain(size, CANVAS);
     const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
     stamp.Paint(points[0]);
     using Clock = std::chrono::steady_clock;
@@ -230,8 +236,7 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
         auto t1 = Clock::now();
         for (int k = 0; k < 64; ++k) {
             const Engine::Vector2 at = points[(first + k) & 4095];
-            BlendBlock(canvas.data(), CANVAS, alpha.data(), size, static_cast<int>(at.x) - size / 2,
-                       static_cast<int>(at.y) - size / 2, 0xFF7814FAu, 205);
+            plain.Blend(static_cast<int>(at.x) - size / 2, static_cast<int>(at.y) - size / 2);
             benchmark::ClobberMemory();
         }
         auto t2 = Clock::now();
