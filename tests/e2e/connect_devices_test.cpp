@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/AppSteps.h"
+#include "support/ForkedAppFixture.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -64,56 +65,18 @@ ConnectDevicesWindow* OpenWindow() {
     return nullptr;
 }
 
-class ConnectDevicesE2E : public ::testing::Test {
+class ConnectDevicesE2E : public AppSteps::ForkedAppTest {
 protected:
-    void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        // The app runs in a fork of this process while the in-process cloud's threads
-        // hold the sanitizer allocator's locks: the child can deadlock. The Release pass runs it.
-        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
-#endif
-        device = fs::temp_directory_path() / ("lumo_connect_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(device);
-        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
-        LocalCloudService::Options cloudOptions;
-        cloudOptions.publicPassphrase = passphrase;
-        ASSERT_TRUE(cloud.Start(cloudOptions));
-    }
-    void TearDown() override {
-        cloud.Stop();
-        fs::remove_all(device);
-    }
     // One run of the app at 1280x720 against the local cloud: start-up to the home
     // screen with the device's identity, then `body`; answers the run's exit code.
     int RunApp(const std::string& openUrl, const std::function<int()>& body) {
-        pid_t child = fork();
-        if (child < 0) return -1;
-        if (child == 0) {
-            LumoApp::AppOptions options;
-            options.headless = true;
-            options.width = 1280;
-            options.height = 720;
-            options.sizeGiven = true;
-            options.deviceRoot = device.string();
-            options.assetsRoot = LUMO_ASSETS_DIR;
-            options.logLevel = "warning";
-            options.cloudEnv = "LocalHost";
-            options.openUrl = openUrl;
-            LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
-            LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
-            if (!LumoApp::StartUp(options)) _exit(1);
-            bool ready = Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && User::CanUseCloud(); }, 1500);
-            int code = ready ? body() : 2;
-            LumoApp::ShutDown();
-            _exit(code);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return RunForkedApp([&](LumoApp::AppOptions& o) { o.openUrl = openUrl; },
+                            [] {
+                                return Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && User::CanUseCloud(); },
+                                            1500);
+                            },
+                            body);
     }
-    fs::path device;
-    std::string passphrase;
-    LocalCloudService::LocalCloud cloud;
 };
 
 TEST_F(ConnectDevicesE2E, ButtonSlidesInAndOpensTheWindowThatKnowsTheAccount) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/AppSteps.h"
+#include "support/ForkedAppFixture.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -46,59 +47,23 @@ CreativePopupCrossPromotion* ShownPopup() {
     return nullptr;
 }
 
-class CreativesE2E : public ::testing::Test {
+class CreativesE2E : public AppSteps::ForkedAppTest {
 protected:
-    void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
-#endif
-        device = fs::temp_directory_path() / ("lumo_creatives_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(device);
-        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
-        LocalCloudService::Options cloudOptions;
-        cloudOptions.publicPassphrase = passphrase;
-        cloudOptions.creativesDir = LocalCloudService::DefaultCreativesDir();
-        ASSERT_TRUE(cloud.Start(cloudOptions));
-    }
-    void TearDown() override {
-        cloud.Stop();
-        fs::remove_all(device);
-    }
+    void ConfigureCloud(LocalCloudService::Options& o) override { o.creativesDir = LocalCloudService::DefaultCreativesDir(); }
     int RunApp(int width, int height, const std::function<int()>& body, bool creatives = true) {
-        pid_t child = fork();
-        if (child < 0) return -1;
-        if (child == 0) {
-            LumoApp::AppOptions options;
-            options.headless = true;
-            options.width = width;
-            options.height = height;
-            options.sizeGiven = true;
-            options.deviceRoot = device.string();
-            options.assetsRoot = LUMO_ASSETS_DIR;
-            options.logLevel = "warning";
-            options.cloudEnv = "LocalHost";
-            options.creatives = creatives;
-            LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
-            LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
-            if (!LumoApp::StartUp(options)) _exit(1);
-            int code = 2;
-            if (creatives) {
+        return RunForkedApp(
+            [&](LumoApp::AppOptions& o) {
+                o.width = width;
+                o.height = height;
+                o.creatives = creatives;
+            },
+            [creatives] {
                 // Home, the upload's answer with Home's creatives, and their pictures.
-                bool shown = Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && ShownPopup(); }, 3000);
-                code = shown ? body() : 2;
-            } else {
-                code = body();
-            }
-            LumoApp::ShutDown();
-            _exit(code);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return !creatives ||
+                       Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home" && ShownPopup(); }, 3000);
+            },
+            body);
     }
-    fs::path device;
-    std::string passphrase;
-    LocalCloudService::LocalCloud cloud;
 };
 
 TEST_F(CreativesE2E, TheHomeCrossPromotionPopsUpLeavesItsWidgetAndItsButtonAsksTheGate) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/AppSteps.h"
+#include "support/ForkedAppFixture.h"
 #include "LocalCloud.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
@@ -74,67 +75,32 @@ bool OpenEndOfPlay() {
     return Pump([] { return Controller() && Controller()->IsInited(); }, 300);
 }
 
-class EndSessionCardsE2E : public ::testing::Test {
+class EndSessionCardsE2E : public AppSteps::ForkedAppTest {
 protected:
-    void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
-#endif
-        device = fs::temp_directory_path() / ("lumo_cards_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(device);
-        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
-        LocalCloudService::Options cloudOptions;
-        cloudOptions.publicPassphrase = passphrase;
-        ASSERT_TRUE(cloud.Start(cloudOptions));
-    }
-    void TearDown() override {
-        cloud.Stop();
-        fs::remove_all(device);
-    }
     // The app at 1280x720, headless, to a registered home screen whose game mode
     // and library have come; then `body`. Answers the run's exit code.
     int RunApp(const std::function<int()>& body) {
-        pid_t child = fork();
-        if (child < 0) return -1;
-        if (child == 0) {
-            LumoApp::AppOptions options;
-            options.headless = true;
-            options.width = 1280;
-            options.height = 720;
-            options.sizeGiven = true;
-            options.deviceRoot = device.string();
-            options.assetsRoot = LUMO_ASSETS_DIR;
-            options.logLevel = "warning";
-            options.cloudEnv = "LocalHost";
-            LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
-            LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
-            if (!LumoApp::StartUp(options)) _exit(1);
-            Engine::Graphics::renderingEnabled = false;
-            bool ready = Pump(
-                [] {
-                    auto* mode = LumoCloud::LumoGameModeManager::Instance;
-                    auto* library = Library::LibraryDataManager::Instance;
-                    return Engine::SceneManager::GetActiveScene().name() == "Home" && LumoCloud::User::CanUseCloud() && mode &&
-                           !mode->IsRequestInProgress() && library && library->IsReady() &&
-                           !library->IsDownloadEverythingInProgress();
-                },
-                1500);
-            int code = ready ? body() : 2;
-            LumoApp::ShutDown();
-            _exit(code);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return RunForkedApp(
+            nullptr,
+            [] {
+                Engine::Graphics::renderingEnabled = false;
+                return Pump(
+                    [] {
+                        auto* mode = LumoCloud::LumoGameModeManager::Instance;
+                        auto* library = Library::LibraryDataManager::Instance;
+                        return Engine::SceneManager::GetActiveScene().name() == "Home" && LumoCloud::User::CanUseCloud() && mode &&
+                               !mode->IsRequestInProgress() && library && library->IsReady() &&
+                               !library->IsDownloadEverythingInProgress();
+                    },
+                    1500);
+            },
+            body);
     }
     int Requests(const std::string& op) const {
         int n = 0;
         for (const auto& r : cloud.Requests()) n += r.op == op;
         return n;
     }
-    fs::path device;
-    std::string passphrase;
-    LocalCloudService::LocalCloud cloud;
 };
 
 TEST_F(EndSessionCardsE2E, CardsFromTheCloudStepAndFollowTheFingerAndOpenTheirGame) {

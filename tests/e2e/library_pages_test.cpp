@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/AppSteps.h"
+#include "support/ForkedAppFixture.h"
 #include "LocalCloud.h"
 #include "android/Intent.h"
 #include "app/AppMain.h"
@@ -114,56 +115,7 @@ bool GateShown() {
     return go && go->activeSelf();
 }
 
-class LibraryPagesE2E : public ::testing::Test {
-protected:
-    void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        GTEST_SKIP() << "forks while the local cloud's threads run; covered by the Release pass";
-#endif
-        device = fs::temp_directory_path() / ("lumo_library_pages_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(device);
-        passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(64));
-        LocalCloudService::Options cloudOptions;
-        cloudOptions.publicPassphrase = passphrase;
-        ASSERT_TRUE(cloud.Start(cloudOptions));
-    }
-    void TearDown() override {
-        cloud.Stop();
-        fs::remove_all(device);
-    }
-    int RunApp(int width, int height, const std::function<int()>& body) {
-        pid_t child = fork();
-        if (child < 0) return -1;
-        if (child == 0) {
-            LumoApp::AppOptions options;
-            options.headless = true;
-            options.width = width;
-            options.height = height;
-            options.sizeGiven = true;
-            options.deviceRoot = device.string();
-            options.assetsRoot = LUMO_ASSETS_DIR;
-            options.logLevel = "warning";
-            options.cloudEnv = "LocalHost";
-            LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
-            LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
-            if (!LumoApp::StartUp(options)) _exit(1);
-            bool ready = Pump([] {
-                return Engine::SceneManager::GetActiveScene().name() == "Home" && LibraryDataManager::Instance &&
-                       LibraryDataManager::Instance->IsReady() && !LibraryDataManager::Instance->IsDownloadEverythingInProgress() &&
-                       LibraryDataManager::Instance->CurrentData()->dateModified == "2026-12-20T09:30:00Z";
-            }, 2000);
-            int code = ready ? body() : 2;
-            LumoApp::ShutDown();
-            _exit(code);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    fs::path device;
-    std::string passphrase;
-    LocalCloudService::LocalCloud cloud;
-};
+class LibraryPagesE2E : public AppSteps::LibraryAppTest {};
 
 TEST_F(LibraryPagesE2E, ATrailerPlaysOnTheGamePageTheStoreAsksTheGateAndTheBackKeyClosesThePageThenTheLibrary) {
     for (const auto& [w, h] : {std::pair<int, int>{1280, 720}, std::pair<int, int>{720, 1280}}) {
