@@ -37,15 +37,6 @@ const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
 const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, bool sliced) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     image->sprite = LoadUISprite(std::string(WINDOW_ART_FOLDER) + art, sliced);
@@ -54,24 +45,9 @@ Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, boo
     return image;
 }
 
-Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
-                      Engine::Color color, bool bold, const std::string& value) {
-    auto* label = Child(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
-    label->text = value;
-    label->fontSize = fontSize;
-    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
-    label->color = color;
-    label->alignment = Engine::TextAnchor::MiddleCenter;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMinSize = fontSize / 2;
-    label->resizeTextMaxSize = fontSize;
-    label->raycastTarget = false;
-    return label;
-}
-
 Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                           const std::string& art, bool sliced) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = UIChild(parent, name, position, size);
     AddImage(rect, art, sliced)->raycastTarget = true;
     return rect->gameObject()->AddComponent<Engine::Button>();
 }
@@ -94,13 +70,13 @@ void ConnectDevicesWindow::Build(Engine::GameObject& root) {
     shadeImage->color = SHADE;
     shadeImage->raycastTarget = true;
 
-    Engine::RectTransform* panel = Child(root.transform(), "Window", {0, -20}, {900, 620});
+    Engine::RectTransform* panel = UIChild(root.transform(), "Window", {0, -20}, {900, 620});
     AddImage(panel, "Panel", true)->raycastTarget = true;
-    window->title = AddText(panel, "Title", {0, 200}, {780, 100}, 64, INK, true, "Connect your devices");
-    window->text = AddText(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false, StatusText());
+    window->title = UILabel(panel, "Title", {0, 200}, {780, 100}, 64, INK, true, "Connect your devices");
+    window->text = UILabel(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false, StatusText());
     window->text->resizeTextMinSize = 24;
     Engine::Button* ok = AddButton(panel, "OkButton", {0, -190}, {380, 130}, "ButtonGreen", true);
-    AddText(ok->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true, "OK");
+    UILabel(ok->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true, "OK");
     Engine::Button* close = AddButton(panel, "CloseButton", {420, 280}, {120, 120}, "CloseButton", false);
     Engine::Ref<ConnectDevicesWindow> ref(window);
     for (Engine::Button* button : {ok, close})

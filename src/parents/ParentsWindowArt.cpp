@@ -21,12 +21,7 @@ const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 }  // namespace
 
 Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
+    return UIChild(parent, name, position, size);
 }
 
 Engine::RectTransform* StretchWithShade(Engine::GameObject& root) {
@@ -61,17 +56,7 @@ Engine::RectTransform* Panel(Engine::Transform* parent, Engine::Vector2 position
 
 Engine::Text* Label(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
                     int fontSize, Engine::Color color, bool bold, const std::string& value) {
-    auto* label = Child(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
-    label->text = value;
-    label->fontSize = fontSize;
-    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
-    label->color = color;
-    label->alignment = Engine::TextAnchor::MiddleCenter;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMinSize = fontSize / 2;
-    label->resizeTextMaxSize = fontSize;
-    label->raycastTarget = false;
-    return label;
+    return UILabel(parent, name, position, size, fontSize, color, bold, value);
 }
 
 Engine::Button* Button(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,

@@ -47,15 +47,6 @@ Engine::RectTransform* Stretch(Engine::GameObject& go) {
     return rect;
 }
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = Rect(*go);
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 std::shared_ptr<Engine::Sprite> Art(const std::string& name, bool sliced) {
     return LoadUISprite(std::string(WINDOW_ART_FOLDER) + name, sliced);
 }
@@ -69,26 +60,10 @@ Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, boo
     return image;
 }
 
-Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
-                      Engine::Color color, bool bold, const std::string& text = "") {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
-    auto* label = rect->gameObject()->AddComponent<Engine::Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
-    label->color = color;
-    label->alignment = Engine::TextAnchor::MiddleCenter;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMinSize = fontSize / 2;
-    label->resizeTextMaxSize = fontSize;
-    label->raycastTarget = false;
-    return label;
-}
-
 // A label whose text comes from the framework's localization files.
 Engine::Text* AddLocalizedText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                                int fontSize, Engine::Color color, bool bold, const std::string& key) {
-    Engine::Text* label = AddText(parent, name, position, size, fontSize, color, bold, key);
+    Engine::Text* label = UILabel(parent, name, position, size, fontSize, color, bold, key);
     auto* localized = label->gameObject()->AddComponent<LocalizedText>();
     localized->key = key;
     localized->defaultFontStyle = label->fontStyle;
@@ -106,13 +81,13 @@ void AddShade(Engine::Transform* parent) {
 
 Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                           const std::string& art, bool sliced) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = UIChild(parent, name, position, size);
     AddImage(rect, art, sliced, true);
     return rect->gameObject()->AddComponent<Engine::Button>();
 }
 
 Engine::Transform* AddPanel(Engine::Transform* parent, Vector2 position, Vector2 size) {
-    Engine::RectTransform* panel = Child(parent, "Window", position, size);
+    Engine::RectTransform* panel = UIChild(parent, "Window", position, size);
     AddImage(panel, "Panel", true, true);
     return panel;
 }
@@ -125,12 +100,12 @@ void BuildMessage(Engine::GameObject& root, bool withLogo) {
     AddShade(root.transform());
     Engine::Transform* panel = AddPanel(root.transform(), {0, -20}, {900, 620});
     // With the logo at the top, the title and text move down to make room.
-    if (withLogo) AddImage(Child(panel, "Logo", {0, 235}, {360, 130}), "Logo", false);
-    message->title = AddText(panel, "Title", {0, withLogo ? 120.0f : 200.0f}, {780, 100}, 64, INK, true);
-    message->text = AddText(panel, "Text", {0, withLogo ? -25.0f : 30.0f}, {780, withLogo ? 180.0f : 220.0f}, 40, SUBTLE, false);
+    if (withLogo) AddImage(UIChild(panel, "Logo", {0, 235}, {360, 130}), "Logo", false);
+    message->title = UILabel(panel, "Title", {0, withLogo ? 120.0f : 200.0f}, {780, 100}, 64, INK, true);
+    message->text = UILabel(panel, "Text", {0, withLogo ? -25.0f : 30.0f}, {780, withLogo ? 180.0f : 220.0f}, 40, SUBTLE, false);
     message->text->resizeTextMinSize = 24;
     Engine::Button* cta = AddButton(panel, "CtaButton", {0, -190}, {380, 130}, "ButtonGreen", true);
-    message->buttonText = AddText(cta->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true);
+    message->buttonText = UILabel(cta->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true);
     Engine::Button* close = AddButton(panel, "CloseButton", {420, 280}, {120, 120}, "CloseButton", false);
     message->_closeButton = close->gameObject();
     Engine::Ref<Message> ref(message);
@@ -151,11 +126,11 @@ void BuildNotification(Engine::GameObject& toast) {
     rect->SetPivot({0.5f, 1});
     rect->SetSizeDelta({0, 260});
     rect->SetAnchoredPosition({0, 0});
-    Engine::RectTransform* panel = Child(rect, "Window", {0, -20}, {880, 150});
+    Engine::RectTransform* panel = UIChild(rect, "Window", {0, -20}, {880, 150});
     AddImage(panel, "Toast", true, false);
     auto* component = toast.AddComponent<LumoNotification>();
     component->window = panel;
-    component->massage = AddText(panel, "Massage", {0, 0}, {800, 120}, 44, WHITE, true);
+    component->massage = UILabel(panel, "Massage", {0, 0}, {800, 120}, 44, WHITE, true);
 }
 
 // ---------------------------------------------------------------- birth-year gate
@@ -181,9 +156,9 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
 
     const float digitsY = landscape ? top - 310 : top - 330;
     for (int i = 0; i < ParentalGateDate::DIGITS; ++i) {
-        Engine::RectTransform* box = Child(panel, "Digit" + std::to_string(i), {-225.0f + 150.0f * i, digitsY}, {124, 144});
+        Engine::RectTransform* box = UIChild(panel, "Digit" + std::to_string(i), {-225.0f + 150.0f * i, digitsY}, {124, 144});
         AddImage(box, "DigitBox", true);
-        gate->_dateDigitsTexts.push_back(AddText(box, "Text", {0, 0}, {110, 130}, 88, INK, true));
+        gate->_dateDigitsTexts.push_back(UILabel(box, "Text", {0, 0}, {110, 130}, 88, INK, true));
     }
 
     std::vector<KeyPlace> keys;
@@ -203,12 +178,12 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
         const std::string name = k.digit < 0 ? "Undo" : "Key" + std::to_string(k.digit);
         Engine::Button* button = AddButton(panel, name, k.position, k.size, "Key", true);
         if (k.digit < 0) {
-            AddImage(Child(button->transform(), "Icon", {0, 4}, {100, 76}), "UndoIcon", false);
+            AddImage(UIChild(button->transform(), "Icon", {0, 4}, {100, 76}), "UndoIcon", false);
             button->onClick.Add([ref] {
                 if (ref) ref->OnTapUndo();
             });
         } else {
-            AddText(button->transform(), "Label", {0, 5}, {k.size.x - 20, k.size.y - 20}, 64, INK, true,
+            UILabel(button->transform(), "Label", {0, 5}, {k.size.x - 20, k.size.y - 20}, 64, INK, true,
                     std::to_string(k.digit));
             const int digit = k.digit;
             button->onClick.Add([ref, digit] {
@@ -235,7 +210,7 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
     AddLocalizedText(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "parental_gate_title");
     AddLocalizedText(panel, "Subtitle", {0, top - 175}, {panelSize.x - 160, 70}, 40, SUBTLE, false,
                      "parental_gate_math_subtitle");
-    gate->drill = AddText(panel, "Drill", {0, landscape ? 70.0f : 110.0f}, {700, 160}, 130, INK, true);
+    gate->drill = UILabel(panel, "Drill", {0, landscape ? 70.0f : 110.0f}, {700, 160}, 130, INK, true);
     const float answersY = landscape ? -150.0f : -170.0f;
     const float spacing = landscape ? 330.0f : 280.0f;
     const Vector2 answerSize = landscape ? Vector2{270, 160} : Vector2{240, 160};
@@ -243,7 +218,7 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
         Engine::Button* button =
             AddButton(panel, "Answer" + std::to_string(i), {spacing * (i - 1), answersY}, answerSize, "ButtonYellow", true);
         gate->answersTexts[static_cast<size_t>(i)] =
-            AddText(button->transform(), "Label", {0, 6}, {answerSize.x - 30, answerSize.y - 30}, 80, INK, true);
+            UILabel(button->transform(), "Label", {0, 6}, {answerSize.x - 30, answerSize.y - 30}, 80, INK, true);
         button->onClick.Add([ref, i] {
             if (ref) ref->Hide(i);
         });
@@ -254,7 +229,7 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
     });
 
     // The cat sits at the panel's bottom, in front of it; its feet are the rect's pivot.
-    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Vector2{-657, -254} : Vector2{-106, -334},
+    Engine::RectTransform* catRect = UIChild(root.transform(), "BottomCat", landscape ? Vector2{-657, -254} : Vector2{-106, -334},
                                            {360, 440});
     catRect->SetPivot({0.5f, 0});
     const float catScale = landscape ? 0.571f : 1.0f;
@@ -285,6 +260,30 @@ void AddNotification(Engine::GameObject& canvas, WindowManager& manager) {
     BuildNotification(*toast);
     toast->SetActive(false);
     manager.notification = toast;
+}
+
+Engine::RectTransform* UIChild(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
+    auto* rect = Rect(*go);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
+                      Engine::Color color, bool bold, const std::string& text) {
+    auto* label = UIChild(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
+    label->color = color;
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = fontSize / 2;
+    label->resizeTextMaxSize = fontSize;
+    label->raycastTarget = false;
+    return label;
 }
 
 std::shared_ptr<Engine::Sprite> LoadUISprite(const std::string& path, bool sliced) {

@@ -4,9 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Sprite;
+class Text;
+class Transform;
 }  // namespace Engine
 
 namespace LumoCore {
@@ -21,6 +27,15 @@ constexpr const char* WINDOW_ART_FOLDER = "Art/UI/Windows/";
 // A UI picture by resource path; a sliced one gets the nine-slice border of the
 // generator's rounded pieces. A missing picture is logged and answers null.
 std::shared_ptr<Engine::Sprite> LoadUISprite(const std::string& path, bool sliced);
+
+// A child anchored at its parent's centre, of the given size at a position
+// (canvas units).
+Engine::RectTransform* UIChild(Engine::Transform* parent, const std::string& name, Engine::Vector2 position,
+                               Engine::Vector2 size);
+// A centred label in such a child: it shrinks to fit down to half its font
+// size and lets taps through.
+Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
+                      int fontSize, Engine::Color color, bool bold, const std::string& text = "");
 
 // Registers the templates and fills WindowManager::hooks (idempotent).
 void RegisterWindowTemplates();
