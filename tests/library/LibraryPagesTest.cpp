@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LibraryScreenFixture.h"
+#include "support/GateSteps.h"
 #include "android/Intent.h"
 #include "engine/core/Instantiate.h"
 #include "engine/input/Input.h"
@@ -115,16 +116,6 @@ protected:
         manager->ShowGameWindow(id, section);
         return manager->_gameWindow.Get();
     }
-    void AnswerGate(bool right) {
-        Engine::Application::StepFor(0.7);
-        Engine::GameObject* go = LumoCore::WindowManager::instance->ParentalGateMathObject();
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(go->activeSelf());
-        auto* gate = go->GetComponent<LumoCore::ParentalGateMath>();
-        const int correct = gate->CorrectAnswerIndex();
-        gate->Hide(right ? correct : (correct + 1) % LumoCore::ParentalGateMath::ANSWERS);
-        Engine::Application::StepFor(0.7);
-    }
     static bool GateShown() {
         Engine::GameObject* go = LumoCore::WindowManager::instance->ParentalGateMathObject();
         return go && go->activeSelf();
@@ -174,7 +165,7 @@ TEST_F(LibraryPagesTest, TheCallToActionFollowsTheEntry) {
         EXPECT_EQ(page->_buttonText->text, c.text);
         page->OnCTAButtonClick();
         EXPECT_EQ(GateShown(), c.gate);
-        if (c.gate) AnswerGate(c.rightAnswer);
+        if (c.gate) GateSteps::AnswerMathGate(c.rightAnswer);
         if (c.opens.empty()) {
             EXPECT_TRUE(Started().empty());
         } else {
@@ -471,10 +462,10 @@ TEST_F(LibraryPagesTest, ABundlePageShowsItsMembersAndOpensItsStorePageOnlyBehin
 
     page->OnCTAButtonClick();
     ASSERT_TRUE(GateShown());
-    AnswerGate(false);
+    GateSteps::AnswerMathGate(false);
     EXPECT_TRUE(Started().empty());
     page->OnCTAButtonClick();
-    AnswerGate(true);
+    GateSteps::AnswerMathGate(true);
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_NE(Started()[0].data.find(PackageOf(BUNDLE)), std::string::npos) << Started()[0].data;
     EXPECT_EQ(CountEvents("2"), 2u);

@@ -3,6 +3,8 @@
 // of a required prompt, with the prompt's analytics events.
 #include <gtest/gtest.h>
 
+#include "support/GateSteps.h"
+
 #include <algorithm>
 
 #include "android/Intent.h"
@@ -85,16 +87,6 @@ protected:
         Engine::Application::StepFor(0.7);  // the prompt's opening animation
         return Prompt();
     }
-    void AnswerGate(bool right) {
-        Engine::Application::StepFor(0.7);
-        Engine::GameObject* go = LumoCore::WindowManager::instance->ParentalGateMathObject();
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(go->activeSelf());
-        auto* gate = go->GetComponent<LumoCore::ParentalGateMath>();
-        const int correct = gate->CorrectAnswerIndex();
-        gate->Hide(right ? correct : (correct + 1) % LumoCore::ParentalGateMath::ANSWERS);
-        Engine::Application::StepFor(0.7);
-    }
     std::vector<int> events;  // GameUpdateEventType values, in order
 };
 
@@ -166,7 +158,7 @@ TEST_F(GameUpdateTest, OptionalPromptClosesAndReopensOnlyWhenTheStoreWasNotReach
 
     // A wrong gate answer: the prompt comes back, not counted as a new opening.
     prompt->OnCTAClick();
-    AnswerGate(false);
+    GateSteps::AnswerMathGate(false);
     ASSERT_NE(Prompt(), nullptr);
     EXPECT_EQ(events, (std::vector<int>{1, 3}));
     EXPECT_TRUE(Android::Intents::Started().empty());
@@ -174,7 +166,7 @@ TEST_F(GameUpdateTest, OptionalPromptClosesAndReopensOnlyWhenTheStoreWasNotReach
     // The store page opened: an optional prompt stays away until the next visit.
     Engine::Application::StepFor(0.7);
     Prompt()->OnCTAClick();
-    AnswerGate(true);
+    GateSteps::AnswerMathGate(true);
     EXPECT_EQ(Android::Intents::Started().size(), 1u);
     Engine::Application::StepFor(1.0);
     EXPECT_EQ(Prompt(), nullptr);
@@ -209,7 +201,7 @@ TEST_F(GameUpdateTest, RequiredPromptHasNoCloseButtonAndComesBackAfterTheOldOneI
     Use(Document({SELF_ID, 3}));
     Engine::Application::StepFor(0.7);
     again->OnCTAClick();
-    AnswerGate(true);
+    GateSteps::AnswerMathGate(true);
     EXPECT_EQ(Android::Intents::Started().size(), 1u);
     Engine::Application::StepFor(1.0);
     ASSERT_NE(Prompt(), nullptr);
