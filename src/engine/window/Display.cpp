@@ -27,6 +27,7 @@ struct State {
     bool exposed = true;  // the window needs the frame shown again
     bool softwareRenderer = false;
     bool textureStale = false;
+    std::vector<SDL_Rect> rects;  // the tiles sent to the window, kept from frame to frame
     uint64_t presents = 0;
     EventToken presentToken = 0;
     EventToken screenshotToken = 0;
@@ -52,7 +53,8 @@ bool PresentToSurface(const RenderTarget& f, const DrawRegion& damage, bool whol
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
     if (!surface || surface->w != f.width() || surface->h != f.height()) return false;
     if (!whole && damage.Empty()) return true;
-    std::vector<SDL_Rect> rects;
+    std::vector<SDL_Rect>& rects = s.rects;
+    rects.clear();
     if (whole || damage.Full()) rects.push_back({0, 0, f.width(), f.height()});
     else
         for (const RectInt& r : damage.Rects()) rects.push_back({r.x, r.y, r.width, r.height});
