@@ -34,35 +34,49 @@ public:
     // Screen box of record i (clears and items, in order) of the last finished frame.
     const Box& BoxOf(size_t record) const { return _prev.boxes[record]; }
 
-    // Exact content of one record (padding and unused vertices zeroed).
+    // Where only the pixels of a texture changed under an item that stayed,
+    // the damage is the screen box of the changed texels (false: the item's
+    // whole box, as for any other change).
+    void SetTexelDamage(bool on) { _texelDamage = on; }
+
+    // Exact content of one record (padding and unused vertices zeroed), but
+    // for the contents of its textures (their versions stand beside it).
     struct Key {
         uint64_t tex[2];
-        uint64_t version[2];
         uint32_t texInfo[2][2];  // width | height << 16, filter | wrap << 4 | format << 8
         float verts[8 * 6];
         float tint[4];
         float param;
         int32_t clip[4];
         uint8_t kind, count, shader, bilinear;
-        uint32_t pad[2];
     };
 
 private:
+    struct Contents {
+        uint64_t version[2] = {0, 0};
+        const DrawItem* item = nullptr;  // valid until Finish
+    };
     struct Frame {
         std::vector<Key> keys;
         std::vector<uint64_t> hashes;
         std::vector<Box> boxes;
+        std::vector<Contents> contents;
         void Clear() {
             keys.clear();
             hashes.clear();
             boxes.clear();
+            contents.clear();
         }
     };
-    void Push(const Key& key, const Box& box);
+    void Push(const Key& key, const Box& box, const Contents& contents);
+    // Record i of this frame is the same as record j of the last: marks what
+    // its textures' new pixels changed.
+    void Kept(size_t i, size_t j, DrawRegion& region) const;
 
     Frame _cur, _prev;
     int _width = 0, _height = 0, _prevWidth = -1, _prevHeight = -1;
     bool _valid = false;
+    bool _texelDamage = true;
     // Scratch of the matching, kept between frames.
     std::vector<std::pair<uint64_t, uint32_t>> _oldSorted, _newSorted;
     std::vector<int32_t> _match, _tails, _tailIdx, _pred;

@@ -164,6 +164,7 @@ void Graphics::RenderFrame() {
     s.passes.push_back(overlay);
 
     if (damageTracking) {
+        s.tracker.SetTexelDamage(texelDamage);
         s.tracker.Begin(w, h);
         for (const Pass& pass : s.passes) {
             if (pass.clear) s.tracker.AddClear(pass.color);
@@ -253,6 +254,7 @@ void Graphics::ResetForTests() {
     S().damage.Reset(0, 0);
     S().frames = 0;
     renderingEnabled = true;
+    texelDamage = true;
 }
 
 }  // namespace Engine

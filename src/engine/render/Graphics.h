@@ -38,6 +38,9 @@ public:
     // Each frame redraws only the tiles where something changed (the rest
     // of the frame keeps its pixels, which are the same); off: every frame whole.
     static inline bool damageTracking = true;
+    // New pixels of a texture under an item that stayed redraw only where
+    // they show; off: the item's whole box (benchmarks compare the two).
+    static inline bool texelDamage = true;
     // The pixels the last frame redrew; empty when nothing changed.
     static const DrawRegion& damage();
     // The next frame redraws everything.

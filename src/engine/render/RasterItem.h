@@ -145,6 +145,9 @@ private:
     int _parts = 0, _capacity = 0;
 };
 
+// Texel coordinates (texel centres at integers) of uv set 0 or 1 over the
+// target, for a texture of w x h texels; false where the item is degenerate.
+bool TexelPlanes(const DrawItem& it, int set, int w, int h, Gradient& gs, Gradient& gt);
 // Makes the per-batch setup of one item (p.valid false: nothing to draw).
 void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p);
 // The rows [rowBegin, rowEnd) PrepareItem gives the item; false where it

@@ -60,6 +60,15 @@ inline int CeilToInt(float x) {
 
 }  // namespace
 
+bool TexelPlanes(const DrawItem& it, int set, int w, int h, Gradient& gs, Gradient& gt) {
+    if (!Plane(it.verts, it.count, set ? &DrawVertex::u2 : &DrawVertex::u, static_cast<float>(w), gs) ||
+        !Plane(it.verts, it.count, set ? &DrawVertex::v2 : &DrawVertex::v, static_cast<float>(h), gt))
+        return false;
+    gs.c -= 0.5f;  // texel centres
+    gt.c -= 0.5f;
+    return true;
+}
+
 bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd) {
     if (it.count < 3 || it.count > 8) return false;
     if (it.tint.a <= 0.0f) return false;
@@ -95,30 +104,9 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     p.hasTex1 = first && p.s1.Bind(first, it.bilinear);
     p.hasTex2 = it.texture2 && p.s2.Bind(it.texture2, it.bilinear);
     if (it.shader == BlendShader::Morph && !p.hasTex1 && !p.hasTex2) return;
-    if (p.hasTex1) {
-        Gradient gu, gv;
-        if (!Plane(it.verts, it.count, &DrawVertex::u, static_cast<float>(p.s1.w), gu) ||
-            !Plane(it.verts, it.count, &DrawVertex::v, static_cast<float>(p.s1.h), gv))
-            return;
-        gu.c -= 0.5f;  // texel centres
-        gv.c -= 0.5f;
-        p.gs = gu;
-        p.gt = gv;
-    }
-    if (p.hasTex2) {
-        // The second texture (reveal mask, morph target) reads the second uv set,
-        // which is the main one where the caller gave none.
-        auto fu = &DrawVertex::u2;
-        auto fv = &DrawVertex::v2;
-        Gradient gu, gv;
-        if (!Plane(it.verts, it.count, fu, static_cast<float>(p.s2.w), gu) ||
-            !Plane(it.verts, it.count, fv, static_cast<float>(p.s2.h), gv))
-            return;
-        gu.c -= 0.5f;
-        gv.c -= 0.5f;
-        p.gs2 = gu;
-        p.gt2 = gv;
-    }
+    if (p.hasTex1 && !TexelPlanes(it, 0, p.s1.w, p.s1.h, p.gs, p.gt)) return;
+    // The second texture (reveal mask, morph target) reads the second uv set.
+    if (p.hasTex2 && !TexelPlanes(it, 1, p.s2.w, p.s2.h, p.gs2, p.gt2)) return;
     p.morphK = static_cast<uint32_t>(std::lround(std::clamp(it.param, 0.0f, 1.0f) * 256.0f));
     p.step[0] = static_cast<uint32_t>(ToFixed(p.gs.dx));
     p.step[1] = static_cast<uint32_t>(ToFixed(p.gt.dx));

@@ -85,11 +85,23 @@ void Texture2D::MarkDirty(RectInt r) {
 
 void Texture2D::Apply() {
     ++_uploadCount;
-    if (!_dirty.Empty()) ++_contentVersion;
+    if (!_dirty.Empty()) _changes[++_contentVersion % CHANGE_HISTORY] = _dirty;
     if (uploadHook) uploadHook(*this, _dirty);
     _lastUpload = _dirty;
     _dirty = {};
     ++_version;
+}
+
+bool Texture2D::ChangedSince(uint64_t since, RectInt& changed) const {
+    if (since > _contentVersion || _contentVersion - since > CHANGE_HISTORY) return false;
+    int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
+    for (uint64_t v = since + 1; v <= _contentVersion; ++v) {
+        const RectInt& r = _changes[v % CHANGE_HISTORY];
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
+    }
+    changed = x1 > x0 && y1 > y0 ? RectInt{x0, y0, x1 - x0, y1 - y0} : RectInt{};
+    return true;
 }
 
 void Texture2D::Reinitialize(int width, int height) {

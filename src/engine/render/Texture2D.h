@@ -68,6 +68,9 @@ public:
     uint64_t Version() const { return _version; }  // bumps on each Apply that uploads
     // Bumps only when an Apply changed pixels (a dirty rectangle, or a new size).
     uint64_t ContentVersion() const { return _contentVersion; }
+    // The texels changed by the Applies after content version `since` (their
+    // bounding rectangle); false when that is no longer known.
+    bool ChangedSince(uint64_t since, RectInt& changed) const;
     // Unique over the process: a texture freed and another made at the same
     // address never compare equal.
     uint64_t Uid() const { return _uid; }
@@ -107,6 +110,9 @@ private:
     uint64_t _version = 0;
     uint64_t _contentVersion = 0;
     uint64_t _uid;
+    // The rectangle each of the last few content versions changed.
+    static constexpr int CHANGE_HISTORY = 8;
+    RectInt _changes[CHANGE_HISTORY]{};
 };
 
 }  // namespace Engine

@@ -19,6 +19,7 @@ class DamageTest : public RenderTest::Fixture {
 protected:
     void TearDown() override {
         Graphics::damageTracking = true;
+        Graphics::texelDamage = true;
         RenderTest::Fixture::TearDown();
     }
 
@@ -154,6 +155,111 @@ TEST_F(DamageTest, StillFramesDrawNothingAndTheScreenshotStaysWhole) {
     Graphics::InvalidateFrame();
     Application::Step(1);
     EXPECT_TRUE(Graphics::damage().Full());
+}
+
+// A texture's new pixels under an item that stays redraw only the screen
+// box of the changed texels, under every mapping: magnified, minified,
+// rotated, flipped, point-sampled, a sprite cut from a larger picture, a mask.
+TEST_F(DamageTest, NewTexelsRedrawOnlyWhereTheyShowAndTheFrameStaysWhole) {
+    struct Painted {
+        Vector3 pos, scale;
+        float angle;
+        bool flipX, flipY, point;
+        int w, h;
+    };
+    const std::vector<Painted> table = {
+        {{-4.5f, 2.5f, 0}, {3, 2.5f, 1}, 0, false, false, false, 40, 30},     // magnified
+        {{-0.5f, 2.2f, 0}, {2.5f, 2.5f, 1}, 30, false, false, false, 40, 30},  // rotated, over its neighbour
+        {{4.5f, 2.5f, 0}, {2, -3, 1}, 0, true, false, false, 40, 30},         // flipped twice over
+        {{-4, -2, 0}, {2, -1.5f, 1}, -70, false, true, true, 64, 48},          // point-sampled
+        {{0, -2.5f, 0}, {0.5f, 0.5f, 1}, 10, false, false, false, 300, 200},  // minified
+    };
+    auto pattern = [](int x, int y) {
+        return Color32{uint8_t(x * 37), uint8_t(y * 23), uint8_t((x ^ y) * 11), uint8_t(128 + (x * y) % 128)};
+    };
+    auto stamp = [&](Texture2D& t, int x0, int y0, int w, int h, int salt) {
+        std::vector<Color32> px(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = pattern(x + salt, y * salt);
+        t.SetPixels32(x0, y0, w, h, px.data());
+        t.Apply();
+    };
+    struct World {
+        std::vector<std::shared_ptr<Texture2D>> tex;
+        std::shared_ptr<Texture2D> atlas, mask;
+    };
+    // One set of stamps a frame; the last frame is still.
+    const std::vector<std::function<void(World&)>> script = {
+        [](World&) {},
+        [&](World& w) { stamp(*w.tex[0], 12, 9, 5, 5, 3); },                                  // inside
+        [&](World& w) { stamp(*w.tex[1], 0, 0, 4, 4, 5), stamp(*w.tex[2], 36, 26, 4, 4, 7); },  // corners
+        [&](World& w) { stamp(*w.tex[3], 20, 20, 3, 3, 9), stamp(*w.tex[4], 150, 100, 10, 10, 2); },
+        [&](World& w) { stamp(*w.mask, 10, 12, 6, 6, 4); },
+        [&](World& w) { stamp(*w.atlas, 0, 0, 20, 20, 6), stamp(*w.atlas, 45, 30, 6, 6, 8); },  // outside, edge of the cut
+        [&](World& w) { stamp(*w.tex[0], 3, 3, 2, 2, 1), stamp(*w.tex[0], 30, 20, 3, 2, 2); },  // two in a frame
+        [&](World& w) {
+            for (int i = 0; i < 12; ++i) stamp(*w.tex[1], 2 * i, i, 2, 2, i);  // more than is remembered
+        },
+        [&](World& w) { stamp(*w.tex[0], 39, 10, 1, 3, 4), stamp(*w.tex[3], 0, 47, 1, 1, 5); },  // last column, top row
+        [](World&) {},
+    };
+    auto play = [&](bool damage, bool texels, std::vector<int64_t>& areas) {
+        screenW = 480, screenH = 320;
+        Reset();
+        Graphics::damageTracking = damage;
+        Graphics::texelDamage = texels;
+        MakeCamera();
+        MakeSprite("backdrop", {0, 0, 0}, {40, 90, 60, 255}, 1200)->sortingOrder = -10;
+        World w;
+        for (const Painted& p : table) {
+            auto t = std::make_shared<Texture2D>(p.w, p.h);
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) t->SetPixel32(x, y, pattern(x, y));
+            t->Apply();
+            if (p.point) t->filterMode = FilterMode::Point;
+            auto* sr = MakeSprite("painted", p.pos, {255, 255, 255, 255});
+            sr->sprite = Sprite::Create(t);
+            sr->flipX = p.flipX;
+            sr->flipY = p.flipY;
+            sr->transform()->SetLocalScale(p.scale);
+            sr->transform()->SetLocalEulerAngles({0, 0, p.angle});
+            w.tex.push_back(t);
+        }
+        w.atlas = RenderTest::SolidTexture(64, 64, {200, 120, 40, 255});
+        auto* cut = MakeSprite("cut", {2.5f, -0.5f, 0}, {255, 255, 255, 255});
+        cut->sprite = Sprite::Create(w.atlas, Rect{20, 12, 30, 18}, {0.5f, 0.5f}, 10);
+        w.mask = RenderTest::SolidTexture(32, 32, {0, 0, 0, 90});
+        auto* revealed = MakeSprite("revealed", {4.5f, -3, 0}, {255, 120, 0, 255});
+        revealed->transform()->SetLocalScale({3, 2, 1});
+        auto reveal = Material::Create(MaterialType::Reveal);
+        reveal->SetTexture("_MaskTex", w.mask);
+        revealed->sharedMaterial = reveal;
+        std::vector<std::vector<uint32_t>> frames;
+        for (auto& step : script) {
+            step(w);
+            Application::Step(1);
+            const RenderTarget& f = Graphics::frame();
+            frames.emplace_back(f.data(), f.data() + static_cast<size_t>(f.width()) * f.height());
+            areas.push_back(Graphics::damage().Area());
+        }
+        return frames;
+    };
+    std::vector<int64_t> texelAreas, itemAreas, fullAreas;
+    const auto texels = play(true, true, texelAreas);
+    const auto items = play(true, false, itemAreas);
+    const auto full = play(false, false, fullAreas);
+    for (size_t i = 0; i < full.size(); ++i) {
+        size_t differing = 0, first = 0;
+        for (size_t k = 0; k < full[i].size(); ++k)
+            if (texels[i][k] != full[i][k] && !differing++) first = k;
+        EXPECT_EQ(differing, 0u) << "frame " << i << ", first at x " << first % 480 << " y " << first / 480;
+        EXPECT_EQ(items[i], full[i]) << "frame " << i;
+        EXPECT_LE(texelAreas[i], itemAreas[i]) << "frame " << i;
+    }
+    EXPECT_LT(texelAreas[1] * 4, itemAreas[1]);  // a few texels of a large item
+    EXPECT_LT(texelAreas[3] * 4, itemAreas[3]);
+    EXPECT_EQ(texelAreas[7], itemAreas[7]);  // history lost: the whole item
+    EXPECT_EQ(texelAreas.back(), 0);
 }
 
 TEST(DamageTracker, OrderAndContentDecideWhatIsMarked) {
