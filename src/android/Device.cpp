@@ -18,7 +18,16 @@ struct State {
     std::string root;
     DeviceProfile profile;
     std::string storedAppPackageId;  // the profile's own, kept on save when this run is another app
+    // The version of device.json that the profile in memory came from (or went to):
+    // the package list is read again only when the file is another.
+    Engine::Files::Stamp profileStamp;
+    bool stampKnown = false;
+    bool refusalLogged = false;  // an unreadable profile is told once a run
 };
+
+void RememberProfileStamp(State& s, const std::string& path) {
+    s.stampKnown = Engine::Files::StampOf(path, s.profileStamp) == Engine::Files::StampResult::Found;
+}
 State& S() {
     static State s;
     return s;
@@ -86,11 +95,13 @@ bool Device::Open(const std::string& root, const std::string& requestedPackageId
     bool save = fresh;
     bool unreadable = false;
     if (!fresh) {
+        RememberProfileStamp(s, profilePath);  // before the read: a file replaced meanwhile is read again
         auto text = Engine::Files::ReadRegularFile(profilePath, Engine::Files::MAX_PROFILE_BYTES, &error);
         if (!text || !Engine::Json::TryParse(*text, s.profile, &error)) {
             Engine::Log::Error("Device: unreadable profile[" + profilePath + "] " + error + "; running on defaults");
             s.profile = DeviceProfile{};
             unreadable = true;
+            s.refusalLogged = true;
         }
     } else {
         const char* lang = std::getenv("LANG");
@@ -138,10 +149,12 @@ bool Device::SaveProfile() {
     std::string error;
     DeviceProfile stored = s.profile;
     stored.appPackageId = s.storedAppPackageId.empty() ? s.profile.appPackageId : s.storedAppPackageId;
-    if (!Engine::Files::WriteAtomic((fs::path(s.root) / PROFILE_FILE).string(), Engine::Json::Serialize(stored, 2) + "\n", &error)) {
+    const std::string path = (fs::path(s.root) / PROFILE_FILE).string();
+    if (!Engine::Files::WriteAtomic(path, Engine::Json::Serialize(stored, 2) + "\n", &error)) {
         Engine::Log::Error("Device: cannot save profile " + error);
         return false;
     }
+    RememberProfileStamp(s, path);
     return true;
 }
 
@@ -149,13 +162,23 @@ void Device::ReloadInstalledPackages() {
     State& s = S();
     if (!s.open) return;
     const std::string path = (fs::path(s.root) / PROFILE_FILE).string();
+    Engine::Files::Stamp stamp;
+    const bool stamped = Engine::Files::StampOf(path, stamp) == Engine::Files::StampResult::Found;
+    if (stamped && s.stampKnown && stamp == s.profileStamp) return;  // the version already known
     std::string error;
     DeviceProfile fresh;
     auto text = Engine::Files::ReadRegularFile(path, Engine::Files::MAX_PROFILE_BYTES, &error);
     if (!text || !Engine::Json::TryParse(*text, fresh, &error)) {
-        Engine::Log::Error("Device: unreadable profile[" + path + "] " + error + "; keeping the installed packages known");
+        if (!s.refusalLogged)
+            Engine::Log::Error("Device: unreadable profile[" + path + "] " + error + "; keeping the installed packages known");
+        s.refusalLogged = true;
+        // This version is refused for good; a new one is read again.
+        s.profileStamp = stamp;
+        s.stampKnown = stamped;
         return;
     }
+    s.profileStamp = stamp;
+    s.stampKnown = stamped;
     // This app is installed while it runs, whatever the file says.
     InstalledPackage self;
     if (auto* own = s.profile.FindPackage(s.profile.appPackageId)) self = *own;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "android/DataReceiver.h"
 #include "android/Device.h"
@@ -52,15 +53,59 @@ private:
     int _fd = -1;
 };
 
-std::optional<KeychainApi::Values> ReadUnlocked(const std::string& path) {
+// What was last read or written of each store, by path, kept while the file's
+// stamp holds: the app reads its keychain many times at start, another app's
+// write replaces the file and so its stamp.
+struct CachedStore {
+    Engine::Files::Stamp stamp;
     KeychainApi::Values values;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return values;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) return std::nullopt;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > KeychainApi::MAX_STORE_BYTES) return std::nullopt;
-    auto text = Engine::Files::ReadRegularFile(path, KeychainApi::MAX_STORE_BYTES);
-    if (!text) return std::nullopt;
+};
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, CachedStore>& Cache() {
+    static std::map<std::string, CachedStore> cache;
+    return cache;
+}
+
+void Remember(const std::string& path, const KeychainApi::Values& values) {
+    Engine::Files::Stamp stamp;
+    std::lock_guard lock(CacheMutex());
+    if (Engine::Files::StampOf(path, stamp) == Engine::Files::StampResult::Found)
+        Cache()[path] = {stamp, values};
+    else
+        Cache().erase(path);
+}
+
+// Needs no lock and writes nothing: writers replace the file whole by a rename,
+// so this sees the old or the new store. `fresh` skips the cache (a writer's
+// read under the lock must see every other writer's change).
+std::optional<KeychainApi::Values> ReadUnlocked(const std::string& path, bool fresh) {
+    Engine::Files::Stamp stamp;
+    std::string error;
+    switch (Engine::Files::StampOf(path, stamp, &error)) {
+        case Engine::Files::StampResult::Missing: return KeychainApi::Values{};
+        case Engine::Files::StampResult::Found: break;
+        default:
+            Engine::Log::Error("KeychainApi: cannot read " + path + ": " + error);
+            return std::nullopt;
+    }
+    if (!fresh) {
+        std::lock_guard lock(CacheMutex());
+        auto it = Cache().find(path);
+        if (it != Cache().end() && it->second.stamp == stamp) return it->second.values;
+    }
+    if (stamp.size > KeychainApi::MAX_STORE_BYTES) {
+        Engine::Log::Error("KeychainApi: store too large " + path);
+        return std::nullopt;
+    }
+    auto text = Engine::Files::ReadRegularFile(path, KeychainApi::MAX_STORE_BYTES, &error);
+    if (!text) {
+        Engine::Log::Error("KeychainApi: cannot read " + path + ": " + error);
+        return std::nullopt;
+    }
+    KeychainApi::Values values;
     try {
         auto json = Engine::Json::ParseText(*text);
         if (!json.is_object()) return std::nullopt;
@@ -71,6 +116,9 @@ std::optional<KeychainApi::Values> ReadUnlocked(const std::string& path) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    // Stamped before the read: a file replaced meanwhile has another stamp and is read again.
+    std::lock_guard lock(CacheMutex());
+    Cache()[path] = {stamp, values};
     return values;
 }
 
@@ -82,6 +130,7 @@ bool WriteUnlocked(const std::string& path, const KeychainApi::Values& values) {
         Engine::Log::Error("KeychainApi: cannot write " + path + ": " + error);
         return false;
     }
+    Remember(path, values);
     return true;
 }
 
@@ -98,22 +147,26 @@ std::string KeychainApi::StorePath(const std::string& packageId) {
 }
 
 std::optional<KeychainApi::Values> KeychainApi::ReadStore(const std::string& packageId) {
-    const std::string folder = Folder(packageId);
-    if (folder.empty()) return std::nullopt;
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) return Values{};
-    StoreLock lock(folder);
-    if (!lock.held()) return std::nullopt;
-    return ReadUnlocked(StorePath(packageId));
+    const std::string path = StorePath(packageId);
+    if (path.empty()) return std::nullopt;
+    return ReadUnlocked(path, false);
+}
+
+void KeychainApi::ForgetReads() {
+    std::lock_guard lock(CacheMutex());
+    Cache().clear();
 }
 
 bool KeychainApi::UpdateStore(const std::string& packageId, const std::function<void(Values&)>& change) {
     const std::string folder = Folder(packageId);
     if (folder.empty()) return false;
     StoreLock lock(folder);
-    if (!lock.held()) return false;
+    if (!lock.held()) {
+        Engine::Log::Error("KeychainApi: store of " + packageId + " cannot be locked; not written");
+        return false;
+    }
     const std::string path = StorePath(packageId);
-    auto values = ReadUnlocked(path);
+    auto values = ReadUnlocked(path, true);
     if (!values) {
         // An unreadable store is never replaced by a partial one.
         Engine::Log::Error("KeychainApi: store of " + packageId + " is unreadable; not written");
@@ -181,6 +234,10 @@ bool KeychainApi::canGetFirstValue() const { return ReadStore(_packageId).has_va
 void KeychainApi::clearAll() const {
     const std::string folder = Folder(_packageId);
     StoreLock lock(folder);
+    if (!lock.held()) {
+        Engine::Log::Error("KeychainApi: store of " + _packageId + " cannot be locked; not cleared");
+        return;
+    }
     WriteUnlocked(StorePath(_packageId), {});
 }
 

@@ -4,7 +4,8 @@
 // data/<package>/keychain/keychain.json (folder 0700, file 0600), replaced
 // whole through a temporary file under a lock, so that another app's process
 // writing at the same time loses nothing and a crash leaves the old or the
-// new store. Writes and deletes go to this app's store and to the stores of
+// new store. Reads take no lock and write nothing, so a keychain on a
+// read-only folder still reads. Writes and deletes go to this app's store and to the stores of
 // the apps listed with them. Imports answer the object "AndroidKeycainManager"
 // with OnGetAllData or CanGetDataFromExternalApp a frame or more later.
 #include <functional>
@@ -38,8 +39,12 @@ public:
     // The store of any package on the device.
     static std::string StorePath(const std::string& packageId);
     using Values = std::map<std::string, std::string>;
-    // Reads a store: empty map when there is none; nullopt when it cannot be read.
+    // Reads a store without writing anything: empty map when there is none;
+    // nullopt when it cannot be read. A version already read is not read again.
     static std::optional<Values> ReadStore(const std::string& packageId);
+    // The next reads go to the files again (the app was away: other apps may
+    // have written meanwhile).
+    static void ForgetReads();
     // Applies `change` under the store's lock; false (store untouched) when the
     // store cannot be read or written.
     static bool UpdateStore(const std::string& packageId, const std::function<void(Values&)>& change);

@@ -9,6 +9,7 @@
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/util/Log.h"
 
 namespace LumoCore {
 
@@ -134,6 +135,8 @@ Engine::Routine AndroidKeycainManager::ImportRoutine() {
             readable = false;
         }
         if (!readable) {
+            // What the store held is lost either way; say so rather than start afresh unseen.
+            Engine::Log::Warning("AndroidKeycainManager: the keychain's stored data cannot be read; it is cleared and imported again");
             _haveData = false;
             Engine::Prefs::SetInt(HAVE_DATA, 0);
             try {

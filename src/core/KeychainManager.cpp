@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "android/Device.h"
+#include "android/KeychainApi.h"
 #include "core/AndroidKeycainManager.h"
 #include "core/IOSLumoAPI.h"
 #include "core/Utils.h"
@@ -90,6 +91,8 @@ float KeychainManager::GetFloat(const std::string& key) {
 
 void KeychainManager::OnGameResume() {
     if (!_cache.empty()) _cache.clear();
+    // Another of the maker's apps may have written while this one was away.
+    if (Utils::IsAndroid) Android::lumoapi::KeychainApi::ForgetReads();
 }
 
 // ---------------------------------------------------------------- editor back end

@@ -12,6 +12,14 @@ namespace LumoCore {
 namespace {
 // Links carry a token signed with the account's key: the log gets its length only.
 std::string MaskToken(const std::string& token) { return "<" + std::to_string(token.size()) + " chars>"; }
+// A link's content comes from outside and may be megabytes: the log gets its start.
+constexpr size_t LOGGED_CONTENT_CHARS = 300;
+std::string CutForLog(const std::string& text) {
+    if (text.size() <= LOGGED_CONTENT_CHARS) return text;
+    size_t cut = LOGGED_CONTENT_CHARS;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " chars)";
+}
 std::string MaskUrl(const std::string& url) {
     size_t q = url.find('?');
     return q == std::string::npos ? url : url.substr(0, q + 1) + MaskToken(url.substr(q + 1));
@@ -59,17 +67,20 @@ void DeepLinkManager::OnDeepLinkActivated(const std::string& url) {
         Utils::SystemLogError("OnDeepLinkActivated: json is null or empty! jwt[" + MaskToken(token) + "] url[" + MaskUrl(url) + "]");
         return;
     }
-    std::shared_ptr<Data> data;
-    if (!Utils::TryLoadSerializableClassFromString(*json, data) || !data) {
-        Utils::SystemLogError("OnDeepLinkActivated: Can't get data! json[" + *json + "] url[" + MaskUrl(url) + "]");
+    // Read here rather than through the record loader, whose failure line would quote the whole payload.
+    auto data = std::make_shared<Data>();
+    std::string error;
+    if (!Engine::Json::TryParse(*json, *data, &error)) {
+        Utils::SystemLogError("OnDeepLinkActivated: Can't get data! json[" + CutForLog(*json) + "] url[" + MaskUrl(url) + "] Exception[" +
+                              CutForLog(error) + "]");
         return;
     }
     _lastContent = data->appContentData;
     if (!_lastContent) {
-        Utils::SystemLogError("LastContent is null! json[" + *json + "] url[" + MaskUrl(url) + "]");
+        Utils::SystemLogError("LastContent is null! json[" + CutForLog(*json) + "] url[" + MaskUrl(url) + "]");
         return;
     }
-    Utils::SystemLog("OnDeepLinkActivated: content[" + Engine::Json::ToJson(*_lastContent).dump() + "] gameId[" +
+    Utils::SystemLog("OnDeepLinkActivated: content[" + CutForLog(Engine::Json::ToJson(*_lastContent).dump()) + "] gameId[" +
                      std::to_string(data->gameId) + "]");
     if (TryUseDeepLinkContentAction) TryUseDeepLinkContentAction(*_lastContent);
 }

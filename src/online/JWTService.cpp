@@ -71,21 +71,15 @@ std::optional<std::string> JWTService::Decode(std::string_view token, const std:
 
 std::string JWTService::Base64Encode(std::string_view bytes) { return Engine::Crypto::Base64UrlEncode(bytes); }
 
+// Only the base64url alphabet, unpadded: "=" and the standard "+/" fail, so a
+// token has one spelling and a re-spelled signature never verifies.
 std::optional<std::string> JWTService::Base64Decode(std::string_view text) {
-    std::string standard(text);
-    for (char& c : standard) {
-        if (c == '_')
-            c = '/';
-        else if (c == '-')
-            c = '+';
+    for (char c : text) {
+        const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!inAlphabet) return std::nullopt;
     }
-    switch (standard.size() % 4) {
-        case 1: return std::nullopt;
-        case 2: standard += "=="; break;
-        case 3: standard += "="; break;
-        default: break;
-    }
-    return Engine::Crypto::Base64Decode(standard);
+    if (text.size() % 4 == 1) return std::nullopt;
+    return Engine::Crypto::Base64UrlDecode(text);
 }
 
 Engine::Crypto::Bytes JWTService::HmacSHA256(std::string_view message, std::string_view secret) {

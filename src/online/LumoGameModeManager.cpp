@@ -72,16 +72,13 @@ Engine::Routine LumoGameModeManager::RequestRoutine() {
         response.Log();
         LumoGameModeManager* manager = self.Get();
         if (!manager) return;
-        if (response.resultType == Response::ResultType::Ok) {
-            // Only what the verified payload carried replaces what is known.
-            if (response.hasIsGameInReview) {
-                manager->_isGameInReview = response.isGameInReview;
-                Engine::Prefs::SetInt(Keys::IS_GAME_IN_REVIEW, response.isGameInReview ? 1 : 0);
-            }
-            if (response.hasShouldSendAnalyticsEvents) {
-                manager->_shouldSendAnalyticsEvents = response.shouldSendAnalyticsEvents;
-                Engine::Prefs::SetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, response.shouldSendAnalyticsEvents ? 1 : 0);
-            }
+        if (response.resultType == Response::ResultType::Ok && !response.hasVerifiedToken) {
+            Utils::SystemLogError("gameMode: the answer carries no verified token; the flags stay as they were");
+        } else if (response.resultType == Response::ResultType::Ok) {
+            manager->_isGameInReview = response.isGameInReview;
+            manager->_shouldSendAnalyticsEvents = response.shouldSendAnalyticsEvents;
+            Engine::Prefs::SetInt(Keys::IS_GAME_IN_REVIEW, response.isGameInReview ? 1 : 0);
+            Engine::Prefs::SetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS, response.shouldSendAnalyticsEvents ? 1 : 0);
         }
         manager->_isRequestInProgress = false;
     });

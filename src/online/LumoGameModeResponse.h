@@ -11,21 +11,17 @@ public:
 
     bool isGameInReview = false;
     bool shouldSendAnalyticsEvents = false;
-    // Whether the verified payload carried the flag at all: a flag the server
-    // did not vouch for must not overwrite the one already known.
-    bool hasIsGameInReview = false;
-    bool hasShouldSendAnalyticsEvents = false;
+    // The answer carried a token that verified: only such an answer may set the
+    // flags; one without (none, forged, unreadable) leaves them as they were.
+    bool hasVerifiedToken = false;
 
     explicit LumoGameModeResponse(const std::string& responseText) : Response(responseText, "LumoGameModeResponse") {
         if (resultType == ResultType::Error) return;
-        isGameInReview = ReadFlag(IS_GAME_IN_REVIEW_KEY, hasIsGameInReview);
-        shouldSendAnalyticsEvents = ReadFlag(SHOULD_SEND_ANALYTICS_EVENTS_KEY, hasShouldSendAnalyticsEvents);
-    }
-
-private:
-    bool ReadFlag(const char* key, bool& present) const {
-        present = jwtData && jwtData->contains(key);
-        return GetStringFromJWTData(key) == "1";
+        hasVerifiedToken = jwtData.has_value() && !GetStringFromData("jwt", false).empty();
+        if (!hasVerifiedToken) return;
+        // A flag the verified token lacks is logged and counts as false.
+        isGameInReview = GetStringFromJWTData(IS_GAME_IN_REVIEW_KEY) == "1";
+        shouldSendAnalyticsEvents = GetStringFromJWTData(SHOULD_SEND_ANALYTICS_EVENTS_KEY) == "1";
     }
 };
 

@@ -61,6 +61,12 @@ void User::RunInitPass() {
         return;
     }
     if (!HasDeviceToken() || !HasJwtPassPhrase()) {
+        if (_identityNotStored) {
+            // Each registration the keychain cannot keep leaves one more orphan device on the server.
+            Utils::SystemLogError("The keychain could not store the device identity: no new registration until the next start");
+            FinishInit();
+            return;
+        }
         manager->CreateNewDeviceAndUseIt([](const std::shared_ptr<RegisterDeviceResponse>&) { RunInitPass(); });
         return;
     }
@@ -90,9 +96,13 @@ void User::SetDevice(const std::string& deviceToken, const std::string& jwtPassp
         Utils::SystemLogError("jwtPassphrase is null or empty!");
         return;
     }
-    Write(DEVICE_TOKEN_KEY, deviceToken);
-    Write(JWT_PASSPHRASE_KEY, jwtPassphrase);
+    bool stored = Write(DEVICE_TOKEN_KEY, deviceToken);
+    stored = Write(JWT_PASSPHRASE_KEY, jwtPassphrase) && stored;
     if (Utils::IsIOS) Write(LEGACY_DEVICE_TOKEN_KEY, deviceToken);
+    if (!stored) {
+        Utils::SystemLogError("SetDevice: the keychain refused the device identity; this start registers no more");
+        _identityNotStored = true;
+    }
 }
 
 void User::SetAccessToken(const std::string& accessToken) { Write(ACCESS_TOKEN_KEY, accessToken); }
@@ -156,6 +166,7 @@ std::optional<std::string> User::GetUserUUID() {
 
 void User::ResetForTests() {
     _isInitInProgress = false;
+    _identityNotStored = false;
     _initSafeCounter = 0;
     _tryMigration = false;
     OnSyncAction.Clear();

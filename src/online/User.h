@@ -73,6 +73,9 @@ private:
     static inline bool _isInitInProgress = false;
     static inline int _initSafeCounter = 0;
     static inline bool _tryMigration = false;
+    // A registration's answer could not be stored: for the rest of this run
+    // every further registration would be lost the same way.
+    static inline bool _identityNotStored = false;
 };
 
 }  // namespace LumoCore::LumoCloud

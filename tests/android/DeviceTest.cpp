@@ -57,6 +57,38 @@ TEST_F(DeviceTest, UnreadableProfileIsKeptAndDefaultsServe) {
     EXPECT_EQ(*Engine::Files::ReadAll((root / "device.json").string()), "{not json");
 }
 
+// The package list is read again only when device.json is another file; a
+// refused one is told once a run, however often the packages are asked for.
+TEST_F(DeviceTest, InstalledPackagesAreReadAgainOnlyWhenTheProfileChanged) {
+    ASSERT_TRUE(Device::Open(root.string()));
+    const fs::path profile = root / "device.json";
+    Engine::ScopedLogCapture capture;
+    // Another process installs an app: its profile is written anew.
+    Android::DeviceProfile other = Device::Profile();
+    other.installedPackages.push_back({});
+    other.installedPackages.back().packageId = "doz.oredozeru.other";
+    ASSERT_TRUE(Engine::Files::WriteAtomic(profile.string(), Engine::Json::Serialize(other, 2)));
+    Device::ReloadInstalledPackages();
+    EXPECT_NE(Device::Profile().FindPackage("doz.oredozeru.other"), nullptr);
+
+    // Refused versions, each read and told once however often the list is asked for.
+    ASSERT_TRUE(Engine::Files::WriteAtomic(profile.string(), "{torn"));
+    for (int i = 0; i < 20; ++i) Device::ReloadInstalledPackages();
+    ASSERT_TRUE(Engine::Files::WriteAtomic(profile.string(), "{torn again"));
+    for (int i = 0; i < 20; ++i) Device::ReloadInstalledPackages();
+    size_t told = 0;
+    for (const std::string& line : capture->Texts(Engine::LogLevel::Error)) told += line.rfind("Device: unreadable profile", 0) == 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_NE(Device::Profile().FindPackage("doz.oredozeru.other"), nullptr);  // the list known stays
+
+    // A readable profile again, the other app gone.
+    other.installedPackages.pop_back();
+    ASSERT_TRUE(Engine::Files::WriteAtomic(profile.string(), Engine::Json::Serialize(other, 2)));
+    Device::ReloadInstalledPackages();
+    EXPECT_EQ(Device::Profile().FindPackage("doz.oredozeru.other"), nullptr);
+    EXPECT_NE(Device::Profile().FindPackage("com.lumo.letters"), nullptr);
+}
+
 // A profile that is a FIFO would hang the start, one that links to /dev/zero
 // would eat the memory: both are refused and the defaults serve.
 TEST_F(DeviceTest, ProfileThatIsNoRegularFileIsRefusedAtOnce) {

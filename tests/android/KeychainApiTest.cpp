@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../support/DeviceFixtures.h"
 #include "android/JavaException.h"
@@ -99,6 +100,50 @@ TEST_F(KeychainApiTest, UnreadableStoreIsKeptUntilClearedOnPurpose) {
     EXPECT_TRUE(api->canGetFirstValue());
     EXPECT_EQ(*Engine::Files::ReadAll(path), "{}");
     EXPECT_EQ(DeviceTest::Mode(path), 0600u);
+}
+
+// Reading takes no lock and writes nothing, so a keychain that takes no write
+// (here its lock file is a folder: no writer gets the lock, root or not) still reads.
+TEST_F(KeychainApiTest, WriteProofStoreStillReads) {
+    const std::string self = Android::Device::Profile().appPackageId;
+    ASSERT_TRUE(api->setValue("DeviceToken", "t1", {}));
+    const fs::path folder = fs::path(KeychainApi::StorePath(self)).parent_path();
+    fs::remove(folder / ".lock");
+    KeychainApi::ForgetReads();
+    EXPECT_EQ(api->getValue("DeviceToken"), "t1");
+    EXPECT_TRUE(api->canGetFirstValue());
+    EXPECT_FALSE(fs::exists(folder / ".lock"));  // reading made nothing
+
+    fs::create_directory(folder / ".lock");
+    Engine::ScopedLogCapture log;
+    EXPECT_FALSE(api->setValue("DeviceToken", "t2", {}));
+    EXPECT_TRUE(log->ContainsSubstring("cannot be locked; not written"));
+    EXPECT_EQ(api->getValue("DeviceToken"), "t1");
+    EXPECT_TRUE(api->canGetFirstValue());
+
+    // A regular file where the folder should be: nothing stored, nothing to write.
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "not a folder";
+    EXPECT_EQ(KeychainApi::ReadStore(self), KeychainApi::Values{});
+    EXPECT_EQ(api->getValue("DeviceToken"), std::nullopt);
+    EXPECT_FALSE(api->setValue("DeviceToken", "t3", {}));
+}
+
+// Reads are served from the version of the file last read; another app's write
+// (a new file, even of the same size) is seen at the next read.
+TEST_F(KeychainApiTest, AnotherAppsWriteIsSeenAtTheNextRead) {
+    const std::string self = Android::Device::Profile().appPackageId;
+    ASSERT_TRUE(api->setValue("AccessToken", "aaaa", {}));
+    EXPECT_EQ(api->getValue("AccessToken"), "aaaa");
+    const std::string path = KeychainApi::StorePath(self);
+    for (const char* value : {"bbbb", "cccc", "dddd"}) {
+        ASSERT_TRUE(KeychainApi::UpdateStore(self, [&](KeychainApi::Values& v) { v["AccessToken"] = value; }));
+        EXPECT_EQ(api->getValue("AccessToken"), value);
+        ASSERT_TRUE(Engine::Files::WriteAtomic(path, std::string(R"({"AccessToken":")") + value + "!\"}", nullptr, 0600));
+        EXPECT_EQ(api->getValue("AccessToken"), std::string(value) + "!");
+    }
+    fs::remove(path);
+    EXPECT_EQ(api->getValue("AccessToken"), std::nullopt);
 }
 
 }  // namespace

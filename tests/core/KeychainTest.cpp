@@ -121,6 +121,9 @@ TEST_F(KeychainTest, UnreadableStoreIsWipedAndImportedAgain) {
     StepUntilReady();
     EXPECT_TRUE(Keychain()->IsReady());
     EXPECT_EQ(KeychainValue(Self(), "DeviceToken"), "again");
+    // What the torn store held is gone: the log says so.
+    const std::string warning = "AndroidKeycainManager: the keychain's stored data cannot be read; it is cleared and imported again";
+    EXPECT_EQ(Log().Texts(Engine::LogLevel::Warning), std::vector<std::string>{warning});
 }
 
 TEST_F(KeychainTest, WritesReachTheOtherAppsAndSameValueWritesNothing) {

@@ -2,6 +2,7 @@
 // here on a free port of 127.0.0.1), keeps the identity across runs, and shows
 // a server message in its message window.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -51,9 +53,47 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    int Count(const std::string& op) const {
+        int n = 0;
+        for (const auto& r : cloud.Requests()) n += r.op == op;
+        return n;
+    }
+    fs::path Keychain() const { return dir / "device" / "data" / "com.lumo.letters" / "keychain"; }
+    // A keychain folder that takes no write, whoever runs the test (root too):
+    // its lock file is a folder, so no writer gets the lock.
+    void MakeKeychainWriteProof() {
+        fs::create_directories(Keychain());
+        fs::remove(Keychain() / ".lock");
+        fs::create_directory(Keychain() / ".lock");
+    }
     fs::path dir;
     std::string passphrase;
     LocalCloudService::LocalCloud cloud;
+};
+
+// Counts the opens of the files in some folders (the kernel reports them, whoever opens).
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::vector<fs::path>& folders) : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const fs::path& f : folders) _folders[inotify_add_watch(_fd, f.c_str(), IN_OPEN)] = f;
+    }
+    ~OpenCounter() { ::close(_fd); }
+    // Opens of `name` in any of the folders since the last call.
+    std::map<std::string, int> Take() {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[1 << 16];
+        for (ssize_t n; (n = ::read(_fd, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                auto* e = reinterpret_cast<inotify_event*>(p);
+                if (e->len) ++opens[e->name];
+                p += sizeof(inotify_event) + e->len;
+            }
+        return opens;
+    }
+
+private:
+    int _fd;
+    std::map<int, fs::path> _folders;
 };
 
 TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
@@ -104,6 +144,50 @@ TEST_F(CloudRegistrationE2E, ServerMessageAppearsInTheMessageWindow) {
         EXPECT_TRUE(c.r > 235 && c.g > 235 && c.b > 235) << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
     }
     if (const char* keep = std::getenv("LUMO_KEEP_SCREENSHOTS")) fs::copy_file(shot, fs::path(keep) / "cloud_message.png", fs::copy_options::overwrite_existing);
+}
+
+// A start reads the device profile and the keychain once each, however many
+// times the managers ask (the games library checks every game it lists).
+TEST_F(CloudRegistrationE2E, AStartOpensTheProfileAndTheKeychainOnce) {
+    Run("--size 160x90");
+    ASSERT_EQ(cloud.CountRows("devices"), 1);
+    OpenCounter counter({dir / "device", Keychain()});
+    std::string second = Run("--size 160x90", 600);
+    auto opens = counter.Take();
+    EXPECT_EQ(Count("registerDevice"), 1) << second;
+    EXPECT_GE(Count("getLibrary"), 2);
+    EXPECT_EQ(opens["device.json"], 1);
+    EXPECT_EQ(opens["keychain.json"], 1);
+}
+
+// A keychain that takes no write: an identity already there still reads, and a
+// device without one registers once a start, saying why, not once a pass.
+TEST_F(CloudRegistrationE2E, WriteProofKeychainRegistersAtMostOnceAStart) {
+    std::ofstream(dir / "resumes.txt") << "100 pause\n110 resume\n300 pause\n310 resume\n";
+    const std::string script = "--size 160x90 --script '" + (dir / "resumes.txt").string() + "'";
+    Run("--size 160x90");
+    ASSERT_EQ(Count("registerDevice"), 1);
+    MakeKeychainWriteProof();
+    std::string known = Run(script, 500);
+    EXPECT_EQ(Count("registerDevice"), 1) << known;
+    EXPECT_EQ(known.find("Deleting user data."), std::string::npos) << known;
+    EXPECT_NE(known.find("LumoGameModeResponse: message[OK] result[Ok]"), std::string::npos) << known;
+
+    // A fresh install on such a keychain.
+    fs::remove_all(dir / "device");
+    MakeKeychainWriteProof();
+    std::string fresh = Run(script, 500);
+    EXPECT_EQ(Count("registerDevice"), 2) << fresh;
+    EXPECT_EQ(cloud.CountRows("devices"), 2);
+    EXPECT_NE(fresh.find("SetDevice: the keychain refused the device identity; this start registers no more"), std::string::npos)
+        << fresh;
+    EXPECT_NE(fresh.find("cannot be locked; not written"), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("The keychain could not store the device identity: no new registration until the next start"),
+              std::string::npos)
+        << fresh;
+    // The next start may try once more.
+    Run("--size 160x90", 120);
+    EXPECT_EQ(Count("registerDevice"), 3);
 }
 
 }  // namespace

@@ -117,6 +117,40 @@ TEST_F(DeepLinkTest, LinksThatCannotBeVerifiedAreLoggedAndDropped) {
     EXPECT_TRUE(Log().ContainsSubstring("LastContent is null! json[{\"gameId\":7}]"));
 }
 
+// A signed link may carry megabytes: every line it causes shows the start of its content and its size.
+TEST_F(DeepLinkTest, HugeLinkContentIsLoggedCut) {
+    SignUp();
+    auto* links = StartLinks();
+    const std::string key = User::GetAccessToken();
+    std::string numbers = "[";
+    for (int i = 0; i < 400000; ++i) numbers += (i ? ",": "") + std::to_string(1000000 + i);
+    numbers += "]";  // about 3.2 MB
+    const std::string big(2'700'000, 'x');
+    struct Case {
+        const char* name;
+        std::string payload;
+        const char* line;  // the line that shows the content
+    } cases[] = {
+        {"content that is used", Payload(1, numbers), "OnDeepLinkActivated: content["},
+        {"content that does not read", R"({"gameId":")" + big + R"(","appContentData":7})", "OnDeepLinkActivated: Can't get data! json["},
+        {"no content", R"({"gameId":7,"note":")" + big + R"("})", "LastContent is null! json["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log().Clear();
+        links->OnDeepLinkActivated("lumoletters://open?" + LocalCloudService::Token::Sign(c.payload, key));
+        ASSERT_TRUE(Log().ContainsSubstring(c.line));
+        for (const auto& line : Log().Texts()) {
+            EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
+            if (line.rfind(c.line, 0) == 0) {
+                EXPECT_NE(line.find(" chars)"), std::string::npos) << line.substr(0, 200);
+            }
+        }
+    }
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0].appContent.size(), 400000u);  // cut in the log only
+}
+
 TEST_F(DeepLinkTest, WithoutAnAccessTokenNoLinkIsTrusted) {
     StartCloud();
     ASSERT_TRUE(WaitForInit());

@@ -5,6 +5,7 @@
 #include "online/LumoCloudChangeTrackingManager.h"
 #include "core/GameModeFlags.h"
 #include "online/LumoGameModeManager.h"
+#include "online/LumoGameModeResponse.h"
 
 using namespace CloudTest;
 using LumoCore::LumoCloud::LumoCloudChangeTrackingManager;
@@ -109,10 +110,6 @@ TEST_F(GameModeTest, UnusableAnswersLeaveTheFlagsAsTheyWere) {
          "responseText is null or empry!"},
         {"token not signed by the cloud", [](auto& c) { c.AddFault({LocalCloudService::FaultKind::WrongKeyToken, "gameMode"}); },
          false, true, "Invalid token specified: Signature verification failed!"},
-        {"no analytics key", [](auto& c) { c.SetJwtFields("gameMode", Json{{"should_send_analytics_events", nullptr}, {"is_game_in_review", "1"}}); },
-         true, true, "Failed to get value from response! fromKey[should_send_analytics_events] responseType[LumoGameModeResponse]"},
-        {"no review key", [](auto& c) { c.SetJwtFields("gameMode", Json{{"is_game_in_review", nullptr}, {"should_send_analytics_events", "0"}}); },
-         false, false, "Failed to get value from response! fromKey[is_game_in_review] responseType[LumoGameModeResponse]"},
     };
     StartCloud();
     ASSERT_TRUE(WaitForInit());
@@ -141,6 +138,66 @@ TEST_F(GameModeTest, UnusableAnswersLeaveTheFlagsAsTheyWere) {
         cloud.ClearFaults();
         cloud.SetJwtFields("gameMode", Json::object());
     }
+}
+
+// A verified token that lacks a flag: the error is logged and that flag counts
+// as false, so a missing analytics flag turns uploads off.
+TEST_F(GameModeTest, FlagsMissingFromAVerifiedTokenCountAsFalse) {
+    const std::string noKey = "Failed to get value from response! fromKey[";
+    const std::string type = "] responseType[LumoGameModeResponse]";
+    struct Case {
+        const char* name;
+        Json jwt;  // changes to the token's fields; null drops one
+        bool review, analytics;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"no analytics flag", Json{{"should_send_analytics_events", nullptr}}, true, false,
+         {noKey + "should_send_analytics_events" + type}},
+        {"no review flag", Json{{"is_game_in_review", nullptr}}, false, true, {noKey + "is_game_in_review" + type}},
+        {"neither flag", Json{{"is_game_in_review", nullptr}, {"should_send_analytics_events", nullptr}}, false, false,
+         {noKey + "is_game_in_review" + type, noKey + "should_send_analytics_events" + type}},
+        {"analytics flag null", Json{{"should_send_analytics_events", Json()}}, true, false,
+         {noKey + "should_send_analytics_events" + type}},
+        {"analytics flag empty", Json{{"should_send_analytics_events", ""}}, true, false,
+         {"valueObject is not string fromKey[should_send_analytics_events" + type}},
+        {"both flags there", Json::object(), true, true, {}},
+    };
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    auto* mode = StartGameMode();
+    cloud.SetGameMode("", "", true, true);  // what the token says where it has the flag
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitForGameMode());
+        cloud.SetJwtFields("gameMode", Json::object());
+        Resume();
+        ASSERT_TRUE(WaitForGameMode());
+        ASSERT_TRUE(mode->IsGameInReview());
+        ASSERT_TRUE(mode->ShouldSendAnalyticsEvents());
+        cloud.SetJwtFields("gameMode", c.jwt);
+        Log().Clear();
+        Resume();
+        ASSERT_TRUE(WaitForGameMode());
+        EXPECT_EQ(mode->IsGameInReview(), c.review);
+        EXPECT_EQ(mode->ShouldSendAnalyticsEvents(), c.analytics);
+        EXPECT_EQ(LumoCore::GameModeFlags::ShouldSendAnalyticsEvents(), c.analytics);
+        EXPECT_EQ(Engine::Prefs::GetInt(Keys::IS_GAME_IN_REVIEW), c.review ? 1 : 0);
+        EXPECT_EQ(Engine::Prefs::GetInt(Keys::SHOULD_SEND_ANALYTICS_EVENTS), c.analytics ? 1 : 0);
+        std::vector<std::string> errors;
+        for (const std::string& line : Log().Texts(Engine::LogLevel::Error))
+            if (line.find("LumoGameModeResponse]") != std::string::npos) errors.push_back(line);
+        EXPECT_EQ(errors, c.errors);
+    }
+    cloud.SetJwtFields("gameMode", Json::object());
+}
+
+// An answer without a token has nothing verified to take the flags from.
+TEST(GameModeResponseTest, AnswerWithoutATokenCarriesNoFlags) {
+    Engine::ScopedLogCapture log;
+    LumoCore::LumoCloud::LumoGameModeResponse response(R"({"result":"1","status":"200","message":"OK"})");
+    EXPECT_TRUE(response.IsResultOk());
+    EXPECT_FALSE(response.hasVerifiedToken);
 }
 
 // ---------------------------------------------------------------- device reports

@@ -119,6 +119,58 @@ TEST_F(IdentityTest, FiveFailedRegistrationsEndTheSetUp) {
     EXPECT_EQ(Ops().size(), 10u);
 }
 
+// A keychain that takes no write (its lock file is a folder: no writer gets the
+// lock, root or not). An identity already there still reads; a device without
+// one registers once this run and says why, instead of once a pass.
+TEST_F(IdentityTest, WriteProofKeychainRegistersAtMostOnceARun) {
+    const std::filesystem::path folder =
+        std::filesystem::path(Android::lumoapi::KeychainApi::StorePath(Self())).parent_path();
+    auto makeWriteProof = [&] {
+        std::filesystem::create_directories(folder);
+        std::filesystem::remove(folder / ".lock");
+        std::filesystem::create_directory(folder / ".lock");
+    };
+    makeWriteProof();
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    EXPECT_EQ(Ops(), std::vector<std::string>{"registerDevice"});
+    EXPECT_TRUE(Log().Contains("SetDevice: the keychain refused the device identity; this start registers no more"));
+    EXPECT_TRUE(Log().Contains("The keychain could not store the device identity: no new registration until the next start"));
+    EXPECT_FALSE(User::CanUseCloud());
+    for (int i = 0; i < 3; ++i) {
+        Resume();
+        ASSERT_TRUE(WaitForInit());
+    }
+    auto ops = Ops();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "registerDevice"), 1);
+    EXPECT_FALSE(Log().Contains("Deleting user data."));
+
+    // Another run with an identity stored before the folder took no more writes.
+    std::filesystem::remove_all(folder / ".lock");
+    Engine::Destroy(LumoCloudManager::Instance->gameObject());
+    Engine::Application::Step(1);
+    User::ResetForTests();
+    LumoCore::KeychainManager::ResetForTests();
+    StartCloud(false);
+    ASSERT_TRUE(WaitForInit());
+    ASSERT_TRUE(User::CanUseCloud());
+    const std::string token = Keychain("v2_device_token");
+    makeWriteProof();
+    Engine::Destroy(LumoCloudManager::Instance->gameObject());
+    Engine::Destroy(LumoCore::AndroidKeycainManager::Instance->gameObject());
+    Engine::Application::Step(1);
+    User::ResetForTests();
+    ResetDeviceManagers();
+    StartCloud();
+    ASSERT_TRUE(WaitForInit());
+    Resume();
+    ASSERT_TRUE(WaitForInit());
+    EXPECT_TRUE(User::CanUseCloud());
+    EXPECT_EQ(User::GetDeviceToken(), token);
+    ops = Ops();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "registerDevice"), 2);
+}
+
 TEST_F(IdentityTest, Status403ResetsTheDeviceAndRegistersAgain) {
     StartCloud();
     ASSERT_TRUE(WaitForInit());

@@ -106,7 +106,51 @@ TEST(JWTServiceTest, Base64UrlTable) {
         EXPECT_EQ(JWTService::Base64Encode(c.bytes), c.text);
         EXPECT_EQ(JWTService::Base64Decode(c.text), c.bytes);
     }
-    EXPECT_EQ(JWTService::Base64Decode("Zg=="), "f");  // padding given is accepted
+    EXPECT_EQ(JWTService::Base64Decode("Zg=="), std::nullopt);  // padding is not part of the alphabet
     EXPECT_EQ(JWTService::Base64Decode("Zm9vY"), std::nullopt);
     EXPECT_EQ(JWTService::Base64Decode("Zm9*"), std::nullopt);
+}
+
+// A genuine token spelled another way (padding, the standard alphabet, stray
+// characters) decodes to the same bytes elsewhere; here it never verifies.
+TEST(JWTServiceTest, TokensOutsideTheUrlAlphabetFail) {
+    const std::string payload = R"({"flag":"10"})";  // 13 bytes: its unpadded text needs "=="
+    std::string secret, token, signature;
+    for (int i = 0; signature.find_first_of("-_") == std::string::npos; ++i) {
+        secret = "key" + std::to_string(i);
+        token = JWTService::GenerateToken(payload, secret);
+        signature = token.substr(token.rfind('.') + 1);
+    }
+    ASSERT_EQ(JWTService::Decode(token, secret, true), payload);
+    const std::string signingInput = token.substr(0, token.rfind('.'));
+    std::string standard = signature;
+    for (char& c : standard) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    const std::string payloadPart = signingInput.substr(signingInput.find('.') + 1);
+    const std::string header = JWTService::HeaderPart();
+    std::string standardPayload = payloadPart;
+    for (char& c : standardPayload) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    struct Case {
+        const char* name;
+        std::string token;
+        bool verify;  // the payload is read before the signature, also unverified
+    } cases[] = {
+        {"signature with a trailing =", signingInput + "." + signature + "=", true},
+        {"signature in the +/ alphabet", signingInput + "." + standard, true},
+        {"signature with a space", signingInput + "." + signature.substr(0, 10) + " " + signature.substr(10), true},
+        {"signature with a percent escape", signingInput + "." + signature + "%3D", true},
+        {"payload with padding", header + "." + payloadPart + "==." + signature, false},
+        {"payload in the +/ alphabet", header + "." + standardPayload + "/w." + signature, false},
+        {"payload with a non-ASCII byte", header + "." + payloadPart + "\xc3\xa9." + signature, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ScopedLogCapture log;
+        EXPECT_EQ(JWTService::Decode(c.token, secret, c.verify), std::nullopt);
+        ASSERT_EQ(log->Texts(Engine::LogLevel::Error).size(), 1u);
+        EXPECT_EQ(log->Texts(Engine::LogLevel::Error)[0].rfind("Invalid token specified: ", 0), 0u);
+    }
+    for (const char* text : {"Zm8=", "Zm9v+w", "Zm9v/w", "Zm 9v", "Zm9v\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(JWTService::Base64Decode(text), std::nullopt);
+    }
 }

@@ -189,4 +189,23 @@ bool Remove(const std::string& path, std::string* error) {
     return removed && !ec;
 }
 
+StampResult StampOf(const std::string& path, Stamp& stamp, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return StampResult::Missing;
+        SetError(error, "cannot stat " + path + ": " + std::strerror(errno));
+        return StampResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, "not a regular file: " + path);
+        return StampResult::NotRegular;
+    }
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return StampResult::Found;
+}
+
 }  // namespace Engine::Files

@@ -34,4 +34,17 @@ bool Exists(const std::string& path);
 bool EnsureDirectory(const std::string& path, std::string* error = nullptr);
 bool Remove(const std::string& path, std::string* error = nullptr);
 
+// One version of a file, read without opening it: every replace by rename and
+// every write gives another stamp, so a reader may keep what it parsed for as
+// long as the stamp holds.
+struct Stamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+enum class StampResult { Found, Missing, NotRegular, Failed };
+// The stamp of the file at `path` itself (a link is not followed: NotRegular).
+// Missing: nothing there, or a folder on the way is none.
+StampResult StampOf(const std::string& path, Stamp& stamp, std::string* error = nullptr);
+
 }  // namespace Engine::Files
