@@ -22,7 +22,7 @@ std::string CutForLog(const std::string& text) {
 }
 std::string MaskUrl(const std::string& url) {
     size_t q = url.find('?');
-    return q == std::string::npos ? url : url.substr(0, q + 1) + MaskToken(url.substr(q + 1));
+    return q == std::string::npos ? CutForLog(url) : CutForLog(url.substr(0, q + 1)) + MaskToken(url.substr(q + 1));
 }
 }  // namespace
 

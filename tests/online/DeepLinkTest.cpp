@@ -128,17 +128,19 @@ TEST_F(DeepLinkTest, HugeLinkContentIsLoggedCut) {
     const std::string big(2'700'000, 'x');
     struct Case {
         const char* name;
-        std::string payload;
+        std::string address, payload;
         const char* line;  // the line that shows the content
     } cases[] = {
-        {"content that is used", Payload(1, numbers), "OnDeepLinkActivated: content["},
-        {"content that does not read", R"({"gameId":")" + big + R"(","appContentData":7})", "OnDeepLinkActivated: Can't get data! json["},
-        {"no content", R"({"gameId":7,"note":")" + big + R"("})", "LastContent is null! json["},
+        {"content that is used", "lumoletters://open?", Payload(1, numbers), "OnDeepLinkActivated: content["},
+        {"content that does not read", "lumoletters://open?", R"({"gameId":")" + big + R"(","appContentData":7})",
+         "OnDeepLinkActivated: Can't get data! json["},
+        {"no content", "lumoletters://open?", R"({"gameId":7,"note":")" + big + R"("})", "LastContent is null! json["},
+        {"a huge address before the token", "lumoletters://open/" + big + "?", R"({"gameId":7})", "LastContent is null! json["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log().Clear();
-        links->OnDeepLinkActivated("lumoletters://open?" + LocalCloudService::Token::Sign(c.payload, key));
+        links->OnDeepLinkActivated(c.address + LocalCloudService::Token::Sign(c.payload, key));
         ASSERT_TRUE(Log().ContainsSubstring(c.line));
         for (const auto& line : Log().Texts()) {
             EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
