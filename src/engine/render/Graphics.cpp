@@ -64,15 +64,17 @@ void DrawCanvas(Canvas* canvas, std::vector<DrawItem>& out) {
     DrawContext ctx(out, toTarget);
     const DrawContext unclipped(out, toTarget);
     const bool masks = MaskClipping::ActiveMasks() > 0;
-    for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-        float a = CanvasGroup::GroupAlpha(g->gameObject());
-        if (a <= 0) continue;
+    static std::vector<CanvasGraphic> graphics;
+    MaskClipping::CollectGraphics(*canvas, graphics);
+    for (const CanvasGraphic& cg : graphics) {
+        Graphic* g = cg.graphic;
+        if (cg.alpha <= 0) continue;
         if (masks) {
-            if (g->culled() || MaskClipping::IsHiddenMaskGraphic(*g)) continue;
-            if (auto clip = MaskClipping::ClipOf(*g)) ClipToTarget(*clip, toTarget, ctx.clip);
+            if (g->culled() || cg.hiddenMaskGraphic) continue;
+            if (cg.clip) ClipToTarget(*cg.clip, toTarget, ctx.clip);
             else std::copy(unclipped.clip, unclipped.clip + 4, ctx.clip);
         }
-        ctx.alpha = a;
+        ctx.alpha = cg.alpha;
         g->Populate(ctx, g->color * g->crossFadeColor());
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/Mask.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
@@ -70,17 +71,108 @@ bool MaskClipping::IsHiddenMaskGraphic(const Graphic& graphic) {
     return Enabled(m) && !m->showMaskGraphic;
 }
 
+namespace {
+
+// What one object gives the graphics on it and below it.
+struct Node {
+    std::optional<Rect> selfClip;  // its RectMask2D: clips its own graphics too
+    std::optional<Rect> descClip;  // its RectMask2D and Mask: clips what is below
+    const CanvasGroup* group = nullptr;
+    bool hiddenMask = false;
+};
+
+struct GraphicsWalk {
+    std::vector<CanvasGraphic>& out;
+    bool masks;
+    // The clips of the ancestors that have one and the enabled groups of
+    // every ancestor, nearest last; each graphic combines them nearest first,
+    // in the order ClipOf and GroupAlpha do, so the values are the same.
+    std::vector<Rect> clips;
+    std::vector<const CanvasGroup*> groups;
+
+    void Visit(GameObject* go, bool isRoot) {
+        if (!go->activeInHierarchy()) return;
+        Node n;
+        const Canvas* nested = nullptr;
+        const RectMask2D* rectMask = nullptr;
+        const Mask* mask = nullptr;
+        // One pass over the components finds each kind's first, as GetComponent would.
+        for (int i = 0; i < go->componentCount(); ++i) {
+            Component* c = go->GetComponentAt(i);
+            if (c->isDestroyPending()) continue;
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(Canvas)) {
+                if (!nested) nested = static_cast<const Canvas*>(c);
+            } else if (type == typeid(RectMask2D)) {
+                if (!rectMask) rectMask = static_cast<const RectMask2D*>(c);
+            } else if (type == typeid(Mask)) {
+                if (!mask) mask = static_cast<const Mask*>(c);
+            } else if (type == typeid(CanvasGroup)) {
+                if (!n.group) n.group = static_cast<const CanvasGroup*>(c);
+            }
+        }
+        if (!isRoot && nested && !nested->enabled()) return;
+        if (n.group && !n.group->enabled()) n.group = nullptr;
+        auto* rt = masks ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+        if (rt) {
+            if (Enabled(rectMask)) n.selfClip = n.descClip = WorldRectOf(*rt);
+            if (Enabled(mask)) n.descClip = n.descClip ? Intersect(*n.descClip, WorldRectOf(*rt)) : WorldRectOf(*rt);
+        }
+        n.hiddenMask = masks && Enabled(mask) && !mask->showMaskGraphic;
+        if (n.group) groups.push_back(n.group);
+        for (int i = 0; i < go->componentCount(); ++i)
+            if (auto* g = Detail::CastComponent<Graphic>(go->GetComponentAt(i)); g && g->isActiveAndEnabled()) {
+                CanvasGraphic cg;
+                cg.graphic = g;
+                cg.hiddenMaskGraphic = n.hiddenMask;
+                if (rt) {
+                    cg.clip = n.selfClip;
+                    for (size_t k = clips.size(); k-- > 0;) cg.clip = cg.clip ? Intersect(*cg.clip, clips[k]) : clips[k];
+                }
+                for (size_t k = groups.size(); k-- > 0;) {
+                    cg.alpha *= groups[k]->alpha;
+                    if (groups[k]->ignoreParentGroups) break;
+                }
+                out.push_back(cg);
+            }
+        // Below an object without a rect the clips of the objects above it stop.
+        const size_t clipsBefore = clips.size();
+        std::vector<Rect> hidden;
+        if (masks && !rt) hidden.swap(clips);
+        if (n.descClip) clips.push_back(*n.descClip);
+        for (Transform* c : go->transform()->children()) Visit(c->gameObject(), false);
+        if (masks && !rt) clips.swap(hidden);
+        clips.resize(clipsBefore);
+        if (n.group) groups.pop_back();
+    }
+};
+
+}  // namespace
+
+void MaskClipping::CollectGraphics(const Canvas& canvas, std::vector<CanvasGraphic>& out) {
+    out.clear();
+    if (!canvas.isActiveAndEnabled()) return;
+    GraphicsWalk walk{out, _activeMasks > 0, {}, {}};
+    // The groups above the canvas count as well.
+    std::vector<const CanvasGroup*> above;
+    for (GameObject* g = canvas.gameObject()->parentObject(); g; g = g->parentObject())
+        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) above.push_back(cg);
+    walk.groups.assign(above.rbegin(), above.rend());
+    walk.Visit(canvas.gameObject(), true);
+}
+
 void MaskClipping::UpdateCulling() {
+    static std::vector<CanvasGraphic> graphics;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-            auto clip = ClipOf(*g);
+        CollectGraphics(*canvas, graphics);
+        for (const CanvasGraphic& cg : graphics) {
             bool culled = false;
-            if (clip) {
-                const Rect b = g->WorldBounds();
+            if (const auto& clip = cg.clip) {
+                const Rect b = cg.graphic->WorldBounds();
                 culled = clip->width <= 0 || clip->height <= 0 || b.xMax() <= clip->xMin() ||
                          b.xMin() >= clip->xMax() || b.yMax() <= clip->yMin() || b.yMin() >= clip->yMax();
             }
-            g->SetCulled(culled);
+            cg.graphic->SetCulled(culled);
         }
     }
 }

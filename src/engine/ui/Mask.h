@@ -6,6 +6,7 @@
 // when that changes (checked after OnLateFrame every frame, drawn or not).
 // Clips are axis-aligned in the canvas's world plane.
 #include <optional>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/math/Rect.h"
@@ -29,8 +30,21 @@ public:
     void OnDeactivated() override;
 };
 
+class Canvas;
+
+// A graphic of a canvas in draw order with what its ancestors give it.
+struct CanvasGraphic {
+    Graphic* graphic = nullptr;
+    std::optional<Rect> clip;        // as MaskClipping::ClipOf
+    float alpha = 1.0f;              // as CanvasGroup::GroupAlpha
+    bool hiddenMaskGraphic = false;  // as MaskClipping::IsHiddenMaskGraphic
+};
+
 class MaskClipping {
 public:
+    // The canvas's graphics in draw order (as Canvas::GraphicsInDrawOrder),
+    // their clips and group alphas carried down the tree in one walk.
+    static void CollectGraphics(const Canvas& canvas, std::vector<CanvasGraphic>& out);
     // The world rectangle a graphic is clipped to; none when no mask is above it.
     static std::optional<Rect> ClipOf(const Graphic& graphic);
     // The graphic is the hidden graphic of its own Mask.
