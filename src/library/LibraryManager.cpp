@@ -157,8 +157,8 @@ void LibraryManager::OnDestroyed() {
 }
 
 bool LibraryManager::OnBackButton() {
-    // A page open over the screen goes first; the next press closes the library.
-    if (!CloseShownGameWindow()) CloseScene();
+    // The whole library goes, a page shown over it too; gates and windows are served before this.
+    CloseScene();
     return true;
 }
 

@@ -81,8 +81,6 @@ public:
     void ShowGameWindow(int gameId, int referrerSectionId);
     // A page closed: the featured trailer plays on.
     void OnGameWindowClose();
-    // Closes the page that is shown; false when none is.
-    bool CloseShownGameWindow();
     void PlaySound(const std::string& soundName);
     LibraryGame* GetCurrentlyShownFeaturedGame() const;
 

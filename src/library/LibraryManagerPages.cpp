@@ -48,16 +48,4 @@ void LibraryManager::ShowGameWindow(int gameId, int referrerSectionId) {
         if (LibraryVideoComponent* video = _featuredSection->VideoComponent.Get()) video->PauseVideo();
 }
 
-bool LibraryManager::CloseShownGameWindow() {
-    if (LibraryGameWindow* page = _gameWindow.Get(); page && page->IsShown()) {
-        page->Close();
-        return true;
-    }
-    if (LibraryGameBundleWindow* page = _gameBundleWindow.Get(); page && page->IsShown()) {
-        page->Close();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace LumoCore::Library

@@ -3,7 +3,7 @@
 // opens the library, a tap on the game with a trailer opens its page where
 // the trailer replaces the cover, the call to action asks the parental gate
 // before the store page opens (a wrong answer opens nothing), and the back
-// key closes the page first, then the library. Each run of the app is a child
+// key on the page closes the whole library and Home returns. Each run of the app is a child
 // process of its own, as on a device. LUMO_SCREENSHOT_DIR keeps the frames.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -117,7 +117,7 @@ bool GateShown() {
 
 class LibraryPagesE2E : public AppSteps::LibraryAppTest {};
 
-TEST_F(LibraryPagesE2E, ATrailerPlaysOnTheGamePageTheStoreAsksTheGateAndTheBackKeyClosesThePageThenTheLibrary) {
+TEST_F(LibraryPagesE2E, ATrailerPlaysOnTheGamePageTheStoreAsksTheGateAndTheBackKeyOnThePageClosesTheLibrary) {
     for (const auto& [w, h] : {std::pair<int, int>{1280, 720}, std::pair<int, int>{720, 1280}}) {
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         int code = RunApp(w, h, [shape] {
@@ -161,15 +161,11 @@ TEST_F(LibraryPagesE2E, ATrailerPlaysOnTheGamePageTheStoreAsksTheGateAndTheBackK
             CHECK(Android::Intents::Started()[0].data.find(TRAILER_PACKAGE) != std::string::npos);
             CHECK(page->IsShown());
 
-            // Back: the page first, then the library.
+            // Back on the page: the whole library goes and Home returns.
             Engine::TestInput::BackKey();
-            Engine::Application::StepFor(0.3);
-            CHECK(!page->IsShown());
-            CHECK(LibraryManager::Instance && !LibraryManager::Instance->IsSceneClosing);
-            CHECK(!player->isPlaying());
-            Shot("page_closed_" + shape + ".png");
-            Engine::TestInput::BackKey();
-            CHECK(Pump([] { return LibraryManager::Instance == nullptr; }, 30));
+            Engine::Application::Step(1);
+            CHECK(!LibraryManager::IsSceneOpen);
+            CHECK(Pump([] { return LibraryManager::Instance == nullptr; }, 240));
             CHECK(Engine::SceneManager::GetActiveScene().name() == "Home");
             Shot("library_closed_" + shape + ".png");
             return 0;

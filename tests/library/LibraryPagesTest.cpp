@@ -1,7 +1,7 @@
 // The game and bundle pages of the library screen: what the call to action
 // says and does for each kind of entry, entries that are not there, the
 // trailer that replaces the cover (and what the next entry shows), skills,
-// the member icons' layouts, the back key, and the pages' analytics.
+// the member icons' layouts, the back key closing the whole library, and the pages' analytics.
 #include <algorithm>
 #include <cmath>
 
@@ -223,8 +223,7 @@ TEST_F(LibraryPagesTest, TheFeaturedTrailerHoldsOnlyWhileAPageIsShown) {
     EXPECT_FALSE(video->isVideoPaused()) << "no page came up";
     LibraryGameWindow* page = ShowGame(PLAIN, -1);
     EXPECT_TRUE(video->isVideoPaused());
-    Engine::TestInput::BackKey();
-    Engine::Application::Step(1);
+    page->Close();
     EXPECT_FALSE(page->IsShown());
     EXPECT_FALSE(video->isVideoPaused());
 }
@@ -334,7 +333,7 @@ TEST_F(LibraryPagesTest, SkillsAreRowsOfPictureAndNameAndAreMadeAnewForEachEntry
     EXPECT_TRUE(Log().ContainsSubstring("path[LumoCore/Library/Skills/42]"));
 }
 
-TEST_F(LibraryPagesTest, TheBackKeyClosesAShownPageFirstThenTheLibrary) {
+TEST_F(LibraryPagesTest, TheBackKeyOnAShownPageClosesTheWholeLibraryOnceTheGateIsGone) {
     OpenScreen();
     LibraryGameWindow* page = ShowGame(PLAIN);
     // A gate over the page goes first of all.
@@ -345,16 +344,13 @@ TEST_F(LibraryPagesTest, TheBackKeyClosesAShownPageFirstThenTheLibrary) {
     Engine::Application::StepFor(0.7);
     EXPECT_FALSE(GateShown());
     EXPECT_TRUE(page->IsShown());
-
-    Engine::TestInput::BackKey();
-    Engine::Application::Step(1);
-    EXPECT_FALSE(page->IsShown());
     EXPECT_FALSE(manager->IsSceneClosing);
-    EXPECT_EQ(CountEvents("3"), 1u);
 
+    // Then the key closes the library itself, not the page.
     Engine::TestInput::BackKey();
     Engine::Application::Step(1);
     EXPECT_TRUE(manager->IsSceneClosing || !LibraryManager::IsSceneOpen);
+    EXPECT_EQ(CountEvents("3"), 0u) << "the page was not closed on its own";
 }
 
 TEST_F(LibraryPagesTest, OpeningsAreReportedWithWhereTheyCameFrom) {
