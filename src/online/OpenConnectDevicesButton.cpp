@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/windows/WindowManager.h"
+#include "presentation/windows/WindowsNames.h"
 
 namespace LumoCore::LumoCloud {
 
@@ -38,7 +39,7 @@ void OpenConnectDevicesButton::OnClick() {
         Utils::SystemLogError("WindowManager is null!");
         return;
     }
-    WindowManager::instance->OpenWindow(WINDOW_NAME);
+    WindowManager::instance->OpenWindow(Constants::WindowsNames::CONNECT_DEVICES);
 }
 
 }  // namespace LumoCore::LumoCloud

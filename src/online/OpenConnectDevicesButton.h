@@ -14,7 +14,6 @@ namespace LumoCore::LumoCloud {
 
 class OpenConnectDevicesButton : public ButtonBase {
 public:
-    static constexpr const char* WINDOW_NAME = "ConnectDevices";
     static constexpr float SLIDE_SECONDS = 0.25f;
     static constexpr float SLIDE_DELAY_SECONDS = 0.5f;
 

@@ -20,18 +20,23 @@
 #include "presentation/windows/WindowManager.h"
 #include "presentation/windows/WindowTemplates.h"
 #include "presentation/windows/WindowWithCat.h"
+#include "presentation/windows/WindowsNames.h"
 
 namespace LumoCore::GameUpdate {
 
 using Analytics::GameUpdateEventDataFactory;
 using Analytics::GameUpdateEventType;
 
+std::string GameUpdateWindow::WindowName(ScreenType type) {
+    return Constants::WindowsNames::WithVariant(Constants::WindowsNames::GAME_UPDATE, Engine::EnumToString(type));
+}
+
 void GameUpdateWindow::Open(const std::string& coverUrl, bool isRequired, bool isReopening) {
     if (!WindowManager::instance) {
         Utils::SystemLogError("Window is null!");
         return;
     }
-    Window* window = WindowManager::instance->OpenWindow(WINDOW_NAME_PREFIX + Engine::EnumToString(Utils::GetScreenType()));
+    Window* window = WindowManager::instance->OpenWindow(WindowName(Utils::GetScreenType()));
     if (!window) {
         Utils::SystemLogError("Window is null!");
         return;
@@ -205,7 +210,7 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
 void GameUpdateWindow::RegisterTemplates() {
     for (ScreenType type : {ScreenType::LandscapeTablet, ScreenType::Wide, ScreenType::VeryWide, ScreenType::PortraitTablet,
                             ScreenType::Tall, ScreenType::VeryTall})
-        Engine::Templates::Register(std::string(WindowManager::WINDOWS_FOLDER) + WINDOW_NAME_PREFIX + Engine::EnumToString(type),
+        Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + WindowName(type),
                                     [type](Engine::GameObject& root) { Build(root, type); });
 }
 

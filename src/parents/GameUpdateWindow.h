@@ -25,7 +25,8 @@ namespace LumoCore::GameUpdate {
 
 class GameUpdateWindow final : public Window {
 public:
-    static constexpr const char* WINDOW_NAME_PREFIX = "GameUpdate/GameUpdate_";
+    // "GameUpdate/GameUpdate_" + the shape's name.
+    static std::string WindowName(ScreenType type);
 
     Engine::Ref<WindowWithCat> _windowWithCat;
     Engine::Ref<MediaGeneric::TextureComponent> _textureComponent;

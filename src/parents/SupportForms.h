@@ -10,6 +10,7 @@
 #include "engine/math/Color.h"
 #include "online/Response.h"
 #include "presentation/windows/Window.h"
+#include "presentation/windows/WindowsNames.h"
 
 namespace Engine {
 class Dropdown;
@@ -20,15 +21,6 @@ class Text;
 }  // namespace Engine
 
 namespace LumoCore {
-
-struct Constants {
-    struct WindowsNames {
-        static constexpr const char* CONTACT_US = "ContactUs";
-        static constexpr const char* FEEDBACK = "Feedback";
-        static constexpr const char* PRIVACY_POLICY = "PrivacyPolicy";
-        static constexpr const char* TERMS_OF_USE = "TermsOfUse";
-    };
-};
 
 // What both forms share: the panel's scale per screen shape, the send through the
 // user-action gate, and the answer.

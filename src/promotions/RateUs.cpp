@@ -20,6 +20,7 @@
 #include "presentation/windows/WindowManager.h"
 #include "presentation/windows/WindowTemplates.h"
 #include "presentation/windows/WindowWithCat.h"
+#include "presentation/windows/WindowsNames.h"
 #include "promotions/PromotionsArt.h"
 
 namespace LumoCore {
@@ -36,7 +37,7 @@ Window* RateUs::OpenWindow() {
         return nullptr;
     }
     const std::string shape = ScreenTypeExtensionMethods::IsPortrait(Utils::GetScreenType()) ? "Portrait" : "Landscape";
-    return manager->OpenWindow(WINDOW_NAME_PREFIX + shape);
+    return manager->OpenWindow(Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, shape));
 }
 
 void RateUs::OnCreated() {
@@ -64,7 +65,6 @@ void RateUs::OnEmojiClick(int number) {
     if (IsClosing()) return;
     if (WindowWithCat* cat = _windowWithCat.Get(); cat && cat->IsTweenInProgress()) return;
     RateUsEventDataFactory::Create(RateUsEventType::EmojiClick, std::to_string(number));
-    _emojiChosen = true;
     ApplyRating(number);
     CloseWindow();
 }
@@ -86,8 +86,8 @@ void RateUs::CloseWindow() {
         });
     else
         CloseWindowEnd();
-    // The choice is reported as the window goes: a rating counts as done, a dismissal does not.
-    OnButtonClick.Raise(_emojiChosen);
+    // Whatever was chosen: a face only hands over to the store's review, which tells nothing of its outcome.
+    OnButtonClick.Raise(false);
 }
 
 // ---------------------------------------------------------------- heart button
@@ -378,9 +378,9 @@ void BuildRateUsButton(Engine::GameObject& root) {
 }  // namespace
 
 void RegisterRateUs() {
-    Engine::Templates::Register(std::string(WindowManager::WINDOWS_FOLDER) + RateUs::WINDOW_NAME_PREFIX + "Landscape",
+    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Landscape"),
                                 [](Engine::GameObject& root) { BuildRateUsWindow(root, true); });
-    Engine::Templates::Register(std::string(WindowManager::WINDOWS_FOLDER) + RateUs::WINDOW_NAME_PREFIX + "Portrait",
+    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Portrait"),
                                 [](Engine::GameObject& root) { BuildRateUsWindow(root, false); });
     Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::RATE_US_BUTTON,
                                 BuildRateUsButton);

@@ -32,12 +32,11 @@ class WindowWithCat;
 class RateUs final : public Window {
 public:
     ENGINE_CLONEABLE(RateUs)
-    static constexpr const char* WINDOW_NAME_PREFIX = "RateUs/RateUs_";
     // Faces above this rating go to the store's review.
     static constexpr int HIGHEST_LOW_RATING = 2;
 
     Engine::Ref<WindowWithCat> _windowWithCat;
-    // Raised once when the window closes: true when a face was chosen, false when it was dismissed.
+    // Raised once when the window closes, always with false: the store's review, if any, reports nothing back.
     Engine::Event<bool> OnButtonClick;
     // The user declined for good: every rate-us button and widget alive goes.
     static inline Engine::Event<> HideRateUsForeverHandler;
@@ -55,9 +54,6 @@ public:
     void OnStarted() override;
 
     static void ResetForTests() { HideRateUsForeverHandler.Clear(); }
-
-private:
-    bool _emojiChosen = false;
 };
 
 // The home screen's heart button: a shine sweeps over it and the heart beats

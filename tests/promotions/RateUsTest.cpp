@@ -1,5 +1,6 @@
-// The rate-us window's faces, its close button, the heart button's tint, and
-// the rate flow from the button through the gate into the window.
+// The rate-us window's faces, its close button, the heart button's tint, the
+// rate flow from the button through the gate into the window, and the rate-us
+// creative's call to action with what the flow reports.
 #include <gtest/gtest.h>
 
 #include "PromotionsFixture.h"
@@ -11,7 +12,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "online/analytics/EventDataFactory.h"
+#include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "promotions/creative/CreativeCTA.h"
+#include "promotions/creative/CreativeParser.h"
 #include "presentation/windows/WindowTemplates.h"
 #include "presentation/windows/WindowWithCat.h"
 #include "engine/skeletal/SkeletonAnimation.h"
@@ -96,7 +100,7 @@ TEST_F(RateUsTest, EachFaceRatesOrHidesRateUsForGood) {
         Engine::Application::Step(40);  // the panel's opening
         Tap(window->transform()->Find("Window/Emoji" + std::to_string(c.emoji)));
         Engine::Application::Step(60);
-        EXPECT_EQ(reported, std::vector<bool>{true});  // a chosen face counts as rated
+        EXPECT_EQ(reported, std::vector<bool>{false});  // every close reports false, a face too
         EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{2, std::to_string(c.emoji)}}));
         EXPECT_EQ(Android::ReviewManager::IsSheetShowing(), c.review);
         EXPECT_EQ(HideFlag(), !c.review);
@@ -190,6 +194,60 @@ TEST_F(RateUsTest, TheCatWidgetWavesTintsItsGraphicsAndGoesWithTheHeart) {
     Engine::Application::Step(1);
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_EQ(button.Get(), nullptr);
+}
+
+TEST_F(RateUsTest, TheRateUsCreativeReportsWhatTheFlowReportsAndHidesRateUsOnceItFinishes) {
+    struct Case {
+        const char* name;
+        bool inReview;
+        bool adult;    // the birth-year gate passed, else closed
+        int emoji;     // a face picked in the window, 0 when no window opens
+        bool success;  // what the call to action reports
+    };
+    const Case cases[] = {
+        {"window, high face", false, true, 5, false},
+        {"window, low face", false, true, 1, false},
+        {"in review: the store's review at once", true, true, 0, true},
+        {"gate failed", false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Prefs::DeleteKey(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY);
+        Android::ReviewManager::ResetForTests();
+        LumoCore::GameModeFlags::IsGameInReviewHook = [&c] { return c.inReview; };
+        auto models = LumoCore::Creative::CreativeParser::Parse(
+            R"({"sceneName":"Home","maxAutoPopsAmount":0,"list":[{"type":"RateUs","data":"{\"id\":1,\"hasPopup\":true}"}]})");
+        ASSERT_TRUE(models.has_value());
+        ASSERT_EQ(models->size(), 1u);
+        auto model = (*models)[0];
+        std::vector<bool> reports;
+        model->creativeCTA->Execute([&reports](bool success) { reports.push_back(success); });
+        Engine::Application::Step(40);
+        Engine::GameObject* gateObject = LumoCore::WindowManager::instance->ParentalGateDateObject();
+        ASSERT_TRUE(gateObject && gateObject->activeSelf()) << "the birth-year gate comes first";
+        auto* gate = gateObject->GetComponent<LumoCore::ParentalGateDate>();
+        if (c.adult) {
+            for (char d : std::string("1980")) gate->OnTapNumber(d - '0');
+        } else {
+            gate->OnTapClose();  // a child walks away from it
+        }
+        Engine::Application::Step(90);
+        if (c.emoji) {
+            ASSERT_EQ(LumoCore::WindowManager::instance->OpenWindows().size(), 1u);
+            auto* window = dynamic_cast<RateUs*>(LumoCore::WindowManager::instance->OpenWindows()[0].Get());
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(reports.empty()) << "nothing is reported while the window is up";
+            Engine::Application::Step(40);
+            Tap(window->transform()->Find("Window/Emoji" + std::to_string(c.emoji)));
+            Engine::Application::Step(60);
+        }
+        EXPECT_TRUE(LumoCore::WindowManager::instance->OpenWindows().empty());
+        EXPECT_EQ(reports, std::vector<bool>{c.success});
+        EXPECT_EQ(model->creativeCTA->DidActionExecuted, c.success);
+        // Once the flow has finished rate-us is hidden for good, whatever it reported.
+        EXPECT_EQ(HideFlag(), c.adult);
+        EXPECT_EQ(Android::ReviewManager::IsSheetShowing(), c.inReview || c.emoji > 2);
+    }
 }
 
 }  // namespace

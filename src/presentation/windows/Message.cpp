@@ -42,7 +42,7 @@ void Message::CloseWindow() {
 void Message::Show(const std::string& titleText, const std::string& messageText, const std::string& ctaText,
                    std::function<void()> onCtaClick, bool showCloseButton, std::function<void()> onButtonClick,
                    bool showLogo) {
-    Window* window = WindowManager::instance ? WindowManager::instance->OpenWindow(WINDOW_NAME, showLogo ? "" : NO_LOGO_SUFFIX)
+    Window* window = WindowManager::instance ? WindowManager::instance->OpenWindow(Constants::WindowsNames::MESSAGE, showLogo ? "" : NO_LOGO_SUFFIX)
                                              : nullptr;
     auto* message = dynamic_cast<Message*>(window);
     if (!message) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "presentation/windows/Window.h"
+#include "presentation/windows/WindowsNames.h"
 
 namespace Engine {
 class Text;
@@ -18,7 +19,6 @@ namespace LumoCore {
 class Message final : public Window {
 public:
     ENGINE_CLONEABLE(Message)
-    static constexpr const char* WINDOW_NAME = "Message";
     static constexpr const char* NO_LOGO_SUFFIX = "NoLogo";
 
     // Set by the template.
