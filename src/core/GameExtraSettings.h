@@ -1,11 +1,12 @@
 #pragma once
 // Tables and feature switches (assets/Config/GameExtraSettings.json).
 // The tables owned by later managers (back scenes, music, sound events,
-// localization, clip paths) are kept as JSON here; each manager reads its own
+// clip paths) are kept as JSON here; each manager reads its own
 // record out of its table when it is handed over.
 #include <string>
 #include <vector>
 
+#include "core/GameLocalizationSettings.h"
 #include "core/SceneMap.h"
 #include "engine/util/JsonRecord.h"
 
@@ -17,7 +18,7 @@ struct GameExtraSettings {
     Engine::Json::Value backgroundMusics;       // Name_Audio
     Engine::Json::Value audioEvents;            // Name_AudioEvent
     std::vector<std::string> persistentObjects; // template paths
-    Engine::Json::Value localizationSettings;   // GameLocalizationSettings
+    GameLocalizationSettings localizationSettings;
     Engine::Json::Value audiolClipPaths;        // AudioClipPaths
     bool multiTouchEnabled = false;
     Analytics::SceneMap sceneMap;

@@ -28,7 +28,7 @@ public:
         std::function<void(const Engine::Json::Value&)> windowManagerAddNameBackScene;
         std::function<void(const Engine::Json::Value&)> backgroundMusicAddAudio;
         std::function<void(const Engine::Json::Value&)> soundManagerAddAudioEvents;
-        std::function<void(const Engine::Json::Value&)> localizationManagerInitSettings;
+        std::function<void(const GameLocalizationSettings&)> localizationManagerInitSettings;
     };
     static inline Receivers receivers;
 

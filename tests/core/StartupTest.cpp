@@ -230,7 +230,7 @@ TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
     };
     SettingsManager::receivers.backgroundMusicAddAudio = [&](const Engine::Json::Value&) { calls.push_back("music"); };
     SettingsManager::receivers.soundManagerAddAudioEvents = [&](const Engine::Json::Value&) { calls.push_back("audioEvents"); };
-    SettingsManager::receivers.localizationManagerInitSettings = [&](const Engine::Json::Value&) { calls.push_back("localization"); };
+    SettingsManager::receivers.localizationManagerInitSettings = [&](const GameLocalizationSettings&) { calls.push_back("localization"); };
     Engine::Input::multiTouchEnabled = false;
     Engine::SceneManager::LoadScene(0);
     Engine::Application::Step(1);  // the managers exist; their start steps come next frame

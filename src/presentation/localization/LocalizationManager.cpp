@@ -16,17 +16,6 @@ namespace LumoCore {
 
 namespace {
 
-struct FontRecord {
-    int key = 0;
-    std::string defaultFont;  // a DejaVu family, a font file's name in the system's fonts, or a path
-    int defaultFontStyle = 0;
-    LUMO_RECORD_FIELDS(key, defaultFont, defaultFontStyle)
-};
-struct FontsSettingsRecord {
-    std::vector<FontRecord> localizationFonts;
-    LUMO_RECORD_FIELDS(localizationFonts)
-};
-
 std::shared_ptr<Engine::Font> LoadFontCached(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Engine::Font>> fonts;
     auto it = fonts.find(name);
@@ -186,17 +175,10 @@ LocalizationManager::LocalizedSentence LocalizationManager::GetLocalizedSentence
 
 // ---------------------------------------------------------------- fonts
 
-void LocalizationManager::InitSettings(const Engine::Json::Value& settings) {
-    if (!settings.is_object() || !settings.contains("localizationFontsSettings") || settings["localizationFontsSettings"].is_null())
-        return;
-    FontsSettingsRecord record;
-    std::string error;
-    if (!Engine::Json::TryParse(settings["localizationFontsSettings"].dump(), record, &error)) {
-        Utils::SystemLogError("LocalizationManager: unreadable localization fonts settings " + error);
-        return;
-    }
+void LocalizationManager::InitSettings(const GameLocalizationSettings& settings) {
+    if (!settings.localizationFontsSettings) return;
     std::vector<LocalizationFont> fonts;
-    for (auto& f : record.localizationFonts) {
+    for (auto& f : settings.localizationFontsSettings->localizationFonts) {
         if (f.key < 0 || f.key > static_cast<int>(FontType::Thai) || f.defaultFontStyle < 0 || f.defaultFontStyle > 3) {
             Utils::SystemLogError("LocalizationManager: font entry with key[" + std::to_string(f.key) + "] style[" +
                                   std::to_string(f.defaultFontStyle) + "] skipped");

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/GameLocalizationSettings.h"
 #include "engine/core/Component.h"
 #include "engine/render/Font.h"
 #include "engine/util/JsonRecord.h"
@@ -97,8 +98,8 @@ public:
     void OnDestroyed() override;
     ENGINE_CLONEABLE(LocalizationManager)
 
-    // The GameLocalizationSettings record of the configuration.
-    void InitSettings(const Engine::Json::Value& settings);
+    // The localization record of the configuration.
+    void InitSettings(const GameLocalizationSettings& settings);
     void SetLanguage(const Country& country, const SupportedLanguage& language);
     LocalizedSentence GetLocalizedSentence(const std::string& key) const;
     const std::unordered_map<std::string, LocalizedSentence>& GetLocalizedTextDic() const { return localizedText; }

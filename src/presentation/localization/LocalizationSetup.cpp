@@ -266,7 +266,7 @@ void RegisterLocalization() {
     Engine::Templates::Register(LOCALIZATION_MANAGER_TEMPLATE, BuildManager);
     Engine::Templates::Register(FLAG_CUBE_TEMPLATE, BuildFlagCube);
     Loader::RegisterManager("LocalizationManager", [] { return LocalizationManager::instance != nullptr; });
-    SettingsManager::receivers.localizationManagerInitSettings = [](const Engine::Json::Value& settings) {
+    SettingsManager::receivers.localizationManagerInitSettings = [](const GameLocalizationSettings& settings) {
         if (LocalizationManager::instance) LocalizationManager::instance->InitSettings(settings);
     };
     RTLUtils::IsCurrentLanguageRTL = [] { return LocalizationManager::instance && LocalizationManager::instance->IsCurrentLanguageRTL(); };

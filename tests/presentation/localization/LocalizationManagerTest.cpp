@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "core/GameExtraSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "presentation/localization/LocalizationSetup.h"
@@ -12,6 +16,38 @@ using namespace LocalizationTest;
 using LumoCore::LocalizedText;
 
 class LocalizationManagerTest : public LocalizationTest::Fixture {};
+
+// The localization record as the extra settings carry it.
+LumoCore::GameLocalizationSettings Settings(const std::string& json) {
+    LumoCore::GameExtraSettings extra;
+    std::string error;
+    EXPECT_TRUE(Engine::Json::TryParse(R"({"localizationSettings":)" + json + "}", extra, &error)) << error;
+    return extra.localizationSettings;
+}
+
+TEST(GameLocalizationSettingsTest, TheExtraSettingsCarryTheFontsAndTheRichTextFontsAsRecords) {
+    std::ifstream file(std::string(LUMO_ASSETS_DIR) + "/Config/GameExtraSettings.json");
+    ASSERT_TRUE(file);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    LumoCore::GameExtraSettings extra;
+    std::string error;
+    ASSERT_TRUE(Engine::Json::TryParse(text, extra, &error)) << error;
+    const auto& fonts = extra.localizationSettings.localizationFontsSettings;
+    ASSERT_TRUE(fonts.has_value());
+    ASSERT_EQ(fonts->localizationFonts.size(), 3u);
+    EXPECT_EQ(fonts->localizationFonts[1].key, 1);
+    EXPECT_EQ(fonts->localizationFonts[1].defaultFont, "DejaVuSans");
+    EXPECT_EQ(fonts->localizationFonts[1].defaultFontStyle, 1);
+    EXPECT_TRUE(extra.localizationSettings.localizationRichTextFontsSettings.fonts.empty());
+
+    // Without the fonts asset there is nothing to hand over; the rich-text fonts are read all the same.
+    const LumoCore::GameLocalizationSettings bare = Settings(R"({"localizationRichTextFontsSettings":{"fonts":["Serif"]}})");
+    EXPECT_FALSE(bare.localizationFontsSettings.has_value());
+    EXPECT_EQ(bare.localizationRichTextFontsSettings.fonts, std::vector<std::string>{"Serif"});
+    // A font entry of the wrong kind makes the record unreadable.
+    LumoCore::GameExtraSettings broken;
+    EXPECT_FALSE(Engine::Json::TryParse(R"({"localizationSettings":{"localizationFontsSettings":{"localizationFonts":[{"key":"one"}]}}})", broken));
+}
 
 TEST_F(LocalizationManagerTest, ChoiceAtCreation) {
     struct Case {
@@ -115,7 +151,7 @@ TEST_F(LocalizationManagerTest, BrokenTextFilesAreLoggedAndSkipped) {
 
 TEST_F(LocalizationManagerTest, ChangeFontTakesTheEntryAndItsStyleForNormalText) {
     LocalizationManager* m = Manager(Table());
-    m->InitSettings(Engine::Json::ParseText(
+    m->InitSettings(Settings(
         R"({"localizationFontsSettings":{"localizationFonts":[{"key":1,"defaultFont":"DejaVuSans","defaultFontStyle":1},
            {"key":9,"defaultFont":"DejaVuSans","defaultFontStyle":0}]}})"));
     ASSERT_EQ(m->localizationFonts.size(), 1u);  // key 9 is no font type
@@ -134,7 +170,7 @@ TEST_F(LocalizationManagerTest, ChangeFontTakesTheEntryAndItsStyleForNormalText)
     EXPECT_EQ(thai.font, nullptr);
     EXPECT_EQ(thai.fontStyle, S::Normal);
     // A settings record without the fonts asset leaves the list alone.
-    m->InitSettings(Engine::Json::ParseText("{}"));
+    m->InitSettings(Settings("{}"));
     EXPECT_EQ(m->localizationFonts.size(), 1u);
 }
 
@@ -143,7 +179,7 @@ TEST_F(LocalizationManagerTest, LocalizedTextShowsTheSentenceInTheLanguagesFontA
     WriteAsset("Localization/localizedText_en", R"({"items":[{"key":"title","value":"Hello"}]})");
     SetLocale("he_IL");
     LocalizationManager* m = Manager(Table());
-    m->InitSettings(Engine::Json::ParseText(R"({"localizationFontsSettings":{"localizationFonts":[{"key":1,"defaultFont":"DejaVuSans","defaultFontStyle":1}]}})"));
+    m->InitSettings(Settings(R"({"localizationFontsSettings":{"localizationFonts":[{"key":1,"defaultFont":"DejaVuSans","defaultFontStyle":1}]}})"));
     Engine::GameObject* canvas = Engine::GameObject::Create<Engine::RectTransform>("Canvas");
     canvas->AddComponent<Engine::Canvas>();
     auto label = [&](bool ignoreRTL, bool align) {
