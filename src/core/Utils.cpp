@@ -395,9 +395,12 @@ float Utils::FitRectTransfromWidthToText(Engine::RectTransform* rect, Engine::Te
     return newWidth - w;
 }
 
-std::shared_ptr<Engine::Sprite> Utils::CreateSprite(std::shared_ptr<Engine::Texture2D> texture, SpriteMeshType) {
+std::shared_ptr<Engine::Sprite> Utils::CreateSprite(std::shared_ptr<Engine::Texture2D> texture, SpriteMeshType meshType) {
     if (!texture) return nullptr;
-    return Engine::Sprite::Create(std::move(texture));
+    auto sprite = Engine::Sprite::Create(std::move(texture));
+    sprite->meshType = meshType;
+    sprite->extrude = 1;
+    return sprite;
 }
 
 float Utils::FitUIContentToScreen(Engine::Transform* transformToScale, Engine::Vector2 screen, Engine::Rect rectToConsider,

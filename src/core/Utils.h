@@ -19,6 +19,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/EnumNames.h"
 #include "engine/util/JsonRecord.h"
@@ -43,7 +44,7 @@ class LibraryGame;
 
 enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
 enum class EditorForcePlatformType : int { None = 0, Android = 1, IOS = 2 };
-enum class SpriteMeshType : int { FullRect = 0, Tight = 1 };
+using SpriteMeshType = Engine::SpriteMeshType;
 
 class Utils {
 public:
@@ -191,7 +192,7 @@ public:
     static float FitRectTransfromWidthToText(Engine::RectTransform* rect, Engine::Text* text, float minDelta,
                                              float maxWidth, bool shrinkTextIfNeeded);
 
-    // Whole texture, centred pivot, 100 pixels per unit (sprites here are always full quads).
+    // Whole texture, centred pivot, 100 pixels per unit, extrusion 1 and the given mesh type.
     static std::shared_ptr<Engine::Sprite> CreateSprite(std::shared_ptr<Engine::Texture2D> texture,
                                                        SpriteMeshType meshType = SpriteMeshType::Tight);
     // Scales `transformToScale` uniformly to the screen; a rect of width 0 means the transform's own rect.

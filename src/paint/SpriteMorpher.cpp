@@ -100,6 +100,8 @@ std::vector<int> SpriteMorpher::FanTriangles(int n) {
 
 std::shared_ptr<Engine::Mesh> SpriteMorpher::CreateMesh(const SpriteMorpherTarget& target) const {
     auto mesh = std::make_shared<Engine::Mesh>();
+    mesh->name = "Sprite Morpher Mesh";
+    mesh->MarkDynamic();  // its ring moves on every SetTime
     mesh->vertices = target.Vertices();
     mesh->uv = target.UV();
     mesh->uv2 = target.UV();

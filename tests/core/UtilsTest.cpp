@@ -405,3 +405,20 @@ TEST_F(UtilsTest, ImmediateChildrenAndUiFit) {
     EXPECT_FLOAT_EQ(Utils::FitUIContentToScreen(plain->transform(), {1920, 1080}, Engine::Rect{0, 0, 960, 540}, true, true), 2.0f);
     EXPECT_FLOAT_EQ(plain->transform()->localScale().z, 2.0f);
 }
+
+TEST_F(UtilsTest, CreateSpriteCoversTheWholeTextureWithTheAskedMeshAndAnExtrusionOfOne) {
+    auto texture = std::make_shared<Engine::Texture2D>(300, 120);
+    EXPECT_EQ(Utils::CreateSprite(nullptr), nullptr);
+    for (auto type : {LumoCore::SpriteMeshType::FullRect, LumoCore::SpriteMeshType::Tight}) {
+        auto sprite = Utils::CreateSprite(texture, type);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->meshType, type);
+        EXPECT_EQ(sprite->extrude, 1u);
+        EXPECT_EQ(sprite->rect().width, 300);
+        EXPECT_EQ(sprite->rect().height, 120);
+        EXPECT_EQ(sprite->pivot().x, 0.5f);
+        EXPECT_EQ(sprite->pivot().y, 0.5f);
+        EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
+    }
+    EXPECT_EQ(Utils::CreateSprite(texture)->meshType, LumoCore::SpriteMeshType::Tight) << "the default mesh type";
+}

@@ -1,5 +1,6 @@
 #pragma once
 // A rectangle of a texture with a pivot and a pixels-per-unit scale.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,10 @@
 #include "engine/render/Texture2D.h"
 
 namespace Engine {
+
+// How a sprite's picture is covered: its whole rectangle, or a mesh hugging its
+// opaque texels.
+enum class SpriteMeshType : int { FullRect = 0, Tight = 1 };
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;  // borders: left, bottom, right, top
@@ -23,6 +28,11 @@ public:
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 
     std::string name;
+    // Kept as asked. The rasterizer draws every sprite as its rectangle: a tight mesh
+    // would leave out only transparent texels, so the pixels are the same; and there is
+    // no atlas packing, which is all that extrusion (texels of edge padding) serves.
+    SpriteMeshType meshType = SpriteMeshType::Tight;
+    uint32_t extrude = 1;
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
     Rect rect() const { return _rect; }
     Vector2 pivot() const { return _pivot; }  // normalised

@@ -99,10 +99,12 @@ TEST_F(SpriteMorpherTest, RadiusAtTheTextureEdgeAndForTransparentPivots) {
     EXPECT_FLOAT_EQ(none.Vertices()[1].x, 1.0f);
 }
 
-TEST_F(SpriteMorpherTest, FanTrianglesCloseTheRing) {
+TEST_F(SpriteMorpherTest, FanTrianglesCloseTheRingOfTheNamedChangingMesh) {
     EXPECT_EQ(SpriteMorpher::FanTriangles(4), (std::vector<int>{2, 1, 0, 3, 2, 0, 4, 3, 0, 0, 1, 4}));
     auto* m = MakeMorpher({Disc({255, 0, 0, 255}, {255, 0, 0, 255})}, 6);
     EXPECT_EQ(m->MorphMesh()->triangles, SpriteMorpher::FanTriangles(6));
+    EXPECT_EQ(m->MorphMesh()->name, "Sprite Morpher Mesh");
+    EXPECT_TRUE(m->MorphMesh()->IsDynamic());
 }
 
 TEST_F(SpriteMorpherTest, SequenceTimeline) {
