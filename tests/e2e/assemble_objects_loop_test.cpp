@@ -166,9 +166,9 @@ TEST_F(AssembleObjectsLoopE2E, ZObjectGameLeadsToA) {
     EXPECT_EQ(LetterBuilderManager::Instance->gameObject()->name, "LetterA");
 }
 
-// A wrong pick is answered softly: a light tint and a wobble that end by themselves while the
-// hint still speaks; the right pick then sends the wrong note away in its own colour.
-TEST_F(AssembleObjectsLoopE2E, WrongNoteTintsBrieflyAndLeavesInItsOwnColour) {
+// A wrong pick turns the note red for as long as its hint speaks; then the note
+// has its own colour again, also when the right pick cut the hint short.
+TEST_F(AssembleObjectsLoopE2E, WrongNoteStaysRedUntilItsHintEnds) {
     GameData::LetterChoosed = u'C';
     Engine::SceneManager::LoadScene("ThirdGamePlay");
     ASSERT_TRUE(StepUntil([] { return ObjectBuildManager::Instance != nullptr; }, 2));
@@ -180,27 +180,30 @@ TEST_F(AssembleObjectsLoopE2E, WrongNoteTintsBrieflyAndLeavesInItsOwnColour) {
     ASSERT_NE(wrong, nullptr);
     ASSERT_EQ(wrong->answear, ThirdGamePlay::Answer::Answear::inCorrect);
     const Engine::Color own = wrong->_color;
+    const Engine::Color red{1, 0, 0, 1};
+    ASSERT_NE(own, red);
 
+    // The first hint is the long one; the note is red on every frame of it.
     Tap(Screen(wrongNote->transform()->position()));
-    Engine::Application::Step(5);
-    EXPECT_NE(paper->color, own);
-    EXPECT_NE(paper->color, (Engine::Color{1, 0, 0, 1}));
-    EXPECT_GT(paper->color.g, 0.3f);
-    EXPECT_NE(wrongNote->transform()->localEulerAngles().z, 0.0f);  // the wobble
-    Engine::Application::Step(40);
-    EXPECT_FALSE(wrong->canPressInCorrect());  // the hint still speaks
+    int frames = 0;
+    while (!wrong->canPressInCorrect() && frames < 15 * 60) {
+        ASSERT_EQ(paper->color, red) << "frame " << frames;
+        Engine::Application::Step(1);
+        ++frames;
+    }
+    ASSERT_TRUE(wrong->canPressInCorrect());
+    EXPECT_GT(frames, 60) << "the hint speaks for more than a second";
     EXPECT_EQ(paper->color, own);
-    EXPECT_NEAR(wrongNote->transform()->localEulerAngles().z, 0.0f, 0.01f);
 
-    // Tapped again after the hint and the right note picked at once: the wrong note leaves untinted.
-    ASSERT_TRUE(StepUntil([&] { return wrong->canPressInCorrect(); }, 10));
+    // Tapped again and the right note picked at once: red until that hint's clip is over.
     Tap(Screen(wrongNote->transform()->position()));
     Tap(Screen(level->_allAnswers[0]->transform()->position()));
     ASSERT_TRUE(level->isPuzzleSipereted);
-    for (int i = 0; i < 60; ++i) {
-        Engine::Application::Step(1);
-        ASSERT_EQ(paper->color, own) << "frame " << i;
-    }
+    EXPECT_EQ(paper->color, red);
+    ASSERT_TRUE(StepUntil([&] { return wrong->canPressInCorrect(); }, 10));
+    EXPECT_EQ(paper->color, own);
+    Engine::Application::Step(30);
+    EXPECT_EQ(paper->color, own);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/Time.h"
-#include "engine/tween/Tween.h"
 #include "game/GameData.h"
 #include "game/assemble/LetterGameTools.h"
 #include "game/objects/ObjectBuildManager.h"
@@ -60,9 +58,8 @@ Engine::Routine Answer::IncorrectAnswer() {
     LumoGame::LetterSound::Stop(0);
     Play("InCorrectNote");
     _ifCanPressInCorrect = false;
-    // A brief soft tint and a wobble instead of a red held through the whole hint.
-    StartRoutine("WrongTint", WrongTint());
-    Engine::Tweens::PunchRotation(transform(), {0, 0, WRONG_WOBBLE_DEGREES}, WRONG_TINT_SECONDS, 6);
+    // Red for as long as the hint speaks.
+    if (_spriteColor) _spriteColor->color = WRONG_COLOR;
     if (SoundNumInCorrect == 0) {
         // The long form; the right answer cuts it short, and the next tap still gets the second form.
         SoundNumInCorrect = 1;
@@ -88,24 +85,8 @@ Engine::Routine Answer::IncorrectAnswer() {
         SoundNumInCorrect = 0;
         co_await Engine::Wait::Seconds(Length(object));
     }
-    if (_spriteColor && !_tinting) _spriteColor->color = _color;
-    _ifCanPressInCorrect = true;
-}
-
-Engine::Routine Answer::WrongTint() {
-    _tinting = true;
-    const Engine::Color tint = Engine::Color::Lerp(_color, WRONG_TINT, WRONG_TINT_SHARE);
-    constexpr float RISE = 0.12f;
-    float t = 0;
-    // A note that leaves with the right answer keeps its own colour.
-    while (t < WRONG_TINT_SECONDS && !AnswerPicked()) {
-        const float k = t < RISE ? t / RISE : 1 - (t - RISE) / (WRONG_TINT_SECONDS - RISE);
-        if (_spriteColor) _spriteColor->color = Engine::Color::Lerp(_color, tint, k);
-        co_await Engine::Wait::Frame();
-        t += Engine::Time::deltaTime();
-    }
     if (_spriteColor) _spriteColor->color = _color;
-    _tinting = false;
+    _ifCanPressInCorrect = true;
 }
 
 Engine::Routine Answer::CorrectAnswer() {

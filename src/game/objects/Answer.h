@@ -25,11 +25,8 @@ public:
     Answear answear = Answear::correct;
     int SoundNumInCorrect = 0;
     Engine::Color _color{1, 1, 1, 1};
-    // The wrong note's feedback: a soft red tint that comes and goes by itself, and a wobble.
-    static constexpr Engine::Color WRONG_TINT{1.0f, 0.45f, 0.45f, 1.0f};
-    static constexpr float WRONG_TINT_SHARE = 0.5f;  // of the way from the note's colour to the tint
-    static constexpr float WRONG_TINT_SECONDS = 0.6f;
-    static constexpr float WRONG_WOBBLE_DEGREES = 8.0f;
+    // The wrong note while its hint runs.
+    static constexpr Engine::Color WRONG_COLOR{1, 0, 0, 1};
     Engine::Ref<LumoGame::BreakUpAnimation> _anim;
 
     void OnStarted() override;
@@ -42,13 +39,11 @@ public:
 
 private:
     Engine::Routine IncorrectAnswer();
-    Engine::Routine WrongTint();
     Engine::Routine CorrectAnswer();
 
     Engine::Ref<Engine::SpriteRenderer> _spriteColor;
     Engine::Ref<Engine::Collider2D> _collider;
     bool _ifCanPressInCorrect = true;
-    bool _tinting = false;
     Engine::RoutineHandle _hint;
 };
 

@@ -109,18 +109,20 @@ TEST_F(ObjectGameTest, WrongNoteHintRotatesOverFourTaps) {
         {"InCorrectNote", wrongObject},
         {"InCorrectNote", wrongObject, "startswiththeletter", wrongLetter},
     };
+    const Engine::Color red{1, 0, 0, 1};
     for (size_t tap = 0; tap < forms.size(); ++tap) {
         const size_t before = played.size();
         Wrong()->Click();
-        // A soft tint, never pure red, that is over well before the hint's clips.
-        Frames(6);
-        const Engine::Color tinted = level->_pappers[1]->color;
-        EXPECT_NE(tinted, Wrong()->_color) << "tap " << tap;
-        EXPECT_GT(tinted.g, 0.3f) << "tap " << tap;
+        EXPECT_EQ(level->_pappers[1]->color, red) << "tap " << tap;
         Wrong()->Click();  // during the hint: ignored
-        Frames(static_cast<int>(ThirdGamePlay::Answer::WRONG_TINT_SECONDS * 60) + 2);
-        EXPECT_EQ(level->_pappers[1]->color, Wrong()->_color) << "tap " << tap;
-        ASSERT_TRUE(StepUntil([this] { return Wrong()->canPressInCorrect(); }, 15));
+        // Red on every frame the hint speaks, its own colour once it is over.
+        int frames = 0;
+        while (!Wrong()->canPressInCorrect() && frames < 15 * 60) {
+            ASSERT_EQ(level->_pappers[1]->color, red) << "tap " << tap << " frame " << frames;
+            Frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(Wrong()->canPressInCorrect());
         EXPECT_EQ(PlayedSince(before), forms[tap]) << "tap " << tap;
         EXPECT_EQ(level->_pappers[1]->color, Wrong()->_color);
     }
