@@ -93,7 +93,8 @@ protected:
         LumoCore::WindowManager::OnBackButtonAction.Clear();
         Engine::GameObject* windows = Engine::GameObject::Create("WindowManager");
         Engine::DontDestroyOnLoad(windows);
-        windows->AddComponent<LumoCore::WindowManager>();
+        windows->AddComponent<LumoCore::WindowManager>()->AddNameBackScene(
+            LumoCore::Name_Back_Scene{{"SecondGamePlay", {"SceneSelection", false}}});
     }
     void TearDown() override {
         GameOver::GameOverManager::ResetForTests();
@@ -185,11 +186,16 @@ TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
     auto live = Engine::Graphics::CaptureScreenshotAsTexture();
     ASSERT_NE(live, nullptr);
-    // The screen: its buttons on a card over the dimmed game, whose own buttons are gone.
+    // The screen: its buttons on a card over the dimmed game, whose own buttons are dimmed with it.
     EXPECT_GT(PixelsOf(*live, MarkerOf("save").rgb), 50);
     EXPECT_GT(PixelsOf(*live, MarkerOf("play again").rgb), 50);
-    EXPECT_GT(PixelsOf(*live, MarkerOf("close").rgb), 20);
+    EXPECT_EQ(PixelsOf(*live, MarkerOf("close").rgb), 0) << "no close button of its own";
     EXPECT_EQ(PixelsOf(*live, MarkerOf("next").rgb), 0);
+    for (const char* name : {LumoGame::HOME_BUTTON_OBJECT, LumoGame::FINISH_BUTTON_OBJECT}) {
+        Engine::GameObject* button = Engine::GameObject::Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->activeInHierarchy()) << name << ": the game's buttons are not hidden for the screen";
+    }
     EXPECT_LT(MeanBrightness(*live), MeanBrightness(*game) * 0.8f);
 
     TapOnUi(FindInScene(GameOver::SAVE_BUTTON_OBJECT));
@@ -202,7 +208,9 @@ TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->width(), 320);
     EXPECT_EQ(png->height(), 240);
-    for (const Marker& m : kButtons) EXPECT_EQ(PixelsOf(*png, m.rgb), 0) << m.name;
+    // Neither the screen's buttons nor its backdrop; the game's own buttons are there as they were.
+    for (const char* name : {"save", "play again", "close"}) EXPECT_EQ(PixelsOf(*png, MarkerOf(name).rgb), 0) << name;
+    for (const char* name : {"home", "next"}) EXPECT_GT(PixelsOf(*png, MarkerOf(name).rgb), 50) << name;
     // The game beneath is in the picture, not dimmed: away from its buttons it is the game as it was.
     int same = 0, total = 0;
     for (int y = 10; y < 230; y += 4)
@@ -222,31 +230,37 @@ TEST_F(GameOverE2E, FinishThenSaveWritesAPictureOfTheGameWithoutButtons) {
     EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 2);
 }
 
-// The back key and the close button end the screen alike: the game beneath comes back with its
-// buttons and goes on.
-TEST_F(GameOverE2E, BackKeyAndCloseReturnToTheGame) {
-    for (const char* way : {"back key", "close"}) {
+// The screen has no close of its own: it lives on until the scene beneath is replaced. The back
+// key does what the back-scene table gives the game beneath (the game's home button lies under the
+// screen and takes no part), and the screen goes with the game; play again replaces the game too.
+TEST_F(GameOverE2E, TheScreenLivesUntilTheSceneBeneathIsReplaced) {
+    ASSERT_STREQ(GameOver::PLAY_AGAIN_SCENE, "SceneSelection");
+    for (const char* way : {"back key", "play again"}) {
         SCOPED_TRACE(way);
         PlayTracingAndFinish();
+        EXPECT_EQ(FindInScene("CloseButton"), nullptr);
         Engine::Scene game = Engine::SceneManager::GetSceneByName("SecondGamePlay");
         EXPECT_TRUE(Engine::SceneManager::IsScenePaused(game));  // the game holds under the screen
+        Engine::Application::Step(10 * 60);
+        ASSERT_NE(GameOver::GameOverManager::Instance, nullptr) << "nothing of its own ends the screen";
         if (std::string(way) == "back key") {
             Engine::TestInput::BackKey();
             Engine::Application::Step(1);
         } else {
-            TapOnUi(FindInScene(GameOver::CLOSE_BUTTON_OBJECT));
+            TapOnUi(FindInScene(GameOver::PLAY_AGAIN_BUTTON_OBJECT));
         }
-        Engine::Application::Step(3);
+        const char* next = "SceneSelection";  // the table's entry and the play-again button's target alike
+        for (int i = 0; i < 5 * 60 && Engine::SceneManager::GetActiveScene().name() != next; ++i) {
+            // Up to the moment the game goes, the screen is there over it.
+            ASSERT_TRUE(Engine::SceneManager::GetSceneByName("SecondGamePlay").isLoaded() ||
+                        !Engine::SceneManager::GetSceneByName("GameOver").isLoaded());
+            Engine::Application::Step(1);
+        }
+        Engine::Application::Step(2);
+        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), next);
         EXPECT_EQ(GameOver::GameOverManager::Instance, nullptr);
         EXPECT_FALSE(Engine::SceneManager::GetSceneByName("GameOver").isLoaded());
-        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "SecondGamePlay");
-        Engine::GameObject* home = Engine::GameObject::Find(LumoGame::HOME_BUTTON_OBJECT);
-        ASSERT_NE(home, nullptr);
-        EXPECT_TRUE(home->activeInHierarchy());
-        EXPECT_FALSE(Engine::SceneManager::IsScenePaused(game));
-        auto live = Engine::Graphics::CaptureScreenshotAsTexture();
-        EXPECT_GT(PixelsOf(*live, MarkerOf("home").rgb), 20);
-        EXPECT_EQ(PixelsOf(*live, MarkerOf("save").rgb), 0);
+        EXPECT_FALSE(Engine::SceneManager::GetSceneByName("SecondGamePlay").isLoaded());
     }
 }
 

@@ -14,12 +14,11 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Log.h"
 #include "game/shared/GameSceneBuilder.h"
-#include "presentation/sound/SoundManager.h"
 #include "presentation/windows/WindowManager.h"
+#include "presentation/sound/SoundManager.h"
 #include "promotions/EndSessionLayout.h"
 
 namespace GameOver {
@@ -92,7 +91,7 @@ void GameOverManager::OnCreated() {
     _closeToken = LumoCore::GlobalEvents::OnCoreSceneClose.Add([self](std::string name) {
         if (self) self->OnCoreSceneClose(name);
     });
-    _backToken = LumoCore::WindowManager::OnBackButtonAction.Add([self] { return self ? self->OnBackButton() : false; });
+    _backToken = LumoCore::WindowManager::OnBackButtonAction.Add([self] { return self && self->OnBackButton(); });
     // A game's closing sequence must not load its next scene from under this screen.
     PauseSceneBeneath();
     if (auto* settings = LumoCore::SettingsManager::instance;
@@ -130,13 +129,6 @@ void GameOverManager::OnStarted() {
         auto* canvas = root->GetComponent<Engine::Canvas>();
         if (!canvas || root->GetComponent<EndSessionCanvas>()) continue;
         _activeSceneCanvases.emplace_back(canvas);
-        // The game's own buttons (corners, next, skip, write again) take no taps under this screen;
-        // they do not show either, nor in its picture. They come back when the screen closes.
-        for (Engine::Button* button : root->GetComponentsInChildren<Engine::Button>(false))
-            if (button->gameObject()->activeSelf()) {
-                button->gameObject()->SetActive(false);
-                _hiddenGameButtons.emplace_back(button->gameObject());
-            }
     }
     LumoCore::Utils::OnGamePlaySessionEnded();
 }
@@ -166,7 +158,7 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     if (EndSessionLayout::Instance) EndSessionLayout::Instance->Hide();
     SetShown(_saveToGalleryButton, false);
     SetShown(_playAgainButton, false);
-    // The picture is of the child's work: no dimming, no card.
+    // The picture is of the game as it was: without the dimming, nor the card the buttons sit on.
     SetShown(_backdrop, false);
     SetShown(_panel, false);
     co_await Engine::Wait::EndOfFrame();
@@ -210,23 +202,12 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     _saving = false;
 }
 
-void GameOverManager::CloseScreen() {
-    if (_closing || _saving) return;
-    _closing = true;
-    if (auto* sound = LumoCore::SoundManager::instance) sound->Play("Blob");
-    for (auto& button : _hiddenGameButtons)
-        if (auto* go = button.Get()) go->SetActive(true);
-    _hiddenGameButtons.clear();
-    SetShown(_backdrop, false);
-    SetShown(_panel, false);
-    ResumeSceneBeneath();
-    Engine::SceneManager::UnloadSceneAsync(gameObject()->scene());
-}
-
 bool GameOverManager::OnBackButton() {
-    // Joined after the game's own buttons, so this answer is the one that counts while the screen shows.
+    // The game's home button beneath lies under this screen's backdrop, so it would take the key
+    // and do nothing; the key goes to the back-scene table of the game instead, whose load then
+    // replaces the game and this screen with it.
     if (Instance != this) return false;
-    CloseScreen();
+    if (auto* windows = LumoCore::WindowManager::instance) windows->LoadBackSceneOfActiveScene();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The end-of-play screen over a finished game: counts the session, saves a
 // screenshot to the gallery with a tick and a white flash, and steps aside
-// when an overlay scene opens. While it is open the game scene beneath is
-// paused (its routines, timers, tweens, animations and physics hold); this
-// screen and everything outside the game scene keep running.
+// when an overlay scene opens. It has no close of its own: it lives until the
+// scene beneath is replaced (play again, or whatever the back key leads to).
+// Meanwhile the game scene beneath is paused (its routines, timers, tweens,
+// animations and physics hold); this screen and everything outside the game
+// scene keep running.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,8 +58,7 @@ public:
     void SetParts(const Parts& parts);
 
     void SaveScreenToGallery();
-    // The close button and the back key: the screen goes and the game beneath goes on.
-    void CloseScreen();
+    // The back key: what the back-scene table gives the game beneath.
     bool OnBackButton();
     void OnCoreSceneOpen(const std::string& sceneName);
     void OnCoreSceneClose(const std::string& sceneName);
@@ -89,7 +90,6 @@ private:
     std::string _vIconTemplate;
     Engine::Ref<Engine::Canvas> _canvas;
     std::vector<Engine::Ref<Engine::Canvas>> _activeSceneCanvases;
-    std::vector<Engine::Ref<Engine::GameObject>> _hiddenGameButtons;
     Engine::Ref<Engine::GameObject> _vIcon;
     std::string _album = DEFAULT_ALBUM;
     std::string _lastFileName;
@@ -99,7 +99,6 @@ private:
     Engine::EventToken _backToken = 0;
     Engine::Ref<Engine::GameObject> _backdrop;
     Engine::Ref<Engine::GameObject> _panel;
-    bool _closing = false;
 
     static inline int _pausedSceneHandle = 0;  // the game scene held beneath, 0 when none
 };

@@ -25,10 +25,6 @@ void SaveToGalleryButton::OnClick() {
     if (GameOverManager* manager = GameOverManager::Instance) manager->SaveScreenToGallery();
 }
 
-void CloseGameOverButton::OnClick() {
-    if (GameOverManager* manager = GameOverManager::Instance) manager->CloseScreen();
-}
-
 void MakeRoomForCards::OnLateFrame() {
     auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
     auto* parent = rect ? dynamic_cast<Engine::RectTransform*>(rect->parent()) : nullptr;
@@ -86,7 +82,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
     auto* panelImage = panel->AddComponent<Engine::Image>();
     panelImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/EndPanel");
     if (!panelImage->sprite) Engine::Log::Error("GameOver: no panel art");
-    // Right-to-left languages swap the pair of buttons and put the close button on the other corner.
+    // Right-to-left languages swap the pair of buttons.
     panel->AddComponent<LumoCore::FlipLayout>();
 
     // Centred pair, held apart so the tick shown in the middle after a save covers neither.
@@ -106,14 +102,8 @@ void BuildGameOverScene(Engine::Scene& scene) {
     // The title on the card's sunny band.
     Engine::GameObject* title = LumoCore::CreateLocalizedLabel(panel->transform(), "Title", "gameover_well_done",
                                                                {0.5f, 1}, {0, -14},
-                                                               {PANEL_WIDTH - 2 * CLOSE_BUTTON_SIZE, PANEL_BAND_HEIGHT}, 90);
+                                                               {PANEL_WIDTH - 2 * TITLE_SIDE_MARGIN, PANEL_BAND_HEIGHT}, 90);
     title->GetComponent<Engine::Text>()->color = {0.35f, 0.2f, 0.55f, 1};
-
-    // Close, on the card's corner: back to the game, as the back key.
-    Engine::GameObject* close = LumoGame::CreateCanvasButton(
-        panel->transform(), CLOSE_BUTTON_OBJECT, std::string(LumoGame::BUTTON_ART_FOLDER) + "Close", {1, 1},
-        {-30, -30}, {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE});
-    close->AddComponent<CloseGameOverButton>();
 
     Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
     Stretch(cover);

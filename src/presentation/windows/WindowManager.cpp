@@ -324,10 +324,13 @@ void WindowManager::HandleBackButton() {
     }
 
     if (!OnBackButtonAction.Empty() && OnBackButtonAction.Run()) return;
+    LoadBackSceneOfActiveScene();
+}
 
+bool WindowManager::LoadBackSceneOfActiveScene() {
     const std::string sceneName = Engine::SceneManager::GetActiveScene().name();
     auto it = nameBackScene.find(sceneName);
-    if (it == nameBackScene.end()) return;
+    if (it == nameBackScene.end()) return false;
     const BackSceneLoadConfig& config = it->second;
     if (config.backScene == ANDROID_DIALOG_SCENE) {
         ShowAndroidDialog();
@@ -337,6 +340,7 @@ void WindowManager::HandleBackButton() {
     } else {
         Engine::SceneManager::LoadScene(config.backScene, Engine::LoadSceneMode::Single);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- back-scene table

@@ -89,6 +89,9 @@ public:
 
     // The back key went down (polled every frame).
     void HandleBackButton();
+    // The back-scene table's entry of the active scene: the exit question or a scene load.
+    // False when the scene has no entry.
+    bool LoadBackSceneOfActiveScene();
 
     // Window sounds: channel 2147483647 while the games library is open, else 0.
     static void PlayWindowSound(const std::string& soundName);

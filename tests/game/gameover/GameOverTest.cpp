@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,10 @@ TEST_F(GameOverTest, OpeningCountsTheSessionAndTakesTheGameCanvases) {
     EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::FINISH_GAME_KEY), 1);
     ASSERT_EQ(manager->activeSceneCanvases().size(), 1u);
     EXPECT_EQ(manager->activeSceneCanvases()[0]->gameObject()->name, LumoGame::SCENE_CANVAS_OBJECT);
-    // The paused game's corner buttons are out of sight.
+    // The paused game's own buttons stay where they are, under the screen's backdrop.
     Engine::GameObject* home = Engine::GameObject::Find(LumoGame::HOME_BUTTON_OBJECT);
-    EXPECT_TRUE(home == nullptr || !home->activeInHierarchy());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->activeInHierarchy());
     Engine::SceneManager::LoadScene("Game");
     Frames(2);
     OpenGameOver();
@@ -144,6 +146,42 @@ TEST_F(GameOverTest, TheGameBeneathHoldsUntilTheScreenGoes) {
     EXPECT_EQ(ActiveScene(), "SceneSelection");
     EXPECT_EQ(GameOverManager::Instance, nullptr);
     EXPECT_EQ(Engine::Time::timeScale, 1.0f);
+}
+
+// No close of its own: the screen goes only with the scene beneath, whichever way that is replaced.
+TEST_F(GameOverTest, TheScreenLivesUntilTheSceneBeneathIsReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"play again", [this] { Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT)->GetComponent<OpenSceneButton>()->OnClick(); },
+         "SceneSelection"},
+        {"a load in place of the game", [] { Engine::SceneManager::LoadScene("SceneSelection"); }, "SceneSelection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::SceneManager::LoadScene("Game");
+        Frames(2);
+        OpenGameOver();
+        for (const char* name : {"CloseButton", "Close"})
+            for (Engine::GameObject* root : manager->gameObject()->scene().GetRootGameObjects())
+                for (auto* t : root->GetComponentsInChildren<Engine::Transform>(true))
+                    EXPECT_NE(t->gameObject()->name, name) << "the screen has no close of its own";
+        // Nothing of its own ends it: not time, not the overlay coming and going.
+        RealSeconds(20);
+        LumoCore::GlobalEvents::OnCoreSceneOpen.Raise("Library");
+        LumoCore::GlobalEvents::OnCoreSceneClose.Raise("Library");
+        Frames(2);
+        ASSERT_EQ(GameOverManager::Instance, manager);
+        EXPECT_TRUE(Engine::SceneManager::GetSceneByName("GameOver").isLoaded());
+        c.replace();
+        Frames(3);
+        EXPECT_EQ(ActiveScene(), c.next);
+        EXPECT_EQ(GameOverManager::Instance, nullptr);
+        EXPECT_FALSE(Engine::SceneManager::GetSceneByName("GameOver").isLoaded());
+    }
 }
 
 TEST_F(GameOverTest, OverlayTurnsTheScreenCardsAndGameOffAndOn) {
