@@ -19,6 +19,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
@@ -37,6 +38,7 @@
 #include "game/trace/DrawSliderPoints.h"
 #include "game/trace/LetterLevelManager.h"
 #include "game/trace/LetterLevelTemplates.h"
+#include "game/trace/PaintFingerSlider.h"
 #include "game/trace/SceneLayout.h"
 #include "game/trace/SecondGamePlayManager.h"
 #include "game/trace/SecondGamePlayScene.h"
@@ -307,7 +309,8 @@ TEST_F(TraceFlowE2E, BarFillGrowsWithTheKnob) {
 }
 
 // Free writing: a finger put down on the letter away from the brush and drawn quickly along a
-// stroke paints the whole stroke, no gaps between the dabs; the finished letter keeps no brush.
+// stroke paints the whole stroke, no gaps between the dabs. The brush never pulses, neither when
+// the letter arrives nor for a press beside it, and it stays with the finished letter.
 TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
     GameData::LetterChoosed = u'A';
     Engine::SceneManager::LoadScene(SCENE_NAME);
@@ -334,6 +337,11 @@ TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
     for (Engine::Transform* child : letter->transform()->children())
         if (child->gameObject()->name == "FingerBrush") brush = child;
     ASSERT_NE(brush, nullptr);
+    // Arrived: the brush waits as it is.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_FLOAT_EQ(brush->localScale().x, 1.0f) << "frame " << i << " after the arrival";
+        Frames(1);
+    }
     const Vector2 brushAt = brush->position().xy();
 
     // The crossbar, far from the brush waiting at the first stroke's start, in four big jumps.
@@ -360,21 +368,31 @@ TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
     }
     EXPECT_FALSE(Painted(At(shot, WorldToScreen(Middle(data.strokes[1])))));
 
-    // A press off the letter makes the brush show itself instead.
+    // A press off the letter changes nothing about the brush.
     const Vector2 away = WorldToScreen({-7, -4});
+    const Engine::Vector3 restingAt = brush->position();
     Engine::TestInput::Press(away);
-    Frames(3);
-    EXPECT_GT(brush->localScale().x, 1.05f);
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        ASSERT_FLOAT_EQ(brush->localScale().x, 1.0f) << "frame " << i << " of the press";
+    }
     Engine::TestInput::Release(away);
+    Frames(2);
+    EXPECT_LT((brush->position() - restingAt).Magnitude(), 0.05f);
     ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), SCENE_NAME);
-    Frames(60);
+    Frames(20);
 
-    // Finish the letter: its brush goes.
+    // Finish the letter: its brush stays as it was, not stopped.
     ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), SCENE_NAME);
     for (const auto& stroke : data.strokes) Drag(stroke.points);
     ASSERT_TRUE(RunUntil([&] { return letter->isFinished; }, 400));
     Frames(30);
-    EXPECT_LT(brush->localScale().x, 0.01f);
+    auto* slider = brush->gameObject()->GetComponent<SecondGamePlay::PaintFingerSlider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FALSE(slider->IsStopped());
+    EXPECT_TRUE(slider->enabled());
+    EXPECT_NE(brush->gameObject()->GetComponent<Engine::Rigidbody2D>(), nullptr);
+    EXPECT_GT(brush->localScale().x, 0.99f);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/util/Random.h"
 #include "game/trace/LetterLevelManager.h"
-#include "game/trace/PaintFingerSlider.h"
 #include "game/trace/SecondGamePlayManager.h"
 #include "game/trace/TraceCommon.h"
 
@@ -23,12 +22,7 @@ void DrawLetter::OnStarted() {
 
 Engine::Routine DrawLetter::Stage3Delay() {
     co_await Engine::Wait::Seconds(1.0f);
-    Engine::Ref<DrawLetter> self(this);
-    Trace::MoveTo(gameObject(), {0, 0, 0}, 1.0f, [self] {
-        // Arrived: the brush shows where it waits.
-        if (self && !self->isFinished)
-            if (auto* brush = self->GetComponentInChildren<PaintFingerSlider>()) brush->Hint();
-    });
+    Trace::MoveTo(gameObject(), {0, 0, 0}, 1.0f);
 }
 
 Engine::Routine DrawLetter::CheckPoints() {
@@ -74,8 +68,6 @@ void DrawLetter::IsFinished() { StartRoutine("FadeInLetterColor", FadeInLetterCo
 
 Engine::Routine DrawLetter::FadeInLetterColor() {
     isFinished = true;
-    // The brush has done its work: it leaves the finished letter.
-    if (auto* brush = GetComponentInChildren<PaintFingerSlider>()) brush->PutAway();
     if (_fullLetterColored) Trace::FadeIn(this, _fullLetterColored.Get(), 1.0f);
     co_await Engine::Wait::Seconds(1.0f);
     SecondGamePlayManager* manager = SecondGamePlayManager::Instance;

@@ -3,12 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Core.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/EventSystem.h"
 #include "game/trace/DrawLetter.h"
 #include "paint/PaintableTexture.h"
 
@@ -69,24 +66,6 @@ void PaintFingerSlider::CatchAt(Engine::PointerEventData& e) {
     OnBeginDrag(e);
 }
 
-void PaintFingerSlider::Hint() {
-    if (_isStopped || IsDragged()) return;
-    Engine::Tweens::Stop(transform());
-    transform()->SetLocalScale({1, 1, 1});
-    Engine::Tweens::PunchScale(transform(), {0.6f, 0.6f, 0}, 0.6f);
-}
-
-void PaintFingerSlider::PutAway() {
-    if (_isStopped) return;
-    if (IsDragged()) {
-        Engine::PointerEventData lift;
-        OnEndDrag(lift);
-    }
-    Engine::Tweens::Stop(transform());
-    Stop();
-    Engine::Tweens::Scale(transform(), {0, 0, 1}, 0.25f);
-}
-
 bool FingerBrushCatch::Active() const {
     PaintFingerSlider* b = brush.Get();
     if (!b || b->IsStopped() || !b->isActiveAndEnabled()) return false;
@@ -115,18 +94,6 @@ void FingerBrushCatch::OnEndDrag(Engine::PointerEventData& e) {
     if (!_dragging) return;
     _dragging = false;
     if (PaintFingerSlider* b = brush.Get()) b->OnEndDrag(e);
-}
-
-void FingerBrushCatch::OnFrame() {
-    if (!Engine::Input::GetMouseButtonDown(0) || !Active() || brush->IsDragged()) return;
-    // Only a press that nothing took: not a button, not the letter, not the brush.
-    Engine::EventSystem* events = Engine::EventSystem::current();
-    if (!events) return;
-    Engine::PointerEventData probe;
-    probe.position = Engine::Input::mousePosition();
-    std::vector<Engine::RaycastResult> hits;
-    events->RaycastAll(probe, hits);
-    if (hits.empty()) brush->Hint();
 }
 
 }  // namespace SecondGamePlay

@@ -1,8 +1,8 @@
 #pragma once
 // The free-writing finger brush: it paints on the letter's canvas where it
 // goes, its dabs joined along its way so a fast stroke reads as a line. A
-// finger put down anywhere on the letter takes it (FingerBrushCatch), and a
-// touch elsewhere makes it call attention to itself.
+// finger put down anywhere on the letter takes it (FingerBrushCatch). It stays
+// with the letter to the end, finished or not.
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "game/trace/Slider.h"
@@ -29,10 +29,6 @@ public:
     // A drag that began on the letter away from the brush: the brush jumps to
     // the finger and is dragged from there.
     void CatchAt(Engine::PointerEventData& e);
-    // A short pulse that shows where the brush is.
-    void Hint();
-    // The letter is done: the brush lets go and shrinks away.
-    void PutAway();
 
 private:
     void PaintToHere();
@@ -41,8 +37,7 @@ private:
 };
 
 // On the free-writing letter's catch area (a trigger over the letter): drags
-// that start there go to the letter's brush; presses on the screen off the
-// letter, the brush and the buttons make the brush show itself.
+// that start there go to the letter's brush while the letter is unfinished.
 class FingerBrushCatch final : public Engine::Component,
                                public Engine::IInitializePotentialDragHandler,
                                public Engine::IBeginDragHandler,
@@ -56,7 +51,6 @@ public:
     void OnBeginDrag(Engine::PointerEventData& e) override;
     void OnDrag(Engine::PointerEventData& e) override;
     void OnEndDrag(Engine::PointerEventData& e) override;
-    void OnFrame() override;
 
 private:
     bool Active() const;
