@@ -1,32 +1,78 @@
 #include "core/Downloads.h"
 
-#include <memory>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "android/Device.h"
 #include "core/FileManager.h"
 #include "core/Utils.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/http/Http.h"
 #include "engine/render/Texture2D.h"
+#include "engine/util/Files.h"
 
 namespace LumoCore::Downloads {
 
 namespace {
 
+// The largest answers taken, by kind. Both go to a file while they stream, so
+// a hostile answer costs disk up to its limit, never memory.
+constexpr int64_t MAX_PICTURE_BYTES = 16 << 20;
+constexpr int64_t MAX_AUDIO_CLIP_BYTES = 8 << 20;
+
+// The app's cache folder on the device, emptied of what an earlier run left.
+std::string DownloadFolder() {
+    namespace fs = std::filesystem;
+    fs::path folder;
+    if (Android::Device::IsOpen()) {
+        const std::string base = Android::Device::PackageDataPath(Android::Device::Profile().appPackageId);
+        if (!base.empty()) folder = fs::path(base) / "cache" / "downloads";
+    }
+    if (folder.empty()) folder = fs::temp_directory_path() / ("lumo-downloads-" + std::to_string(::getpid()));
+    static std::set<std::string> emptied;
+    std::error_code ec;
+    if (emptied.insert(folder.string()).second) fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    return folder.string();
+}
+
 struct Pending {
     bool done = false;
     Engine::Http::Result result;
+    std::string file;  // where the answer's body is, until the download ends
+    ~Pending() {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
 };
 
-// Sends a GET and answers the shared state the routine waits on.
-std::shared_ptr<Pending> Get(const std::string& uri) {
+// Sends a GET whose body goes to a file of the cache folder, and answers the
+// shared state the routine waits on.
+std::shared_ptr<Pending> Get(const std::string& uri, int64_t maxBytes) {
+    static uint64_t counter = 0;
     auto pending = std::make_shared<Pending>();
+    pending->file = DownloadFolder() + "/" + std::to_string(++counter) + ".download";
     Engine::Http::Request request;
     request.url = uri;
+    request.followRedirects = true;
+    request.maxBodyBytes = maxBytes;
+    request.downloadFile = pending->file;
     Engine::Http::Send(std::move(request), [pending](Engine::Http::Result r) {
         pending->result = std::move(r);
         pending->done = true;
     });
     return pending;
+}
+
+// The downloaded body; an error text when it cannot be read.
+std::optional<std::vector<uint8_t>> Body(const Pending& pending, int64_t maxBytes, std::string& error) {
+    auto text = Engine::Files::ReadRegularFile(pending.file, static_cast<size_t>(maxBytes), &error);
+    if (!text) return std::nullopt;
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 std::string ErrorText(const Engine::Http::Result& r) {
@@ -41,16 +87,19 @@ Engine::Routine DownloadTexture(std::string uri, AssignTexture assign, AssignDat
         Utils::SystemLogError("assign and assignData are null! use at least one of them.");
         co_return;
     }
-    auto pending = Get(uri);
+    auto pending = Get(uri, MAX_PICTURE_BYTES);
     // The routine's local keeps the state alive; the condition only looks at it.
     const Pending* waited = pending.get();
     co_await Engine::Wait::Until([waited] { return waited->done; });
     const Engine::Http::Result& r = pending->result;
-    if (!r.Ok()) {
-        Utils::SystemLogError("DownloadTexture: error[" + ErrorText(r) + "] uri[" + uri + "]");
+    std::string error = r.Ok() ? "" : ErrorText(r);
+    std::optional<std::vector<uint8_t>> body;
+    if (error.empty()) body = Body(*pending, MAX_PICTURE_BYTES, error);
+    if (!body) {
+        Utils::SystemLogError("DownloadTexture: error[" + error + "] uri[" + uri + "]");
         co_return;
     }
-    std::vector<uint8_t> bytes(r.body.begin(), r.body.end());
+    std::vector<uint8_t> bytes = std::move(*body);
     // The picture decoder checks the declared size before it decodes.
     auto texture = Engine::Texture2D::LoadImage(bytes);
     if (!texture) {
@@ -64,15 +113,18 @@ Engine::Routine DownloadTexture(std::string uri, AssignTexture assign, AssignDat
 Engine::Routine DownloadAudioClip(std::string uri,
                                   std::function<void(std::shared_ptr<Engine::AudioClip>, std::vector<uint8_t>)> assignClip,
                                   std::function<void()> onFailure) {
-    auto pending = Get(uri);
+    auto pending = Get(uri, MAX_AUDIO_CLIP_BYTES);
     // The routine's local keeps the state alive; the condition only looks at it.
     const Pending* waited = pending.get();
     co_await Engine::Wait::Until([waited] { return waited->done; });
     const Engine::Http::Result& r = pending->result;
     std::shared_ptr<Engine::AudioClip> clip;
     std::string error = r.Ok() ? "" : ErrorText(r);
-    if (error.empty()) {
-        clip = Engine::AudioClip::LoadFromMemory(r.body, uri);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (error.empty()) bytes = Body(*pending, MAX_AUDIO_CLIP_BYTES, error);
+    if (bytes) {
+        clip = Engine::AudioClip::LoadFromMemory(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), uri);
         // Bytes that do not decode are a failure, not a silent clip.
         if (!clip) error = "the answer is not a sound clip";
     }
@@ -81,7 +133,7 @@ Engine::Routine DownloadAudioClip(std::string uri,
         if (onFailure) onFailure();
         co_return;
     }
-    if (assignClip) assignClip(std::move(clip), std::vector<uint8_t>(r.body.begin(), r.body.end()));
+    if (assignClip) assignClip(std::move(clip), std::move(*bytes));
 }
 
 Engine::Routine DownloadOrLoadTexture(std::string name, std::string url, std::function<void(std::string)> assign,

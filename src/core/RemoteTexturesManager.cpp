@@ -8,11 +8,16 @@
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
 #include "android/Activity.h"
+#include "engine/http/Http.h"
 #include "engine/util/Clock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/JsonRecord.h"
 
 namespace LumoCore {
+
+// Every download the cache runs is on the wire at once, with connections to
+// spare for the cloud operations sent to the same host meanwhile.
+static_assert(RemoteTexturesManager::MAX_PARALLEL_DOWNLOADS < Engine::Http::MAX_HOST_CONNECTIONS);
 
 void RemoteTexturesManager::OnCreated() {
     if (!KeepFirstInstance(Instance, this)) return;

@@ -138,6 +138,8 @@ void LumoCloudManager::SendOperation(const std::string& op, Json data, OnText on
     request.method = Engine::Http::Method::Post;
     request.url = url;
     request.form = {{"jwt", std::move(*token)}};
+    // The token and the key go to our endpoint only: a redirect is an error status, never followed.
+    request.followRedirects = false;
     request.connectTimeoutMs = connectTimeoutMs;
     request.totalTimeoutMs = totalTimeoutMs;
     const std::string& apiKey = CloudEnvironments::Get(_env).apiKey;

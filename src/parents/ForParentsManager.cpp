@@ -300,6 +300,7 @@ Engine::Routine ForParentsManager::StartStep() {
     Engine::Http::Request request;
     request.method = Engine::Http::Method::Head;
     request.url = base.empty() ? "" : base + "/";
+    request.followRedirects = true;  // carries nothing of ours
     request.connectTimeoutMs = 10000;
     request.totalTimeoutMs = 15000;
     Engine::Http::Send(std::move(request), [result](Engine::Http::Result r) { *result = std::move(r); });

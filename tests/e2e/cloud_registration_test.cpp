@@ -2,10 +2,12 @@
 // here on a free port of 127.0.0.1), keeps the identity across runs, and shows
 // a server message in its message window.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "LocalCloud.h"
 #include "engine/render/Texture2D.h"
@@ -40,9 +43,11 @@ protected:
         fs::remove_all(dir);
     }
     // Runs the app headless at a small size; answers its log.
-    std::string Run(const std::string& extra, int frames = 600) {
+    std::string Run(const std::string& extra, int frames = 600) { return RunAgainst(cloud.BaseUrl(), extra, frames); }
+    // The same with another address as its cloud.
+    std::string RunAgainst(const std::string& cloudUrl, const std::string& extra, int frames = 600) {
         std::string log = (dir / "app.log").string();
-        std::string cmd = "LUMO_CLOUD_LOCALHOST_URL='" + cloud.BaseUrl() + "' LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE='" + passphrase +
+        std::string cmd = "LUMO_CLOUD_LOCALHOST_URL='" + cloudUrl + "' LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE='" + passphrase +
                           "' '" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --assets '" LUMO_ASSETS_DIR "' --device '" +
                           (dir / "device").string() + "' --cloud-env LocalHost --headless --frames " + std::to_string(frames) +
                           " --log-level info " + extra + " >'" + log + "' 2>&1";
@@ -95,6 +100,28 @@ private:
     int _fd;
     std::map<int, fs::path> _folders;
 };
+
+// The app's cloud answers every operation with a 307 to the real local cloud:
+// nothing reaches the local cloud, the app runs on and logs the error status.
+TEST_F(CloudRegistrationE2E, ACloudThatRedirectsEverythingGetsNothingSentOn) {
+    httplib::Server redirector;
+    std::atomic<int> redirected{0};
+    const std::string target = cloud.BaseUrl();
+    redirector.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        ++redirected;
+        res.set_redirect(target + req.path.substr(1), 307);
+    });
+    const int port = redirector.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { redirector.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string log = RunAgainst(base, "--size 160x90");
+    redirector.stop();
+    thread.join();
+    EXPECT_GE(redirected, 1);
+    EXPECT_TRUE(cloud.Requests().empty());
+    EXPECT_NE(log.find("SendRequest: url[" + base + "registerDevice] error[HTTP/1.1 307]"), std::string::npos) << log;
+}
 
 TEST_F(CloudRegistrationE2E, RegistersOnceAndTheNextStartReusesTheIdentity) {
     std::string first = Run("--size 160x90");

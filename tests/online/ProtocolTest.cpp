@@ -1,3 +1,8 @@
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
 #include "CloudFixture.h"
 
 using namespace CloudTest;
@@ -102,6 +107,44 @@ TEST_F(ProtocolTest, UnconfiguredRemoteEnvironmentReportsErrors) {
     EXPECT_TRUE(Log().Contains("No address configured for cloud env[Prod]! op[registerDevice]"));
     EXPECT_TRUE(Log().Contains("_initSafeCounter reached max value!"));
     EXPECT_TRUE(cloud.Requests().empty());
+}
+
+// A cloud that answers every operation with a redirect to another server: the
+// token and the key never go there; the redirect is an error status, logged,
+// and the identity stays.
+TEST_F(ProtocolTest, ARedirectIsAnErrorStatusAndNothingGoesToItsTarget) {
+    Registered();
+    httplib::Server redirector, target;
+    std::atomic<int> redirected{0}, reached{0};
+    target.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++reached;
+        res.set_content(R"({"result":"1","status":"200","message":""})", "application/json");
+    });
+    const int targetPort = target.bind_to_any_port("127.0.0.1");
+    std::thread targetThread([&] { target.listen_after_bind(); });
+    redirector.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        ++redirected;
+        res.set_redirect("http://127.0.0.1:" + std::to_string(targetPort) + req.path, 307);
+    });
+    const int port = redirector.bind_to_any_port("127.0.0.1");
+    std::thread redirectorThread([&] { redirector.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+    CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {base, ""});
+
+    auto r = Ask("gameMode");
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->IsResultOk());
+    EXPECT_EQ(redirected, 1);
+    EXPECT_EQ(reached, 0);
+    EXPECT_TRUE(Log().ContainsSubstring("SendRequest: url[" + base + "gameMode] error[HTTP/1.1 307]"));
+    EXPECT_TRUE(User::CanUseCloud());
+    EXPECT_EQ(LumoCloudManager::Instance->RequestsInFlight(), 0u);
+
+    Engine::Http::Shutdown();
+    redirector.stop();
+    target.stop();
+    redirectorThread.join();
+    targetThread.join();
 }
 
 // Every scripted fault ends in a clear log line and a safe default, and no one-at-a-time state stays set.

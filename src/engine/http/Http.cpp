@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,24 +27,61 @@ const std::string* Result::Header(const std::string& lowerName) const {
 
 namespace {
 
-// In-memory answers larger than this are cut off as an error rather than filling memory.
-constexpr size_t MAX_MEMORY_BODY = 64u << 20;
 constexpr int64_t PROGRESS_STEP = 16 * 1024;
-constexpr long MAX_HOST_CONNECTIONS = 8;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// "scheme://host:port" of an address, lower-case, with the scheme's default
+// port: the key of a host's connections and of where headers may go.
+std::string Origin(const std::string& url) {
+    const size_t sep = url.find("://");
+    if (sep == std::string::npos) return url;
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+        return t;
+    };
+    const std::string scheme = lower(url.substr(0, sep));
+    std::string authority = url.substr(sep + 3, url.find_first_of("/?#", sep + 3) - (sep + 3));
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    const size_t close = authority.rfind(']');
+    const size_t colon = authority.rfind(':');
+    const bool hasPort = colon != std::string::npos && (close == std::string::npos || colon > close);
+    std::string host = lower(hasPort ? authority.substr(0, colon) : authority);
+    std::string port = hasPort ? authority.substr(colon + 1) : "";
+    if (port.empty()) port = scheme == "https" ? "443" : "80";
+    return scheme + "://" + host + ":" + port;
+}
+
+bool IsWebAddress(const std::string& url) {
+    const std::string origin = Origin(url);
+    return origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0;
+}
 
 struct Job {
     RequestId id = 0;
     Request request;
+    std::string origin;      // of the address first asked: our headers go nowhere else
+    std::string hopOrigin;   // of the hop now asked: the host whose connection it holds
+    int hops = 0;
+    long usedMs = 0;         // time spent running in earlier hops
+    SteadyClock::time_point hopStart;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string body;
     FILE* file = nullptr;
     std::string partPath;
     Fields headers;
+    long hopStatus = 0;           // status line of the answer being read
+    int64_t contentLength = -1;   // its Content-Length, -1 when none
+    int64_t received = 0;         // body bytes of this hop
     bool tooLarge = false;
     bool wantsProgress = false;
     int64_t lastProgress = -1;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    long ElapsedMs() const {
+        return usedMs + static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - hopStart).count());
+    }
 };
 
 struct Live {
@@ -195,8 +234,8 @@ private:
             if (curl) {
                 _curl = curl;
                 _multi = curl->multi_init();
-                // Further requests to a host wait for one of its connections, which are reused.
-                if (_multi) curl->multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+                // Connections are reused; requests wait in our queue before they would reach this cap.
+                if (_multi) curl->multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(MAX_HOST_CONNECTIONS));
                 else error = "the network library cannot make a transfer list";
             }
             if (!_multi) {
@@ -217,11 +256,13 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* job = static_cast<Job*>(user);
         size_t n = size * count;
-        if (job->file) return std::fwrite(data, 1, n, job->file);
-        if (job->body.size() + n > MAX_MEMORY_BODY) {
+        // Cut while it streams: an answer without a length may be endless.
+        if (job->received + static_cast<int64_t>(n) > job->request.maxBodyBytes) {
             job->tooLarge = true;
             return 0;  // aborts the transfer
         }
+        job->received += static_cast<int64_t>(n);
+        if (job->file) return std::fwrite(data, 1, n, job->file);
         job->body.append(data, n);
         return n;
     }
@@ -232,7 +273,20 @@ private:
         std::string line(data, n);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (line.rfind("HTTP/", 0) == 0) {
-            job->headers.clear();  // a new response (after a redirect or 100-continue)
+            job->headers.clear();  // a new response (after a 100-continue)
+            job->contentLength = -1;
+            const size_t space = line.find(' ');
+            job->hopStatus = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+            return n;
+        }
+        if (line.empty()) {
+            // The headers are complete: a body announced over the limit is refused before a byte of it.
+            const bool body = job->request.method != Method::Head && job->hopStatus >= 200 && job->hopStatus < 300;
+            if (body && job->contentLength > job->request.maxBodyBytes) {
+                job->tooLarge = true;
+                return 0;
+            }
+            if (body && !job->file && job->contentLength > 0) job->body.reserve(static_cast<size_t>(job->contentLength));
             return n;
         }
         auto colon = line.find(':');
@@ -240,7 +294,13 @@ private:
         std::string name = line.substr(0, colon);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
         size_t start = line.find_first_not_of(" \t", colon + 1);
-        job->headers.emplace_back(std::move(name), start == std::string::npos ? "" : line.substr(start));
+        std::string value = start == std::string::npos ? "" : line.substr(start);
+        if (name == "content-length") {
+            char* end = nullptr;
+            const long long length = std::strtoll(value.c_str(), &end, 10);
+            if (end != value.c_str() && length >= 0) job->contentLength = length;
+        }
+        job->headers.emplace_back(std::move(name), std::move(value));
         return n;
     }
 
@@ -257,23 +317,32 @@ private:
         return 0;
     }
 
+    // Makes the transfer of the job's current hop; its time-outs are what is left of the request's.
     bool Setup(Job& job) {
         Request& r = job.request;
+        job.body.clear();
+        job.headers.clear();
+        job.hopStatus = 0;
+        job.contentLength = -1;
+        job.received = 0;
+        job.lastProgress = -1;
+        job.errorBuffer[0] = 0;
+        job.hopStart = SteadyClock::now();
         job.easy = _curl->easy_init();
         if (!job.easy) return false;
         CURL* e = job.easy;
+        const long left = std::max(1L, r.totalTimeoutMs - job.usedMs);
         _curl->easy_setopt(e, CURLOPT_URL, r.url.c_str());
         _curl->easy_setopt(e, CURLOPT_PRIVATE, &job);
         _curl->easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
         _curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         _curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         _curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        _curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-        _curl->easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        _curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, r.connectTimeoutMs));
-        _curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, r.totalTimeoutMs));
+        // Redirects are followed here, hop by hop, never by libcurl: it would send our headers on to any host.
+        _curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        _curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(left, std::max(1L, r.connectTimeoutMs)));
+        _curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, left);
         _curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Client::OnBody);
         _curl->easy_setopt(e, CURLOPT_WRITEDATA, &job);
         _curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Client::OnHeader);
@@ -294,8 +363,9 @@ private:
                 break;
             }
         }
-        for (const auto& [name, value] : r.headers)
-            job.headerList = _curl->slist_append(job.headerList, (name + ": " + value).c_str());
+        if (job.hopOrigin == job.origin)
+            for (const auto& [name, value] : r.headers)
+                job.headerList = _curl->slist_append(job.headerList, (name + ": " + value).c_str());
         if (job.headerList) _curl->easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
         if (!r.downloadFile.empty()) {
             job.partPath = r.downloadFile + ".part";
@@ -309,7 +379,10 @@ private:
     }
 
     void Release(Job& job) {
-        if (job.easy) _curl->easy_cleanup(job.easy);
+        if (job.easy) {
+            if (_multi) _curl->multi_remove_handle(_multi, job.easy);
+            _curl->easy_cleanup(job.easy);
+        }
         job.easy = nullptr;
         if (job.headerList) _curl->slist_free_all(job.headerList);
         job.headerList = nullptr;
@@ -321,19 +394,58 @@ private:
         }
     }
 
-    void Finish(std::unique_ptr<Job> job, CURLcode code) {
+    static bool IsRedirect(long status) {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    // A finished hop that redirects and may be followed: the job is set to its next hop and true.
+    // False leaves the answer as the result, or sets `refusal` when the redirect may not be followed.
+    bool NextHop(Job& job, std::string& refusal) {
+        const Request& r = job.request;
+        if (!r.followRedirects || (r.method != Method::Get && r.method != Method::Head)) return false;
+        long status = 0;
+        _curl->easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (!IsRedirect(status)) return false;
+        char* location = nullptr;
+        _curl->easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+        if (!location || !*location) return false;
+        const std::string next = location;
+        if (!IsWebAddress(next)) {
+            refusal = "redirect to a refused address (only http and https)";
+            return true;
+        }
+        if (job.hops >= MAX_REDIRECTS) {
+            refusal = "too many redirects (more than " + std::to_string(MAX_REDIRECTS) + ")";
+            return true;
+        }
+        job.usedMs = job.ElapsedMs();
+        ++job.hops;
+        job.request.url = next;
+        job.hopOrigin = Origin(next);
+        return true;
+    }
+
+    void Finish(std::unique_ptr<Job> job, CURLcode code, const std::string& refusal = "") {
         Result result;
-        if (code != CURLE_OK || !job->easy) {
+        if (!refusal.empty()) {
             result.networkError = true;
-            if (job->tooLarge)
-                result.error = "answer too large";
-            else if (job->errorBuffer[0])
+            result.error = refusal;
+        } else if (code != CURLE_OK || !job->easy) {
+            result.networkError = true;
+            if (code == CURLE_OPERATION_TIMEDOUT) {
+                // libcurl names the phase it was in ("Failed to resolve host ... with timeout"): a time-out it is.
+                result.timedOut = true;
+                result.error = "timed out after " + std::to_string(job->ElapsedMs()) + " ms";
+            } else if (job->tooLarge) {
+                result.error = "answer too large (over " + std::to_string(job->request.maxBodyBytes) + " bytes)";
+            } else if (job->errorBuffer[0]) {
                 result.error = job->errorBuffer;
-            else
+            } else {
                 result.error = _curl->easy_strerror(code);
+            }
         } else {
             _curl->easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &result.status);
-            if (result.status >= 400) result.error = "HTTP/1.1 " + std::to_string(result.status);
+            if (result.status >= 300) result.error = "HTTP/1.1 " + std::to_string(result.status);
         }
         result.headers = std::move(job->headers);
         if (const std::string* lm = result.Header("last-modified")) result.lastModified = *lm;
@@ -352,20 +464,47 @@ private:
             }
             std::filesystem::remove(job->partPath, ec);
             result.hasBody = size > 0;
-        } else {
+        } else if (!result.networkError) {  // a cut or broken answer's bytes are not its body
             result.hasBody = !job->body.empty();
             result.body = std::move(job->body);
         }
-        if (job->easy) _curl->multi_remove_handle(_multi, job->easy);
         Release(*job);
         RequestId id = job->id;
         Application::Post([id, r = std::move(result)]() mutable { Client::Get().Deliver(id, std::move(r)); });
         Signal();
     }
 
+    // Starts waiting jobs, in order, on hosts with a free connection. A job never
+    // waits inside libcurl, where its time-out would already run.
+    void StartWaiting(std::deque<std::unique_ptr<Job>>& waiting, std::map<RequestId, std::unique_ptr<Job>>& running,
+                      std::map<std::string, int>& perHost) {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            Job& job = **it;
+            if (perHost[job.hopOrigin] >= MAX_HOST_CONNECTIONS) {
+                ++it;
+                continue;
+            }
+            std::unique_ptr<Job> owned = std::move(*it);
+            it = waiting.erase(it);
+            if (!Setup(*owned)) {
+                Finish(std::move(owned), CURLE_FAILED_INIT);
+                continue;
+            }
+            ++perHost[owned->hopOrigin];
+            _curl->multi_add_handle(_multi, owned->easy);
+            RequestId id = owned->id;
+            running[id] = std::move(owned);
+        }
+    }
+
     void Run() {
         if (!OpenLibrary()) return;
-        std::map<RequestId, std::unique_ptr<Job>> jobs;
+        std::map<RequestId, std::unique_ptr<Job>> running;
+        std::deque<std::unique_ptr<Job>> waiting;
+        std::map<std::string, int> perHost;
+        auto leaveHost = [&perHost](const Job& job) {
+            if (--perHost[job.hopOrigin] <= 0) perHost.erase(job.hopOrigin);
+        };
         while (true) {
             std::vector<std::unique_ptr<Job>> incoming;
             std::vector<RequestId> cancels;
@@ -376,42 +515,52 @@ private:
                 cancels.swap(_cancels);
             }
             for (auto& job : incoming) {
-                if (!Setup(*job)) {
-                    Finish(std::move(job), CURLE_FAILED_INIT);
-                    continue;
-                }
-                _curl->multi_add_handle(_multi, job->easy);
-                RequestId id = job->id;
-                jobs[id] = std::move(job);
+                job->origin = job->hopOrigin = Origin(job->request.url);
+                waiting.push_back(std::move(job));
             }
             for (RequestId id : cancels) {
-                auto it = jobs.find(id);
-                if (it == jobs.end()) continue;
-                _curl->multi_remove_handle(_multi, it->second->easy);
-                Release(*it->second);
-                jobs.erase(it);
+                if (auto it = running.find(id); it != running.end()) {
+                    leaveHost(*it->second);
+                    Release(*it->second);
+                    running.erase(it);
+                    continue;
+                }
+                auto it = std::find_if(waiting.begin(), waiting.end(), [id](const auto& j) { return j->id == id; });
+                if (it != waiting.end()) waiting.erase(it);
             }
-            int running = 0;
-            _curl->multi_perform(_multi, &running);
+            StartWaiting(waiting, running, perHost);
+            int active = 0;
+            _curl->multi_perform(_multi, &active);
             int left = 0;
+            bool ended = false;
             while (CURLMsg* msg = _curl->multi_info_read(_multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Job* raw = nullptr;
                 _curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 CURLcode code = msg->data.result;
                 if (!raw) continue;
-                auto it = jobs.find(raw->id);
-                if (it == jobs.end()) continue;
+                auto it = running.find(raw->id);
+                if (it == running.end()) continue;
                 std::unique_ptr<Job> job = std::move(it->second);
-                jobs.erase(it);
-                Finish(std::move(job), code);
+                running.erase(it);
+                leaveHost(*job);
+                ended = true;
+                std::string refusal;
+                if (code == CURLE_OK && NextHop(*job, refusal) && refusal.empty()) {
+                    Release(*job);
+                    waiting.push_front(std::move(job));  // ahead of requests that have not started
+                    continue;
+                }
+                Finish(std::move(job), code, refusal);
+            }
+            if (ended) {
+                // Freed connections go to waiting requests now, not after the next poll.
+                StartWaiting(waiting, running, perHost);
+                continue;
             }
             _curl->multi_poll(_multi, nullptr, 0, 1000, nullptr);
         }
-        for (auto& [id, job] : jobs) {
-            _curl->multi_remove_handle(_multi, job->easy);
-            Release(*job);
-        }
+        for (auto& [id, job] : running) Release(*job);
     }
 
     std::atomic<RequestId> _nextId{1};

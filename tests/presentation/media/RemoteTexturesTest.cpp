@@ -2,8 +2,13 @@
 // ten downloads at a time, the queue jump, de-duplication, waiting views,
 // failures, discarding, and the collector deleting real files no feature
 // needs; the picture component's placeholder and fade on top of it.
+#include <httplib.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "core/DeviceCoreFixture.h"
 #include "LocalCloud.h"
@@ -12,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/util/Clock.h"
 #include "presentation/media/TextureComponent.h"
+#include "support/HostileAnswers.h"
 
 using LumoCore::RemoteTexturesManager;
 using LumoCore::RemoteTexturesGC::RemoteTexturesGCManager;
@@ -323,6 +329,101 @@ TEST_F(RemoteTexturesTest, SharedPicturesOfAbsentOrUnknownAppsAgeOut) {
         EXPECT_EQ(Stored(name), c.keptAfterKeepingTime);
         EXPECT_EQ(Engine::Files::ReadAll(record.string()).value_or(""), R"({"textures":{}})");
     }
+}
+
+// A picture server of our own: each picture takes 2 s, hostile answers, and a
+// picture moved to the local cloud (another host to the client).
+class PictureServerTest : public RemoteTexturesTest {
+protected:
+    void SetUp() override {
+        RemoteTexturesTest::SetUp();
+        png = Picture(8, 8, 255, {90, 90, 90, 255})->EncodeToPNG();
+        server.Get(R"(/slow/\d+\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                ++arrived;
+                mostAtOnce = std::max(mostAtOnce, arrived - ended);
+                endedBefore.push_back(ended);
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(2));  // the server is slow, not the test
+            res.set_content(std::string(png.begin(), png.end()), "image/png");
+            std::lock_guard lock(mutex);
+            ++ended;
+        });
+        server.Get("/huge-length.png", [](const httplib::Request&, httplib::Response& res) {
+            HostileAnswers::Endless(res, HostileAnswers::HOSTILE_BYTES, true);
+        });
+        server.Get("/huge-stream.png", [](const httplib::Request&, httplib::Response& res) { HostileAnswers::Endless(res); });
+        server.Get("/moved.png", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(moved, 307); });
+        server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    void TearDown() override {
+        Engine::Http::Shutdown();
+        server.stop();
+        if (thread.joinable()) thread.join();
+        RemoteTexturesTest::TearDown();
+    }
+    std::string At(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    // Steps frames until `done`, bounded by a generous wall-clock limit (the server's pace is real time).
+    bool PumpFor(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+            StepWithLibrary(1);
+        }
+        return done();
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::vector<uint8_t> png;
+    std::string moved;
+    std::mutex mutex;
+    int arrived = 0, ended = 0, mostAtOnce = 0;  // under `mutex`
+    std::vector<int> endedBefore;                // per arrival: answers ended before it
+};
+
+TEST_F(PictureServerTest, TenPicturesAreOnTheWireAtOnceAndTheEleventhOnlyAfterOneEnds) {
+    std::vector<Result> results;
+    for (int i = 0; i < 12; ++i)
+        cache->DownloadTextureIfNeeded(At("/slow/" + std::to_string(i) + ".png"), [&](Result r) { results.push_back(r); });
+    ASSERT_TRUE(PumpFor([&] {
+        std::lock_guard lock(mutex);
+        return arrived >= 11;
+    }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(mostAtOnce, RemoteTexturesManager::MAX_PARALLEL_DOWNLOADS);
+        ASSERT_GE(endedBefore.size(), 11u);
+        for (size_t i = 0; i < 10; ++i) EXPECT_EQ(endedBefore[i], 0) << "arrival " << i;
+        EXPECT_GE(endedBefore[10], 1);
+    }
+    ASSERT_TRUE(PumpFor([&] { return results.size() == 12; }));
+    EXPECT_EQ(std::count(results.begin(), results.end(), Result::Success), 12);
+    EXPECT_FALSE(Log().ContainsSubstring("timeout"));
+}
+
+// Answers too large for a picture fail without filling memory or leaving files;
+// a picture moved to another host arrives.
+TEST_F(PictureServerTest, OversizePicturesFailAndMovedOnesArrive) {
+    moved = Serve("moved.png");
+    std::map<std::string, Result> results;
+    for (const char* path : {"/huge-length.png", "/huge-stream.png", "/moved.png"})
+        cache->DownloadTextureIfNeeded(At(path), [&results, path](Result r) { results[path] = r; });
+    ASSERT_TRUE(PumpFor([&] { return results.size() == 3; }));
+    EXPECT_EQ(results["/huge-length.png"], Result::Failure);
+    EXPECT_EQ(results["/huge-stream.png"], Result::Failure);
+    EXPECT_EQ(results["/moved.png"], Result::Success);
+    EXPECT_TRUE(Stored(cache->GetTextureNameForUrl(At("/moved.png"))));
+    for (const char* path : {"/huge-length.png", "/huge-stream.png"})
+        EXPECT_TRUE(Log().ContainsSubstring("DownloadTexture: error[answer too large (over 16777216 bytes)] uri[" + At(path) + "]"));
+    const auto downloads = std::filesystem::path(Android::Device::PackageDataPath(Self())) / "cache" / "downloads";
+    ASSERT_TRUE(std::filesystem::is_directory(downloads));
+    EXPECT_TRUE(std::filesystem::is_empty(downloads));
 }
 
 TEST_F(RemoteTexturesTest, PictureComponentShowsThePlaceholderOnlyWhenSlowThenFadesIn) {
