@@ -83,6 +83,28 @@ std::string PathOf(const std::string& url) {
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+// ".", "..", and their encoded forms (".%2e", "%2E%2e", ...), which browsers resolve.
+bool IsDotSegment(const std::string& segment) {
+    std::string lower = segment;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (size_t at = lower.find("%2e"); at != std::string::npos; at = lower.find("%2e", at + 1)) lower.replace(at, 3, ".");
+    return lower == "." || lower == "..";
+}
+
 bool IsDecimal(const std::string& text) {
     return !text.empty() && text.size() <= 9 &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
@@ -100,13 +122,14 @@ bool IsNoInternetHeadError(const std::string& error) {
     return false;
 }
 
-// Reports the page's path and query (without its token) relative to the base, as "location".
+// Has the page report its path and query as "location", relative to the base and without
+// its token: the reload puts a fresh token and the base in front again.
 std::string ResumeScript(const std::string& basePath) {
     Engine::Json::Value base = basePath;
     return "(function(){var base=" + base.dump() +
            ";var p=window.location.pathname;if(base&&p.indexOf(base)===0)p=p.slice(base.length);if(!p)p='/';"
            "var q=new URLSearchParams(window.location.search);q.delete('jwt');var s=q.toString();"
-           "window.__lumoSend('location?'+p+(s?'?'+s:''));})();";
+           "window.location.assign('appmsg:location?'+p+(s?'?'+s:''));})();";
 }
 
 }  // namespace
@@ -134,6 +157,18 @@ bool ForParentsManager::IsAcceptedPath(const std::string& path) {
     if (path.size() > 1 && (path[1] == '/' || path[1] == '\\')) return false;
     for (unsigned char c : path)
         if (c == '\\' || c < 0x20 || c == 0x7f) return false;
+    const std::vector<std::string> pieces = Split(path, "/?");
+    // The path itself: a "?" or "#" in it would put the token into another
+    // parameter or into the fragment, and dot segments are resolved by the
+    // browser after our check (".." in any case or encoding).
+    const std::string& own = pieces[0];
+    if (own.find_first_of("?#") != std::string::npos) return false;
+    for (const std::string& segment : Split(own, "/"))
+        if (IsDotSegment(segment)) return false;
+    // The query the path brings may not carry a token of its own.
+    for (size_t i = 1; i < pieces.size(); ++i)
+        for (const std::string& parameter : Split(pieces[i].substr(0, pieces[i].find('#')), "&"))
+            if (PercentDecoded(parameter.substr(0, parameter.find('='))) == "jwt") return false;
     return true;
 }
 
@@ -152,12 +187,17 @@ std::optional<std::string> ForParentsManager::BuildUrl(const std::string& baseUr
     }
     std::string url = baseUrl + path + "/?jwt=" + token + "&" + extra;
     for (size_t at = url.find(' '); at != std::string::npos; at = url.find(' ', at + 3)) url.replace(at, 1, "%20");
-    // The address as a browser reads it must still be the page's host, under the page's own path.
+    // The address as a browser reads it must still be the page's host, under the
+    // page's own path, with the token as the first parameter of its query.
     const std::string origin = Engine::WebView::OriginOf(url);
     const std::string basePath = PathOf(baseUrl);
     const std::string builtPath = PathOf(url);
-    if (origin.empty() || origin != Engine::WebView::OriginOf(baseUrl) ||
-        builtPath.compare(0, basePath.size(), basePath) != 0) {
+    const size_t authority = url.find("://");
+    const size_t query = authority == std::string::npos ? std::string::npos : url.find_first_of("?#", authority + 3);
+    const bool underBase = builtPath.compare(0, basePath.size(), basePath) == 0 &&
+                           (builtPath.size() == basePath.size() || basePath.empty() || builtPath[basePath.size()] == '/');
+    if (origin.empty() || origin != Engine::WebView::OriginOf(baseUrl) || !underBase || query == std::string::npos ||
+        url.compare(query, 5 + token.size(), "?jwt=" + token) != 0) {
         Utils::SystemLogError("ForParents: the page address left its host[" + RedactToken(url) + "]");
         return std::nullopt;
     }
@@ -495,7 +535,7 @@ void ForParentsManager::OnGameResume() {
     _isLoaded = false;
     _webView->SetVisibility(false);
     ShowLoading();
-    _webView->EvaluateBridgeJS(ResumeScript(PathOf(GetBaseUrl(Utils::CloudEnvironment()))));
+    _webView->EvaluateJS(ResumeScript(PathOf(GetBaseUrl(Utils::CloudEnvironment()))));
 }
 
 void ForParentsManager::ReturnToWebView(const std::string& path) {

@@ -1,8 +1,8 @@
 #pragma once
 // The parents' area: the scene "ForParents", shown in portrait, whose whole
 // content is the maker's parents' page in a web view. The page gets a token
-// signed with the device's passphrase in its address and talks back through
-// the web view's bridge with commands ("close", "login?<token>", ...).
+// signed with the device's passphrase in its address and talks back by
+// navigating to "appmsg:" addresses ("appmsg:close", "appmsg:login?<token>", ...).
 #include <functional>
 #include <memory>
 #include <optional>

@@ -49,14 +49,14 @@ json LoadJson(const std::string& path)
     return json::parse(in, nullptr, false);
 }
 
-// Every clip name the letter game plays, apart from letters and object words.
+// Every clip name the letter game and its frame play, apart from letters and object words.
 const std::vector<std::string> kFixedClips = {
     "introducingtheletter", "assemblethepuzzle", "assembletheobject", "guidelines", "guidelines_2",
     "guidelines_3", "guidelines_4", "gameintroduction_2", "gameintroduction_3", "selectthecorrectobject",
     "correct", "startswiththeletter", "thenextletter", "positivefeedback1", "positivefeedback2",
     "negativefeedback1", "negativefeedback2", "Blob", "SelectLetter", "startgame", "Scroll Left",
     "Scroll Right", "Bar Filling Opt 2", "Button Appears", "InCorrectNote", "Objective Complete Opt 1",
-    "Play Button Opt 3", "Select Object Opt 1", "Select Object Opt 2",
+    "Play Button Opt 3", "Select Object Opt 1", "Select Object Opt 2", "Library_ButtonClick", "soundNotif",
 };
 
 const std::vector<std::string> kNarrationClips = {

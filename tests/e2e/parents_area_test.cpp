@@ -1,19 +1,28 @@
 // The parents' area in the real browser (WebKitGTK) over the app's real window,
 // against the local cloud in-process: the parents' button asks the birth-year
-// gate, the page loads from the local cloud with a signed token, a sign-in on
-// the page reaches the app as "login" and the app's answer reaches the page;
-// the same page on another origin sends "close" and is ignored.
+// gate, the page loads from the local cloud with a signed token and drives the
+// area through "appmsg:" navigations (login, game, url, location, logout,
+// library, close), the resume script has the page report where it is and the
+// page comes back with a fresh token; the same page on another origin is
+// ignored; after the area closes no browser process is left and the app was
+// never paused.
 // Needs a display (./run test gives it Xvfb); skipped, with the reason, only
 // where the browser cannot start (a missing browser module fails). LUMO_SCREENSHOT_DIR keeps a frame of the window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "LocalCloud.h"
+#include "android/Intent.h"
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
 #include "core/AppLifecycleListener.h"
@@ -135,6 +144,54 @@ protected:
         return false;
     }
 
+    // The browser's processes among this process's descendants.
+    static int BrowserProcesses() {
+        std::map<int, std::pair<int, std::string>> all;  // pid -> (parent, name)
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream in(entry.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const size_t open = stat.find('('), close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+            const int parent = std::atoi(stat.c_str() + stat.find(' ', close + 2) + 1);
+            all[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
+        }
+        std::set<int> tree{::getpid()};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [pid, info] : all)
+                if (tree.count(info.first) && tree.insert(pid).second) grew = true;
+        }
+        int count = 0;
+        for (int pid : tree)
+            if (pid != ::getpid() && all[pid].second.rfind("WebKit", 0) == 0) ++count;
+        return count;
+    }
+    static bool GameWindowHasKeyboard() {
+        return (SDL_GetWindowFlags(Engine::Display::sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    static std::string TokenOf(const std::string& url) {
+        const size_t at = url.find("jwt=");
+        if (at == std::string::npos) return "";
+        std::string token = url.substr(at + 4);
+        return token.substr(0, token.find('&'));
+    }
+    // Marks the document shown now, so that a reload can be told apart from it.
+    static void MarkPage() { Eval("window.__shownBefore = true; 'ok'"); }
+    // A new document loaded and shown after MarkPage (the address may be the same: a token
+    // signed again from the same claims is the same text).
+    static bool WaitForReload() {
+        for (int i = 0; i < 60; ++i) {
+            if (Pump([] { return ForParentsManager::Instance && ForParentsManager::Instance->webView() &&
+                                 ForParentsManager::Instance->IsLoaded(); }, 300) &&
+                Eval("String(window.__shownBefore === true)") == "false")
+                return true;
+            Pump([] { return false; }, 5);
+        }
+        return false;
+    }
+
     fs::path device;
     std::string passphrase;
     LocalCloudService::LocalCloud cloud;
@@ -204,23 +261,137 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
     ASSERT_TRUE(WaitForPage("(document.body.getAttribute('data-last-answer')||'').indexOf('\"command\":\"login\",\"ok\":true') >= 0"));
     EXPECT_FALSE(capture->ContainsSubstring(token)) << "the token reached the log";
 
+    // "game": a tap on one of the maker's games opens it (here its store page); the app answers the page.
+    Android::Intents::ClearStartedForTests();
+    Eval("document.querySelector('#game-list [data-game]').click(); 'ok'");
+    ASSERT_TRUE(WaitForPage("(document.body.getAttribute('data-last-answer')||'').indexOf('\"command\":\"game\"') >= 0"));
+    EXPECT_EQ(Android::Intents::Started().size(), 1u);
+    // "url": a link that leaves the app opens outside it.
+    Android::Intents::ClearStartedForTests();
+    Eval("document.querySelector('a[data-outside]').click(); 'ok'");
+    ASSERT_TRUE(Pump([] { return !Android::Intents::Started().empty(); }, 600));
+    EXPECT_EQ(Android::Intents::Started()[0].data, "https://www.lumo-letters.example/privacy");
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "ForParents");
+
+    // Back in the app: the resume script has the page report where it is, and it comes back with a
+    // fresh token (this one carries the account signed in above).
+    MarkPage();
+    AppLifecycleListener::OnGameResumeAction.Raise();
+    ASSERT_TRUE(WaitForReload()) << "the resume did not reload the page";
+    std::string shown = ForParentsManager::Instance->webView()->Url();
+    EXPECT_EQ(shown.rfind(cloud.BaseUrl() + "?jwt=", 0), 0u) << shown;
+    EXPECT_NE(TokenOf(shown), token);
+    auto fresh = LumoCloud::JWTService::Decode(TokenOf(shown), User::GetJwtPassphrase(), true);
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(Engine::Json::ParseText(*fresh)["access_token"], User::GetAccessToken());
+    // "location" from the page: the area opens that path with a fresh token.
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1'"));
+    MarkPage();
+    Eval("window.lumoSend('location?/account/?tab=2'); 'sent'");
+    ASSERT_TRUE(WaitForReload()) << "location did not reload the page";
+    shown = ForParentsManager::Instance->webView()->Url();
+    EXPECT_EQ(shown.rfind(cloud.BaseUrl() + "account/?jwt=", 0), 0u) << shown;
+    EXPECT_NE(shown.find("&tab=2"), std::string::npos) << shown;
+    // The resume at that path keeps the path and its query, not the old token.
+    MarkPage();
+    AppLifecycleListener::OnGameResumeAction.Raise();
+    ASSERT_TRUE(WaitForReload());
+    EXPECT_EQ(ForParentsManager::Instance->webView()->Url().rfind(cloud.BaseUrl() + "account/?jwt=", 0), 0u);
+    EXPECT_EQ(ForParentsManager::Instance->webView()->Url().find("jwt=", shown.find("jwt=") + 4), std::string::npos);
+    // "logout": the account is forgotten on this device.
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1' && !document.getElementById('logout').closest('[hidden]')"));
+    Eval("document.getElementById('logout').click(); 'ok'");
+    ASSERT_TRUE(Pump([] { return !User::HasAccessToken(); }, 600)) << "logout did not reach the app";
+
     // The same page served from another origin (localhost, not 127.0.0.1) sends "close": ignored.
+    Engine::WebView* view2 = ForParentsManager::Instance->webView();
+    const std::string own = view2->Url();
     const std::string other = "http://localhost:" + std::to_string(cloud.Port()) + "/?jwt=" + token + "&";
-    view->Load(other);
+    view2->Load(other);
     ASSERT_TRUE(WaitForPage("window.location.hostname === 'localhost' && typeof window.lumoSend === 'function'"));
+    EXPECT_FALSE(capture->ContainsSubstring("OnAppPause[True]"));
+    capture->Clear();
     Eval("window.lumoSend('close'); 'sent'");
     ASSERT_TRUE(Pump([&] { return capture->ContainsSubstring("a command from another origin was ignored"); }, 600));
+    Eval("window.location.assign('appmsg:library'); 'sent'");
     Pump([] { return false; }, 30);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "ForParents");
     EXPECT_TRUE(ForParentsManager::IsSceneOpen);
 
-    // From the page's own origin the same command closes the area.
-    ForParentsManager::Instance->webView()->Load(url);
+    // From the page's own origin "library" leaves the area for the games library.
+    ForParentsManager::Instance->webView()->Load(own);
     ASSERT_TRUE(WaitForPage("window.location.hostname === '127.0.0.1' && typeof window.lumoSend === 'function'"));
-    Eval("window.lumoSend('close'); 'sent'");
-    ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 600));
+    Eval("window.lumoSend('library'); 'sent'");
+    ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Library"; }, 900));
     EXPECT_FALSE(ForParentsManager::IsSceneOpen);
     EXPECT_GT(Engine::Screen::width(), Engine::Screen::height());
+
+    // Opened again, "close" returns to where the area was opened from.
+    ForParentsManager::OpenScene(std::nullopt);
+    ASSERT_TRUE(Pump([] { return ForParentsManager::Instance && ForParentsManager::Instance->IsLoaded(); }, 1800));
+    ASSERT_TRUE(WaitForPage("typeof window.lumoSend === 'function'"));
+    Eval("window.lumoSend('close'); 'sent'");
+    ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Library"; }, 600));
+    EXPECT_FALSE(ForParentsManager::IsSceneOpen);
+    EXPECT_GT(Engine::Screen::width(), Engine::Screen::height());
+
+    // The area closed: its browser and the browser's processes are gone, and the app runs.
+    EXPECT_EQ(Engine::WebKitView::LiveViews(), 0);
+    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1200)) << BrowserProcesses() << " browser processes left";
+    EXPECT_FALSE(Engine::Application::isPaused());
+    EXPECT_FALSE(capture->ContainsSubstring("OnAppPause[True]"));
+}
+
+// The browser's window is part of the app. With real input (xdotool: the X
+// server's test extension) a click into the page gives it the keyboard, keys
+// typed there reach the page at once, and the back key from the page closes
+// the area; the game's window gets the keyboard back, nothing paused the app
+// or reloaded the page, and the browser's processes end.
+TEST_F(ParentsAreaE2E, TheBrowserWindowTakesTheKeyboardWithoutPausingTheApp) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed (./run installs it)";
+    Engine::ScopedLogCapture capture;
+    // The game's window has the keyboard first, as after a start with a window manager.
+    Engine::Display::FocusGameWindow();
+    ASSERT_TRUE(Pump([] { return GameWindowHasKeyboard(); }, 600)) << "the game's window did not get the keyboard";
+
+    ForParentsManager::OpenScene(std::nullopt);
+    ASSERT_TRUE(Pump([] { return ForParentsManager::Instance && ForParentsManager::Instance->IsLoaded(); }, 1800));
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1' && !document.getElementById('signin').hidden"));
+    Eval("window.__sameDocument = true; 'ok'");
+    const std::string url = ForParentsManager::Instance->webView()->Url();
+
+    // A real click on the e-mail field, where the browser's window shows it on the desktop.
+    Engine::Display::FramePlacement frame;
+    ASSERT_TRUE(Engine::Display::GetFramePlacement(frame));
+    const std::string box = Eval("(function(){var r=document.getElementById('signin-email').getBoundingClientRect();"
+                                 "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
+    int bx = 0, by = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d %d", &bx, &by), 2) << box;
+    const std::string click = "xdotool mousemove " + std::to_string(frame.x + bx) + " " + std::to_string(frame.y + by) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(WaitForPage("document.activeElement === document.getElementById('signin-email')"));
+    ASSERT_EQ(std::system("xdotool type --delay 20 parent@example.com"), 0);
+    ASSERT_TRUE(WaitForPage("document.getElementById('signin-email').value === 'parent@example.com'"))
+        << Eval("document.getElementById('signin-email').value");
+    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR"))
+        std::system(("import -window root " + std::string(dir) + "/parents_typed.png").c_str());
+    // The keyboard moving to our own browser was no pause, no focus loss and no reload.
+    Pump([] { return false; }, 30);
+    EXPECT_FALSE(Engine::Application::isPaused());
+    EXPECT_TRUE(Engine::Application::isFocused());
+    EXPECT_EQ(Eval("String(window.__sameDocument === true)"), "true");
+    EXPECT_EQ(ForParentsManager::Instance->webView()->Url(), url);
+
+    // Escape in the page is the back key: the area closes and the game has the keyboard again.
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 900));
+    EXPECT_FALSE(ForParentsManager::IsSceneOpen);
+    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1200)) << BrowserProcesses() << " browser processes left";
+    Pump([] { return false; }, 30);
+    EXPECT_FALSE(Engine::Application::isPaused());
+    EXPECT_TRUE(Engine::Application::isFocused());
+    EXPECT_TRUE(Pump([] { return GameWindowHasKeyboard(); }, 600)) << "the keyboard did not come back to the game";
+    EXPECT_FALSE(capture->ContainsSubstring("OnAppPause[True]"));
 }
 
 }  // namespace

@@ -45,16 +45,47 @@ TEST(ForParentsAddress, PathsAndExtrasGoUnderTheBase) {
 
 TEST(ForParentsAddress, HostilePathsAreRefused) {
     const std::string paths[] = {"@evil.example", ".evil.example", "//evil", "/\\evil", "\\\\evil", "evil.example/x",
-                                 "/a\nb", "/a\rb", "/a\tb", std::string("/a\0b", 4), "/\x7f", "https://evil.example/"};
+                                 "/a\nb", "/a\rb", "/a\tb", std::string("/a\0b", 4), "/\x7f", "https://evil.example/",
+                                 // dot segments a browser resolves past the base, in any case and encoding
+                                 "/x/../../y", "/.%2e/.%2e/x", "/%2E%2e/x", "/%2e./x", "/x/..", "/x/./y", "/./x", "/..",
+                                 "/X/%2E%2E/?a=1",
+                                 // a token of the path's own, or the app's token pushed into a fragment or another parameter
+                                 "/?jwt=forged", "/a/?x=1&jwt=forged", "/a/?j%77t=forged", "/a/?x=1/?jwt=f", "/x#@evil",
+                                 "/x#", "/a?b"};
     for (const std::string& path : paths) {
         EXPECT_FALSE(ForParentsManager::BuildUrl("https://parents.example", "T", std::string(path)).has_value()) << path;
         EXPECT_FALSE(ForParentsManager::IsAcceptedPath(path)) << path;
     }
     // "//evil" through the extra's separator must not change the host either.
     EXPECT_FALSE(ForParentsManager::BuildUrl("https://parents.example", "T", std::string("//evil/?a=1")).has_value());
-    // The whole address is checked too: a base without a path cannot be stretched into another host.
-    EXPECT_FALSE(ForParentsManager::BuildUrl("https://parents.example", "T@evil.example", std::nullopt).has_value() &&
-                 ForParentsManager::BuildUrl("https://parents.example", "T", std::string("@evil.example")).has_value());
+    // Names that only look like those stay pages of their own.
+    for (const char* fine : {"/..x/y", "/x../y", "/.well-known", "/a/?jwtx=1", "/a/?x=jwt", "/a/?tab=2#top"})
+        EXPECT_TRUE(ForParentsManager::IsAcceptedPath(fine)) << fine;
+    // A token is data after the query's start: it cannot move the host.
+    EXPECT_EQ(ForParentsManager::BuildUrl("https://parents.example", "T@evil.example", std::nullopt).value_or(""),
+              "https://parents.example/?jwt=T@evil.example&");
+    EXPECT_FALSE(ForParentsManager::BuildUrl("https://parents.example", "T", std::string("@evil.example")).has_value());
+}
+
+// The whole address is checked after it is put together: bases that would
+// lose the host, leave the base path or push the token out of the query.
+TEST(ForParentsAddress, TheBuiltAddressIsCheckedWhole) {
+    const struct {
+        const char* base;
+        const char* path;
+    } cases[] = {
+        {"", "/a"},
+        {"parents.example", "/a"},
+        {"https://", "/a"},
+        {"https://parents.example#", "/a"},
+        {"https://parents.example/p#x", "/a"},
+        {"https://parents.example/p?x=1", "/a"},
+        {"https://user@parents.example", "/a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ForParentsManager::BuildUrl(c.base, "T", std::string(c.path)).has_value()) << c.base;
+    EXPECT_EQ(ForParentsManager::BuildUrl("https://parents.example/p", "T", std::string("/a")).value_or(""),
+              "https://parents.example/p/a/?jwt=T&");
 }
 
 TEST(ForParentsAddress, TokensAreRedactedForLogs) {

@@ -28,7 +28,7 @@ public:
     static inline int cacheClears = 0;
 
     Callbacks callbacks;
-    std::vector<std::string> loads, scripts, bridgeScripts;
+    std::vector<std::string> loads, scripts;
     bool visible = false;
     int zoom = 0;
 
@@ -46,7 +46,6 @@ public:
         scripts.push_back(script);
         if (onResult) onResult("");
     }
-    void EvaluateBridgeJS(const std::string& script) override { bridgeScripts.push_back(script); }
     void ClearCache() override { ++cacheClears; }
     void SetTextZoom(int percent) override { zoom = percent; }
     std::string Url() const override { return loads.empty() ? "" : loads.back(); }

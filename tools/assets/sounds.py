@@ -61,6 +61,8 @@ EFFECTS = OrderedDict([
     ("Select Object Opt 1", ("SelectObject1", "synth 0.2 pluck A5 pluck E6 delay 0 0.06 remix - fade 0 0.2 0.1 gain -3")),
     ("Select Object Opt 2", ("SelectObject2", "synth 0.14 sine 900-600 fade q 0.005 0.14 0.08 gain -5")),
     ("Library_ButtonClick", ("ButtonClick", "synth 0.08 sine 1400-700 sine 2100-1050 remix - fade q 0.002 0.08 0.05 gain -6")),
+    # The parents' area opening: a soft two-note chime.
+    ("soundNotif", ("Notification", "synth 0.5 sine A5 sine E6 delay 0 0.12 remix - fade q 0.005 0.5 0.3 gain -6")),
 ])
 
 # Scenes and their music: scene name -> (music file, tune number).
@@ -122,9 +124,12 @@ def make_narration(items, tmp):
         return dict(pool.map(one, items))
 
 
-def make_effects(tmp):
+def make_effects(tmp, names=None):
+    """Synthesises the effects (only those named, when names are given)."""
     out = {}
     for name, (fname, spec) in EFFECTS.items():
+        if names is not None and name not in names:
+            continue
         res = "Sounds/Effects/" + fname
         dest = asset_path(res, "ogg")
         os.makedirs(os.path.dirname(dest), exist_ok=True)
@@ -314,6 +319,14 @@ def generate():
     write_config(clip_table(effects), music_table())
     print("sounds: %d narration clips (%.2f-%.2f s), %d effects, %d tunes" % (
         len(durations), min(durations.values()), max(durations.values()), len(effects), len(TUNES)))
+
+
+def effects(names):
+    """Synthesises only the named effects, then writes the clip-path table: a new
+    effect without re-synthesising the narration and the music."""
+    with tempfile.TemporaryDirectory() as tmp:
+        make_effects(tmp, names)
+    config()
 
 
 def config():

@@ -5,6 +5,7 @@
 // loading would cost every start of the app about 100 ms. The module links
 // nothing of the engine; what it needs of it comes through the Host.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/webview/WebView.h"
@@ -15,7 +16,7 @@ namespace Engine::WebKitModule {
 inline constexpr const char* FILE_NAME = "lumo-webkit.so";
 inline constexpr const char* ENTRY = "lumo_webkit_backend";
 // Raised whenever Host, Backend or the WebView types they carry change shape.
-inline constexpr int ABI = 1;
+inline constexpr int ABI = 2;
 
 struct Host {
     void (*warning)(const std::string& text);
@@ -27,6 +28,11 @@ struct Host {
     int (*screenHeight)();
     void (*queueBackKey)();
     std::string (*originOf)(const std::string& url);
+    std::optional<std::string> (*messageOf)(const std::string& url);
+    // A window of the module gained or lost the keyboard.
+    void (*ownFocusChanged)();
+    // Gives the keyboard back to the game's window.
+    void (*focusAppWindow)();
 };
 
 struct Backend {
@@ -34,6 +40,8 @@ struct Backend {
     std::unique_ptr<WebView> (*create)(const WebView::Options& options, WebView::Callbacks callbacks);
     void (*waitForActivity)(int ms);
     int (*liveViews)();
+    // Whether the keyboard focus is in one of the app's windows (the module's or the game's).
+    bool (*holdsFocus)();
 };
 
 // A check that both sides were built from the same headers.

@@ -35,7 +35,17 @@ const WebKitModule::Host HOST{
     [] { return Screen::height(); },
     [] { Input::QueueKey(KeyCode::Escape); },
     [](const std::string& url) { return WebView::OriginOf(url); },
+    [](const std::string& url) { return WebView::MessageOf(url); },
+    [] { Display::OwnWindowFocusChanged(); },
+    [] { Display::FocusGameWindow(); },
 };
+
+// The browser's windows are the app's own: the keyboard in them is not the app leaving.
+class BrowserWindows final : public Display::OwnWindows {
+public:
+    bool HoldFocus() override;
+};
+BrowserWindows g_browserWindows;
 
 std::string BesideExecutable() {
     std::error_code ec;
@@ -61,10 +71,13 @@ const WebKitModule::Backend* Backend(std::string* reason) {
             m.error = "the browser module " + path + " belongs to another build of the app";
         }
         if (!m.backend) Log::Error("WebView: " + m.error);
+        else Display::SetOwnWindows(&g_browserWindows);
     }
     if (!m.backend && reason) *reason = m.error;
     return m.backend;
 }
+
+bool BrowserWindows::HoldFocus() { return M().backend && M().backend->holdsFocus(); }
 
 }  // namespace
 

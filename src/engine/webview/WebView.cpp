@@ -21,6 +21,14 @@ void WebView::WaitForActivity(int ms) {
     if (!factory.create) WebKitView::WaitForActivity(ms);
 }
 
+std::optional<std::string> WebView::MessageOf(const std::string& url) {
+    const size_t length = std::char_traits<char>::length(MESSAGE_SCHEME);
+    if (url.size() <= length || url[length] != ':') return std::nullopt;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != MESSAGE_SCHEME[i]) return std::nullopt;
+    return url.substr(length + 1);
+}
+
 std::string WebView::OriginOf(const std::string& url) {
     const size_t colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return "";

@@ -1,16 +1,17 @@
 #pragma once
-// An embedded browser view shown over the app's window. Pages talk to the app
-// only through the bridge: the page posts
-//     window.postMessage({lumoApp: "command?argument"}, window.location.origin)
-// and a relay of ours, in a script world of its own in the top frame, hands
-// the text on with the top frame's origin (a frame of another origin cannot
-// reach it). Every callback runs on the main thread in the Messages phase,
-// never inside the browser's own signal emission, so a callback may destroy
-// the view.
+// An embedded browser view shown over the app's window. A page talks to the
+// app by navigating to an address of the scheme "appmsg":
+//     window.location.assign("appmsg:command?argument")
+// The view never loads such an address: it hands the text after the colon on
+// with the origin of the page the view shows (the document last committed in
+// its top frame). Every callback runs on the main thread in the Messages
+// phase, never inside the browser's own signal emission, so a callback may
+// destroy the view.
 //
 // The real view is WebKitGTK's; tests may install a factory of their own.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -19,6 +20,12 @@ class WebView {
 public:
     enum class NavigationDecision { Load, Refuse };
 
+    // The scheme of the addresses that carry a page's messages to the app.
+    static constexpr const char* MESSAGE_SCHEME = "appmsg";
+    // The message an address of that scheme carries (the text after "appmsg:",
+    // scheme in any case), or nothing for any other address.
+    static std::optional<std::string> MessageOf(const std::string& url);
+
     struct Navigation {
         std::string url;
         bool isUserGesture = false;  // a click or a key, not a script or a frame
@@ -26,7 +33,8 @@ public:
     };
 
     struct Callbacks {
-        // A command from the page's top frame, with that frame's origin ("https://host[:port]").
+        // A message from the page ("appmsg:" navigations), with the origin ("https://host[:port]")
+        // of the page the view showed then ("" for a page without one).
         std::function<void(const std::string& message, const std::string& origin)> onMessage;
         // The page could not load: the platform's error text.
         std::function<void(const std::string& error)> onError;
@@ -51,16 +59,14 @@ public:
 
     virtual ~WebView() = default;
 
+    // Loads that the app asks for with Load are not put to decideNavigation:
+    // the app chose the address.
     virtual void Load(const std::string& url) = 0;
     virtual void SetVisibility(bool visible) = 0;
     virtual bool IsVisible() const = 0;
     // Runs a script in the page's own script world; onResult (main thread, Messages
     // phase) hears the script's value as text, "" when it failed.
     virtual void EvaluateJS(const std::string& script, std::function<void(const std::string& result)> onResult = nullptr) = 0;
-    // Runs a script beside the relay, where `__lumoSend(text)` sends text as the page would.
-    virtual void EvaluateBridgeJS(const std::string& script) = 0;
-    // Loads that the app asks for with Load are not put to decideNavigation:
-    // the app chose the address.
     // Memory and disk caches.
     virtual void ClearCache() = 0;
     virtual void SetTextZoom(int percent) = 0;

@@ -37,7 +37,9 @@ struct State {
     // minimised or hidden, or it lost the focus it had (another app in front).
     bool minimised = false;
     bool hadFocus = false;
+    bool windowFocused = false;
     bool unfocused = false;
+    Display::OwnWindows* ownWindows = nullptr;
 };
 State& S() {
     static State s;
@@ -138,21 +140,29 @@ void UpdatePause() {
 }
 
 // Leaving: focus, then pause; coming back: pause, then focus (as a device does).
+// The keyboard in one of the app's own windows is still the app in front; a
+// window that never had focus (no window manager) is not sent away.
+void UpdateFocus() {
+    State& s = S();
+    const bool inApp = s.windowFocused || (s.ownWindows && s.ownWindows->HoldFocus());
+    s.unfocused = s.hadFocus && !inApp;
+    if (s.unfocused) Application::NotifyFocus(false);
+    UpdatePause();
+    if (!s.unfocused && s.hadFocus) Application::NotifyFocus(true);
+}
+
 void OnWindowEvent(const SDL_WindowEvent& e) {
     State& s = S();
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdatePhysicalSize(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         s.hadFocus = true;
-        s.unfocused = false;
-        UpdatePause();
-        Application::NotifyFocus(true);
+        s.windowFocused = true;
+        UpdateFocus();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        Application::NotifyFocus(false);
-        // A window that never had focus (no window manager) is not sent away.
-        s.unfocused = s.hadFocus;
-        UpdatePause();
+        s.windowFocused = false;
+        UpdateFocus();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -326,7 +336,7 @@ void Display::Close() {
     s.texture = nullptr;
     s.renderer = nullptr;
     s.window = nullptr;
-    s.minimised = s.hadFocus = s.unfocused = false;
+    s.minimised = s.hadFocus = s.windowFocused = s.unfocused = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -345,6 +355,19 @@ bool Display::GetFramePlacement(FramePlacement& placement) {
     placement.y = wy + (wh - placement.height) / 2;
     placement.x11Window = X11WindowId(s.window);
     return true;
+}
+
+void Display::SetOwnWindows(OwnWindows* windows) { S().ownWindows = windows; }
+
+void Display::OwnWindowFocusChanged() {
+    if (S().window) UpdateFocus();
+}
+
+void Display::FocusGameWindow() {
+    State& s = S();
+    if (!s.window) return;
+    SDL_RaiseWindow(s.window);
+    SDL_SetWindowInputFocus(s.window);
 }
 
 bool Display::isWindowOpen() { return S().window != nullptr; }

@@ -45,6 +45,22 @@ public:
         unsigned long x11Window = 0;
     };
     static bool GetFramePlacement(FramePlacement& placement);
+
+    // Windows of the app's own beside the game's (the parents' browser): the
+    // keyboard moving between them and the game's window is not the app
+    // leaving, so it is neither a focus change nor a pause.
+    class OwnWindows {
+    public:
+        virtual ~OwnWindows() = default;
+        // Whether the keyboard focus is in one of the app's windows now, the game's included.
+        virtual bool HoldFocus() = 0;
+    };
+    // Installed once by the facility that opens such windows; null removes it.
+    static void SetOwnWindows(OwnWindows* windows);
+    // One of them gained or lost the keyboard: whether the app is still in front is looked at again.
+    static void OwnWindowFocusChanged();
+    // Gives the keyboard to the game's window (a window of ours that had it is gone).
+    static void FocusGameWindow();
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // The parents' page: reads the app's token from the address, shows the account,
 // the maker's games and this device's settings from the cloud, and sends the
-// app its commands through the app's bridge.
+// app its commands as "appmsg:" addresses, which the app's browser hands to
+// the app instead of loading them.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
@@ -14,7 +15,7 @@
 
   // Commands to the app: "close", "login?<token>", "game?<id>", "url?<address>", ...
   function send(command) {
-    window.postMessage({lumoApp: command}, window.location.origin);
+    window.location.assign('appmsg:' + command);
   }
   window.lumoSend = send;
 

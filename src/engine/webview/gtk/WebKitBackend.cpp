@@ -23,28 +23,6 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* BRIDGE_WORLD = "lumo-bridge";
-constexpr const char* BRIDGE_HANDLER = "lumo";
-
-// Runs in its own script world, in the top frame only: the page cannot touch
-// it, and frames of other origins cannot make it speak for the page.
-constexpr const char* RELAY_SCRIPT = R"JS(
-(function () {
-  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumo;
-  if (!handler) return;
-  function send(text) {
-    handler.postMessage({origin: window.location.origin, text: String(text)});
-  }
-  window.__lumoSend = send;
-  window.addEventListener('message', function (e) {
-    if (e.source !== window || e.origin !== window.location.origin) return;
-    var d = e.data;
-    if (!d || typeof d !== 'object' || typeof d.lumoApp !== 'string') return;
-    send(d.lumoApp);
-  });
-})();
-)JS";
-
 class View;
 uint64_t g_nextViewId = 0;
 const WebKitModule::Host* g_host = nullptr;
@@ -54,8 +32,12 @@ struct Global {
     bool initOk = false;
     std::string reason;
     std::vector<View*> live;
-    std::map<std::string, WebKitWebContext*> contexts;  // one per data folder, for the whole run
+    // One per data folder while views use it. Its browser processes end with it, so it goes
+    // a little while after the last view (a page reloaded with a new view keeps it).
+    std::map<std::string, WebKitWebContext*> contexts;
+    int idlePumps = 0;
 };
+constexpr int RELEASE_AFTER_IDLE_PUMPS = 30;
 Global& G() {
     static Global g;
     return g;
@@ -88,7 +70,7 @@ WebKitWebContext* ContextFor(const std::string& dataDirectory) {
     if (it != g.contexts.end()) return it->second;
     WebKitWebContext* context = nullptr;
     if (dataDirectory.empty()) {
-        context = webkit_web_context_get_default();
+        context = webkit_web_context_new();
     } else {
         std::error_code ec;
         std::filesystem::create_directories(dataDirectory, ec);
@@ -130,20 +112,36 @@ std::string ErrorText(const GError* error, const char* uri) {
     return std::to_string(code) + "\tnet::" + name + "\t" + (uri ? uri : "") + (error && error->message ? std::string(" ") + error->message : "");
 }
 
+#ifdef GDK_WINDOWING_X11
+// Whether the X keyboard focus is in one of `windows` or a window inside them.
+bool KeyboardIsIn(const std::vector<unsigned long>& windows) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display) || windows.empty()) return false;
+    ::Display* x = GDK_DISPLAY_XDISPLAY(display);
+    ::Window focus = 0;
+    int revert = 0;
+    bool found = false;
+    // A window may go away between the calls: its error is ours to ignore, not GDK's to report.
+    gdk_x11_display_error_trap_push(display);
+    XGetInputFocus(x, &focus, &revert);
+    for (int depth = 0; !found && focus != None && focus != PointerRoot && depth < 16; ++depth) {
+        found = std::find(windows.begin(), windows.end(), focus) != windows.end();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (found || !XQueryTree(x, focus, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        focus = parent;
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return found;
+}
+#endif
+
 class View final : public WebView {
 public:
     View(const Options& options, Callbacks callbacks) : _callbacks(std::move(callbacks)), _bottomInset(options.bottomInset) {
-        _content = webkit_user_content_manager_new();
-        g_signal_connect(_content, "script-message-received::lumo", G_CALLBACK(OnScriptMessage), this);
-        webkit_user_content_manager_register_script_message_handler_in_world(_content, BRIDGE_HANDLER, BRIDGE_WORLD);
-        WebKitUserScript* relay = webkit_user_script_new_for_world(RELAY_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD,
-                                                                   nullptr, nullptr);
-        webkit_user_content_manager_add_script(_content, relay);
-        webkit_user_script_unref(relay);
-
-        _view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ContextFor(options.dataDirectory),
-                                             "user-content-manager", _content, nullptr));
+        _view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ContextFor(options.dataDirectory), nullptr));
         g_object_ref_sink(_view);
         WebKitSettings* settings = webkit_web_view_get_settings(_view);
         webkit_settings_set_zoom_text_only(settings, TRUE);
@@ -169,6 +167,10 @@ public:
         gtk_window_set_type_hint(GTK_WINDOW(_window), GDK_WINDOW_TYPE_HINT_DIALOG);
         gtk_container_add(GTK_CONTAINER(_window), GTK_WIDGET(_view));
         g_signal_connect(_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+        g_signal_connect(_window, "focus-in-event", G_CALLBACK(OnFocusChange), this);
+        g_signal_connect(_window, "focus-out-event", G_CALLBACK(OnFocusChange), this);
+        // Connected before the browser's own handler, which takes the press.
+        g_signal_connect(_view, "button-press-event", G_CALLBACK(OnButtonPress), this);
         g_signal_connect(_window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
         gtk_widget_show(GTK_WIDGET(_view));
         Place();
@@ -179,18 +181,19 @@ public:
         auto& live = G().live;
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
         g_signal_handlers_disconnect_by_data(_view, this);
-        g_signal_handlers_disconnect_by_data(_content, this);
         g_signal_handlers_disconnect_by_data(_window, this);
         for (GObject* resource : _resources) {
             g_signal_handlers_disconnect_by_data(resource, this);
             g_object_weak_unref(resource, OnResourceGone, this);
         }
         webkit_web_view_stop_loading(_view);
-        webkit_user_content_manager_unregister_script_message_handler_in_world(_content, BRIDGE_HANDLER, BRIDGE_WORLD);
+        const bool hadKeyboard = HoldsFocus();
         gtk_widget_destroy(_window);
         g_object_unref(_window);
         g_object_unref(_view);
-        g_object_unref(_content);
+        // The keyboard goes back to the game, not to the desktop behind a window that is gone.
+        if (hadKeyboard) g_host->focusAppWindow();
+        G().idlePumps = 0;
     }
 
     void Load(const std::string& url) override {
@@ -220,10 +223,6 @@ public:
         auto* pending = new PendingScript{_id, std::move(onResult)};
         webkit_web_view_evaluate_javascript(_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, OnScriptDone, pending);
-    }
-    void EvaluateBridgeJS(const std::string& script) override {
-        webkit_web_view_evaluate_javascript(_view, script.c_str(), static_cast<gssize>(script.size()), BRIDGE_WORLD,
-                                            nullptr, nullptr, nullptr, nullptr);
     }
 
     void ClearCache() override {
@@ -282,6 +281,21 @@ public:
         }
     }
 
+    // Whether the keyboard is in this view's window.
+    bool HoldsFocus() const {
+#ifdef GDK_WINDOWING_X11
+        if (unsigned long id = X11Id()) return KeyboardIsIn({id});
+#endif
+        return false;
+    }
+    unsigned long X11Id() const {
+#ifdef GDK_WINDOWING_X11
+        if (GdkWindow* own = gtk_widget_get_realized(_window) ? gtk_widget_get_window(_window) : nullptr)
+            if (GDK_IS_X11_WINDOW(own)) return gdk_x11_window_get_xid(own);
+#endif
+        return 0;
+    }
+
 private:
     // The window manager keeps the view above the app's window.
     void FollowAppWindow() {
@@ -325,31 +339,14 @@ private:
             }
     }
 
-    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        auto* self = static_cast<View*>(data);
-        // {origin, text} from the relay; anything else is not ours.
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        std::string origin, text;
-        if (!ReadEnvelope(value, origin, text)) {
-            g_host->warning("WebView: a bridge message that is not the relay's was dropped");
-            return;
-        }
-        // The relay's origin must be the top frame's as the browser knows it.
-        const std::string viewOrigin = g_host->originOf(self->Url());
-        if (origin.empty() || origin != viewOrigin) {
-            g_host->warning("WebView: a message from origin[" + origin + "] that is not the page's [" + viewOrigin + "] was dropped");
-            return;
-        }
-        self->Queue([self, message = text, origin] {
-            if (self->_callbacks.onMessage) self->_callbacks.onMessage(message, origin);
-        });
-    }
-
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<View*>(data);
         const char* uri = webkit_web_view_get_uri(view);
         std::string url = uri ? uri : "";
-        if (event == WEBKIT_LOAD_STARTED) {
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            // From here the view shows the new document: its messages speak for its origin.
+            self->_shownOrigin = g_host->originOf(url);
+        } else if (event == WEBKIT_LOAD_STARTED) {
             self->_failed = false;
             self->Queue([self, url] {
                 if (self->_callbacks.onStarted) self->_callbacks.onStarted(url);
@@ -407,6 +404,19 @@ private:
         Navigation navigation;
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
         navigation.url = uri ? uri : "";
+        // A message of the page: never loaded, handed on with the origin of the page shown now
+        // (the browser's interface here does not say which frame navigates).
+        if (std::optional<std::string> message = g_host->messageOf(navigation.url)) {
+            webkit_policy_decision_ignore(decision);
+            if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+                g_host->warning("WebView: a page message sent as a new window was dropped");
+                return TRUE;
+            }
+            self->Queue([self, text = std::move(*message), origin = self->_shownOrigin] {
+                if (self->_callbacks.onMessage) self->_callbacks.onMessage(text, origin);
+            });
+            return TRUE;
+        }
         navigation.isUserGesture = webkit_navigation_action_is_user_gesture(action);
         navigation.isNewWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         // Pages of the app's own (about:blank, data of a load we started) load as they are.
@@ -439,6 +449,19 @@ private:
         });
     }
 
+    static gboolean OnFocusChange(GtkWidget*, GdkEventFocus*, gpointer) {
+        g_host->ownFocusChanged();
+        return FALSE;
+    }
+
+    // A press in the page gives it the keyboard, also where no window manager would.
+    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+        auto* self = static_cast<View*>(data);
+        if (!gtk_window_is_active(GTK_WINDOW(self->_window)))
+            if (GdkWindow* own = gtk_widget_get_window(self->_window)) gdk_window_focus(own, event->time);
+        return FALSE;
+    }
+
     static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
         // Escape in the page is the device's back key, as in the app's window.
         if (event->keyval == GDK_KEY_Escape) {
@@ -448,30 +471,11 @@ private:
         return FALSE;
     }
 
-    // The relay's envelope, read in the page's own script context.
-    static bool ReadEnvelope(JSCValue* value, std::string& origin, std::string& text) {
-        if (!value || !jsc_value_is_object(value)) return false;
-        JSCValue* o = jsc_value_object_get_property(value, "origin");
-        JSCValue* t = jsc_value_object_get_property(value, "text");
-        bool ok = o && t && jsc_value_is_string(o) && jsc_value_is_string(t);
-        if (ok) {
-            gchar* os = jsc_value_to_string(o);
-            gchar* ts = jsc_value_to_string(t);
-            origin = os ? os : "";
-            text = ts ? ts : "";
-            g_free(os);
-            g_free(ts);
-        }
-        if (o) g_object_unref(o);
-        if (t) g_object_unref(t);
-        return ok;
-    }
-
     Callbacks _callbacks;
     float _bottomInset = 0;
     uint64_t _id = ++g_nextViewId;
     std::string _appLoad;
-    WebKitUserContentManager* _content = nullptr;
+    std::string _shownOrigin;  // of the document committed last in the top frame
     WebKitWebView* _view = nullptr;
     GtkWidget* _window = nullptr;
     std::vector<std::function<void()>> _events;
@@ -492,6 +496,10 @@ void Pump() {
     std::vector<View*> views = g.live;
     for (View* view : views)
         if (std::find(g.live.begin(), g.live.end(), view) != g.live.end()) view->Dispatch();
+    if (g.live.empty() && !g.contexts.empty() && ++g.idlePumps > RELEASE_AFTER_IDLE_PUMPS) {
+        for (auto& [folder, context] : g.contexts) g_object_unref(context);
+        g.contexts.clear();
+    }
 }
 
 bool IsAvailable(std::string* reason) { return Init(reason); }
@@ -515,7 +523,20 @@ void WaitForActivity(int ms) {
 
 int LiveViews() { return static_cast<int>(G().live.size()); }
 
-constexpr WebKitModule::Backend BACKEND{IsAvailable, Create, WaitForActivity, LiveViews};
+bool HoldsFocus() {
+#ifdef GDK_WINDOWING_X11
+    std::vector<unsigned long> windows;
+    for (View* view : G().live)
+        if (unsigned long id = view->X11Id()) windows.push_back(id);
+    Display::FramePlacement game;
+    if (g_host->framePlacement(game) && game.x11Window) windows.push_back(game.x11Window);
+    return KeyboardIsIn(windows);
+#else
+    return false;
+#endif
+}
+
+constexpr WebKitModule::Backend BACKEND{IsAvailable, Create, WaitForActivity, LiveViews, HoldsFocus};
 
 }  // namespace
 
