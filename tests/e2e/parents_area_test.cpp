@@ -151,7 +151,8 @@ protected:
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             std::ifstream in(entry.path() / "stat");
-            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string stat;
+            std::getline(in, stat);  // empty when the process has just ended
             const size_t open = stat.find('('), close = stat.rfind(')');
             if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
             const int parent = std::atoi(stat.c_str() + stat.find(' ', close + 2) + 1);
