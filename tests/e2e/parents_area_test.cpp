@@ -255,11 +255,14 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
 
     // A sign-in on the page: the cloud's login token goes to the app as "login", and its answer comes back.
     EXPECT_FALSE(User::HasAccessToken());
+    MarkPage();
     Eval("document.getElementById('signin-email').value='parent@example.com';"
          "document.getElementById('signin-password').value='Abc123!x';"
          "document.getElementById('signup-submit').click(); 'ok'");
     ASSERT_TRUE(Pump([] { return User::HasAccessToken(); }, 900)) << "login did not reach the app";
-    ASSERT_TRUE(WaitForPage("(document.body.getAttribute('data-last-answer')||'').indexOf('\"command\":\"login\",\"ok\":true') >= 0"));
+    // The page asks to be opened again ("location"), now with a token that carries the account.
+    ASSERT_TRUE(WaitForReload()) << "the page did not come back after the sign-in";
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1' && !document.getElementById('signed-in').hidden"));
     EXPECT_FALSE(capture->ContainsSubstring(token)) << "the token reached the log";
 
     // "game": a tap on one of the maker's games opens it (here its store page); the app answers the page.
@@ -301,8 +304,11 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
     EXPECT_EQ(ForParentsManager::Instance->webView()->Url().find("jwt=", shown.find("jwt=") + 4), std::string::npos);
     // "logout": the account is forgotten on this device.
     ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1' && !document.getElementById('logout').closest('[hidden]')"));
+    MarkPage();
     Eval("document.getElementById('logout').click(); 'ok'");
     ASSERT_TRUE(Pump([] { return !User::HasAccessToken(); }, 600)) << "logout did not reach the app";
+    ASSERT_TRUE(WaitForReload()) << "the page did not come back after the sign-out";
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1' && !document.getElementById('signin').hidden"));
 
     // The same page served from another origin (localhost, not 127.0.0.1) sends "close": ignored.
     Engine::WebView* view2 = ForParentsManager::Instance->webView();

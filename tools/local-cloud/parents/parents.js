@@ -26,12 +26,11 @@
     var a = e.detail || {};
     answers.push(a);
     document.body.setAttribute('data-last-answer', JSON.stringify(a));
-    if (a.command === 'login') {
-      say(a.ok ? 'You are signed in on this device.' : 'The app did not take the sign-in.', !a.ok);
-      if (a.ok) load();
-    } else if (a.command === 'logout') {
-      say('Signed out on this device.');
-      load();
+    if (a.command === 'login' || a.command === 'logout') {
+      if (!a.ok) return say('The app did not take the sign-in.', true);
+      // The account is in the app's token: the app opens this page again with a fresh one.
+      say(a.command === 'login' ? 'You are signed in on this device.' : 'Signed out on this device.');
+      send('location?' + window.location.pathname);
     } else if (a.command === 'game') {
       say(a.ok ? 'Opening the game...' : 'That game could not be opened.', !a.ok);
     } else if (a.command === 'url' && !a.ok) {

@@ -4,6 +4,7 @@
 // phase of every frame iterates GTK's main context (without blocking), so the
 // browser's signals arrive between two frames and its callbacks run in frame
 // order like any other message. Everything of the engine comes through the Host.
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -499,6 +500,8 @@ void Pump() {
     if (g.live.empty() && !g.contexts.empty() && ++g.idlePumps > RELEASE_AFTER_IDLE_PUMPS) {
         for (auto& [folder, context] : g.contexts) g_object_unref(context);
         g.contexts.clear();
+        // What the browser freed goes back to the system, not only to the allocator.
+        malloc_trim(0);
     }
 }
 
