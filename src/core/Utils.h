@@ -14,6 +14,7 @@
 
 #include "core/CloudTypes.h"
 #include "core/SceneMap.h"
+#include "core/StoreLinks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Rect.h"
@@ -37,10 +38,6 @@ class Texture2D;
 }  // namespace Engine
 
 namespace LumoCore {
-
-namespace Library {
-class LibraryGame;
-}
 
 enum class ScreenType : int { LandscapeTablet = 0, Wide = 1, VeryWide = 2, PortraitTablet = 3, Tall = 4, VeryTall = 5 };
 enum class EditorForcePlatformType : int { None = 0, Android = 1, IOS = 2 };
@@ -106,7 +103,7 @@ public:
     template <class T>
     static std::shared_ptr<T> LoadFromResources(const std::string& path);
 
-    // Private and shared text files; the file store plugs in here when it is built.
+    // Private and shared text files, answered by the file store.
     static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadTextFileHook;
     static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadSharedTextFileHook;
     static bool TryLoadTextFile(const std::string& fileName, std::string& text);
@@ -151,7 +148,7 @@ public:
     static inline std::function<LibraryGamesInfo()> LibraryGamesInfoHook;
 
     // ---- layout and presentation
-    // Screen size in pixels; the renderer's Screen plugs in here.
+    // Screen size in pixels, answered by the renderer's Screen.
     static inline std::function<Engine::Vector2()> ScreenSizeHook;
     static Engine::Vector2 ScreenSize();
     static ScreenType GetScreenType();
@@ -212,7 +209,7 @@ public:
     static void ShowAvalibleLoading();
     static void HideAvalibleLoading();
 
-    // Cloud environment (the cloud client plugs in here); Prod without it.
+    // Cloud environment, answered by the cloud client; Prod without it.
     static inline std::function<EnvType()> CloudEnvironmentHook;
     static EnvType CloudEnvironment();
 
@@ -220,7 +217,7 @@ public:
 
     // ---- store links and rate-the-app
     // The store link of a game for this build's store, its web page, and the store app's package.
-    static void GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& url, std::string& urlFallback,
+    static void GetAndroidStoreUrl(const StoreLinks& game, std::string& url, std::string& urlFallback,
                                    std::string& package);
     // Opens `url` in the app `package`; failing that the web page, failing that fallbackAction.
     static void OpenSpecialUrlAndroid(const std::string& url, const std::string& package, const std::string& fallbackUrl,
@@ -228,15 +225,15 @@ public:
     static void RateApp(bool withParentalGate, std::function<void(bool)> onFinish = nullptr);
     // The store's in-app review (on Google Play), else this app's store page.
     static Engine::Routine RateAppDirect();
-    // Later parts plug in here; without them the flow takes the safe way.
+    // Set at start by the gates, the rate-us window and the library; without them the flow takes the safe way.
     struct RateAppHooks {
         // The arithmetic gate; without it the gate counts as failed.
         std::function<void(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer)> openParentalGate;
         // Opens the rate-us window and hands it onFinish; false when what came back was no
         // rate-us window (closed again by the hook). Without it: false.
         std::function<bool(std::function<void(bool)> onFinish)> showRateUsWindow;
-        // This app's own library entry, read at once; without it there is none.
-        std::function<const Library::LibraryGame*()> getCurrentGame;
+        // The store links of this app's own library entry; without it there is none.
+        std::function<std::optional<StoreLinks>()> getCurrentGame;
         // Host of the direct rating's routine; without it the settings manager.
         std::function<Engine::Component*()> routineHost;
     };

@@ -11,7 +11,6 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Component.h"
-#include "library/LibraryGame.h"
 
 namespace LumoCore {
 
@@ -80,24 +79,17 @@ void OpenStorePage(const std::string& url, const std::string& package, const std
     Utils::OpenSpecialUrlAndroid(url, package, fallback, nullptr);
 }
 
-// A store record the entry lacks counts as empty identifiers.
-template <class Info>
-std::string BundleIdOf(const std::optional<Info>& info) {
-    return info ? info->bundleId : std::string();
-}
 
 }  // namespace
 
 bool Utils::ShouldRateUsButtonBeVisible() { return Engine::Prefs::GetInt(HIDE_RATE_US_FOREVER_KEY, 0) != 1; }
 
-void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& url, std::string& urlFallback,
+void Utils::GetAndroidStoreUrl(const StoreLinks& game, std::string& url, std::string& urlFallback,
                                std::string& package) {
-    const std::string gameId = std::to_string(game.id);
-    const Library::LibraryGame::Platforms none;
-    const Library::LibraryGame::Platforms& platforms = game.platforms ? *game.platforms : none;
+    const std::string gameId = std::to_string(game.gameId);
     switch (CurrentStore()) {
         case StoreType::AmazonAppStore: {
-            const std::string bundleId = BundleIdOf(platforms.amazon);
+            const std::string& bundleId = game.amazonBundleId;
             if (bundleId.empty()) SystemLogError("bundleId is null or empty for gameId[" + gameId + "]");
             url = "amzn://apps/android?p=" + PercentEncode(bundleId);
             package = "com.amazon.venezia";
@@ -105,8 +97,8 @@ void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& ur
             break;
         }
         case StoreType::HUAWEIAppGallery: {
-            const std::string bundleId = BundleIdOf(platforms.appGallery);
-            const std::string storeId = platforms.appGallery ? platforms.appGallery->storeId : std::string();
+            const std::string& bundleId = game.appGalleryBundleId;
+            const std::string& storeId = game.appGalleryStoreId;
             if (bundleId.empty() && storeId.empty())
                 SystemLogError("bundleId and storeId are null or empty for gameId[" + gameId + "]");
             url = "appmarket://details?id=" + PercentEncode(bundleId);
@@ -116,7 +108,7 @@ void Utils::GetAndroidStoreUrl(const Library::LibraryGame& game, std::string& ur
         }
         case StoreType::GooglePlay:
         default: {
-            const std::string bundleId = BundleIdOf(platforms.googlePlay);
+            const std::string& bundleId = game.googlePlayBundleId;
             if (bundleId.empty()) SystemLogError("bundleId is null or empty for gameId[" + gameId + "]");
             url = "market://details?id=" + PercentEncode(bundleId);
             package = "com.android.vending";
@@ -170,8 +162,7 @@ void Utils::RateApp(bool withParentalGate, std::function<void(bool)> onFinish) {
 Engine::Routine Utils::RateAppDirect() {
     std::string url, fallback, package;
     {
-        // The entry belongs to the library's document, which may change while the review runs.
-        const Library::LibraryGame* game = rateAppHooks.getCurrentGame ? rateAppHooks.getCurrentGame() : nullptr;
+        const std::optional<StoreLinks> game = rateAppHooks.getCurrentGame ? rateAppHooks.getCurrentGame() : std::nullopt;
         if (!game) {
             SystemLogError("game is null!");
             co_return;

@@ -388,8 +388,10 @@ void RegisterLibrary() {
                                 [](Engine::GameObject& root) { root.AddComponent<LibraryDataManager>(); });
     Loader::RegisterManager("LibraryDataManager", [] { return LibraryDataManager::Instance != nullptr; });
     // Rate-the-app rates this app's own entry and runs its direct rating here.
-    Utils::rateAppHooks.getCurrentGame = []() -> const LibraryGame* {
-        return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
+    Utils::rateAppHooks.getCurrentGame = []() -> std::optional<StoreLinks> {
+        const LibraryGame* game = LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
+        if (!game) return std::nullopt;
+        return game->GetStoreLinks();
     };
     Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
     RegisterLibraryScreen();
@@ -518,7 +520,7 @@ void LibraryDataManager::OpenGameInStore(const LibraryGame* game, bool showParen
         };
     } else {
         std::string url, fallback, package;
-        Utils::GetAndroidStoreUrl(*game, url, fallback, package);
+        Utils::GetAndroidStoreUrl(game->GetStoreLinks(), url, fallback, package);
         open = [url, fallback, package] {
             bool failed = false;
             Utils::OpenSpecialUrlAndroid(url, package, fallback, [&failed] { failed = true; });

@@ -50,6 +50,20 @@ int64_t LibraryGame::GetStoreID() const {
     return *value;
 }
 
+StoreLinks LibraryGame::GetStoreLinks() const {
+    // A store record the entry lacks counts as empty identifiers.
+    StoreLinks links;
+    links.gameId = id;
+    if (!platforms) return links;
+    if (platforms->googlePlay) links.googlePlayBundleId = platforms->googlePlay->bundleId;
+    if (platforms->amazon) links.amazonBundleId = platforms->amazon->bundleId;
+    if (platforms->appGallery) {
+        links.appGalleryBundleId = platforms->appGallery->bundleId;
+        links.appGalleryStoreId = platforms->appGallery->storeId;
+    }
+    return links;
+}
+
 std::string LibraryGame::GetScrollItemTextureUrl(AppearanceType appearance) const {
     const std::string suffix = "appearanceType[" + Engine::EnumToString(appearance) + "] gameId[" + std::to_string(id) + "]";
     const std::string* url = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoreLinks.h"
 #include "engine/util/EnumNames.h"
 #include "engine/util/JsonRecord.h"
 
@@ -83,6 +84,8 @@ public:
     bool IsComingSoon() const;
     // Store ids are 64-bit (AppGallery's and iOS ids outgrow 32 bits); -1 when missing or not a number.
     int64_t GetStoreID() const;
+    // The ids the Android store links are made from.
+    StoreLinks GetStoreLinks() const;
     std::string GetScrollItemTextureUrl(AppearanceType appearance) const;
     // Opens a bundle's store page; false when nothing was opened. Callers show the gate first.
     bool OpenBundleAppStore() const;

@@ -6,7 +6,7 @@
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
 #include "core/GameModeFlags.h"
-#include "library/LibraryGame.h"
+#include "core/StoreLinks.h"
 #include "engine/input/TestInput.h"
 
 using namespace LumoCore;
@@ -35,19 +35,10 @@ protected:
         s.androidStore = store;
         settings->SetSettings(s, {});
     }
-    static Library::LibraryGame Game(int id, const std::string& google, const std::string& amazon, const std::string& galleryBundle,
-                                     const std::string& galleryStore) {
-        Library::LibraryGame game;
-        game.id = id;
-        game.platforms.emplace();
+    static StoreLinks Game(int id, const std::string& google, const std::string& amazon, const std::string& galleryBundle,
+                           const std::string& galleryStore) {
         // Empty ids stand for a store record the document leaves out.
-        if (!google.empty()) game.platforms->googlePlay.emplace().bundleId = google;
-        if (!amazon.empty()) game.platforms->amazon.emplace().bundleId = amazon;
-        if (!galleryBundle.empty() || !galleryStore.empty()) {
-            game.platforms->appGallery.emplace().bundleId = galleryBundle;
-            game.platforms->appGallery->storeId = galleryStore;
-        }
-        return game;
+        return StoreLinks{id, google, amazon, galleryBundle, galleryStore};
     }
     static void InstallApp(const std::string& id, int requestError = 0, int launchError = 0) {
         Android::InstalledPackage p;
@@ -58,9 +49,8 @@ protected:
     }
     static const std::vector<Android::StartedActivity>& Started() { return Android::Intents::Started(); }
     // The direct rating for this app's own entry.
-    void RateDirect(const Library::LibraryGame& game) {
-        auto entry = std::make_shared<const Library::LibraryGame>(game);
-        Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
+    void RateDirect(const StoreLinks& game) {
+        Utils::rateAppHooks.getCurrentGame = [game] { return std::optional<StoreLinks>(game); };
         settings->StartRoutine(Utils::RateAppDirect());
     }
     SettingsManager* settings = nullptr;
@@ -69,7 +59,7 @@ protected:
 TEST_F(StoreLinksTest, EachStoreHasItsLinkPackageAndWebPage) {
     struct Case {
         Store store;
-        Library::LibraryGame game;
+        StoreLinks game;
         std::string url, fallback, package, log;
     };
     const std::vector<Case> cases{
@@ -191,8 +181,8 @@ TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
 
 TEST_F(StoreLinksTest, RateAppInReviewGoesToTheStoreReview) {
     InstallApp("com.android.vending");
-    auto entry = std::make_shared<const Library::LibraryGame>(Game(1, "com.lumo.letters", "", "", ""));
-    Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
+    const StoreLinks entry = Game(1, "com.lumo.letters", "", "", "");
+    Utils::rateAppHooks.getCurrentGame = [entry] { return std::optional<StoreLinks>(entry); };
     std::vector<bool> finished;
     auto onFinish = [&](bool rated) { finished.push_back(rated); };
 

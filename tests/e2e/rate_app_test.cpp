@@ -30,7 +30,7 @@ protected:
         auto entry = std::make_shared<LumoCore::Library::LibraryGame>();
         entry->id = 1;
         entry->platforms.emplace().googlePlay.emplace().bundleId = "com.lumo.letters";
-        LumoCore::Utils::rateAppHooks.getCurrentGame = [entry] { return entry.get(); };
+        LumoCore::Utils::rateAppHooks.getCurrentGame = [entry] { return std::optional<LumoCore::StoreLinks>(entry->GetStoreLinks()); };
     }
     void TearDown() override {
         LumoCore::Utils::rateAppHooks.getCurrentGame = nullptr;
