@@ -791,9 +791,13 @@ void LocalCloud::SetGameUpdate(const std::string& gameId, int latestBuild, const
 LocalCloud::Answer LocalCloud::GameUpdateAnswer(const Json& claims) const {
     Answer a = OkAnswer();
     a.jwt = Json::object();
-    auto rows = Query("SELECT latest_build, is_required, cover_photo_url FROM game_updates WHERE game_id IN (?, '') "
-                      "ORDER BY game_id = '' LIMIT 1",
-                      {Text(claims, "game_id")});
+    std::vector<std::vector<std::string>> rows;
+    if (const auto& offer = _options.gameUpdate)
+        rows.push_back({std::to_string(offer->latestBuild), offer->isRequired, offer->coverPhotoUrl});
+    else
+        rows = Query("SELECT latest_build, is_required, cover_photo_url FROM game_updates WHERE game_id IN (?, '') "
+                     "ORDER BY game_id = '' LIMIT 1",
+                     {Text(claims, "game_id")});
     if (rows.empty()) return a;
     long long build = 0, latest = 0;
     try {

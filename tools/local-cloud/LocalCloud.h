@@ -58,6 +58,13 @@ struct Fault {
     int times;  // how many requests it answers; -1 every one
 };
 
+// An update offered to every game for the life of one server (not stored).
+struct GameUpdateOffer {
+    int latestBuild = 0;
+    std::string isRequired = "0";
+    std::string coverPhotoUrl;
+};
+
 struct Options {
     int port = 0;              // 0: any free port
     std::string dataDir;       // empty: state in memory only
@@ -78,6 +85,8 @@ struct Options {
     // The parents' page (index.html and its files, served at the server's root
     // and under /parents-static/); empty: the one kept beside this source.
     std::string parentsDir;
+    // Answered to "getGameUpdate" before the game_updates table; empty: the table alone.
+    std::optional<GameUpdateOffer> gameUpdate;
 };
 
 std::string DefaultCreativesDir();

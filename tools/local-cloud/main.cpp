@@ -5,7 +5,7 @@
 // --answer merges the JSON object in FILE into every successful answer of OP
 // (e.g. a "client_message", or the content of "getLibrary"); --jwt likewise
 // into the signed payload of its answer. --game-update offers every build
-// below BUILD an update (a required one with ",required").
+// below BUILD an update (a required one with ",required") for this run only.
 // The public passphrase comes from LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE, else from
 // DIR/public_jwt_passphrase (made on first start, readable by the owner only).
 // API keys per path prefix from LUMO_CLOUD_DEV_API_KEY, _STAGING_, _PROD_.
@@ -31,6 +31,21 @@ std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+
+const char* const USAGE =
+    "usage: lumo-cloud [--port N] [--data DIR] [--creatives DIR] [--answer OP=FILE]... [--jwt OP=FILE]...\n"
+    "                  [--game-update BUILD[,required]] [--help]\n"
+    "  --port N          listen on 127.0.0.1:N (default 8787; 0 for any free port)\n"
+    "  --data DIR        state (cloud.sqlite, public_jwt_passphrase, public/, ready);\n"
+    "                    default $XDG_DATA_HOME/lumo-letters/local-cloud\n"
+    "  --creatives DIR   creative documents and pictures for \"clientEvent\" answers (\"\" for none)\n"
+    "  --answer OP=FILE  merge the JSON object in FILE into every successful answer of OP\n"
+    "  --jwt OP=FILE     the same, into the signed payload of OP's answer\n"
+    "  --game-update BUILD[,required]\n"
+    "                    offer every build below BUILD an update, for this run only\n"
+    "  --help            this text\n"
+    "environment: LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE, LUMO_CLOUD_DEV_API_KEY,\n"
+    "             LUMO_CLOUD_STAGING_API_KEY, LUMO_CLOUD_PROD_API_KEY\n";
 
 std::string LoadOrMakePassphrase(const std::string& dir) {
     auto path = std::filesystem::path(dir) / "public_jwt_passphrase";
@@ -64,8 +79,6 @@ int main(int argc, char** argv) {
     options.creativesDir = LocalCloudService::DefaultCreativesDir();
     std::string dataDir;
     std::vector<std::pair<std::string, LocalCloudService::Json>> answers, jwts;
-    int updateBuild = 0;
-    std::string updateRequired = "0";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc) {
@@ -94,11 +107,20 @@ int main(int argc, char** argv) {
         } else if (a == "--game-update" && i + 1 < argc) {
             std::string spec = argv[++i];
             const auto comma = spec.find(',');
-            updateBuild = std::atoi(spec.substr(0, comma).c_str());
-            if (comma != std::string::npos && spec.substr(comma + 1) == "required") updateRequired = "1";
+            LocalCloudService::GameUpdateOffer offer;
+            offer.latestBuild = std::atoi(spec.substr(0, comma).c_str());
+            if (comma != std::string::npos && spec.substr(comma + 1) == "required") offer.isRequired = "1";
+            offer.coverPhotoUrl = "{files}update_cover.png";
+            if (offer.latestBuild <= 0) {
+                std::fprintf(stderr, "lumo-cloud: --game-update needs a build number above 0 [%s]\n", spec.c_str());
+                return 2;
+            }
+            options.gameUpdate = offer;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: lumo-cloud [--port N] [--data DIR] [--answer OP=FILE]... [--jwt OP=FILE]... "
-                                 "[--game-update BUILD[,required]]\n");
+            std::fputs(USAGE, stderr);
             return 2;
         }
     }
@@ -125,7 +147,6 @@ int main(int argc, char** argv) {
     }
     for (auto& [op, fields] : answers) cloud.SetAnswerFields(op, fields);
     for (auto& [op, fields] : jwts) cloud.SetJwtFields(op, fields);
-    if (updateBuild > 0) cloud.SetGameUpdate("", updateBuild, updateRequired, "{files}update_cover.png");
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     {
