@@ -9,7 +9,7 @@
 
 namespace LumoApp {
 
-// Window facilities (rendering) plug in here; without one the app runs headless.
+// The window facilities (rendering, input); without them the app runs headless.
 struct WindowDriver {
     std::function<bool(const AppOptions&)> open;   // false: no window, run headless
     std::function<bool()> pumpEvents;              // once a frame; false when the window was closed

@@ -47,7 +47,7 @@ void RegisterTemplates() {
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::SettingsManager>(); });
     Engine::Templates::Register(APP_LIFECYCLE_LISTENER_TEMPLATE,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCore::AppLifecycleListener>(); });
-    // Managers of later parts add their templates here (and register with Loader::RegisterManager).
+    // Each manager's template (each also registers with Loader::RegisterManager).
     LumoCore::RegisterSoundAndMusic();
     LumoCore::RegisterDeviceManagers();
     LumoCore::RegisterScenesWindowsAndButtons();
@@ -93,8 +93,7 @@ void RegisterScenes() {
         else
             LumoCore::BuildCompanySplashScene(scene);
     });
-    // Later scenes: one line each, e.g. Engine::SceneList::Register(2, "Home", BuildHome);
-    // Letter game scenes: a scene's own builder replaces its placeholder once its header exists (game/LetterGameScenes.h).
+    // Letter game scenes (game/LetterGameScenes.h).
     Engine::SceneList::Register(2, "Home", LumoGame::HomeSceneBuilder());
     Engine::SceneList::Register(3, "SceneSelection", LumoGame::SceneSelectionBuilder());
     Engine::SceneList::Register(4, "FirstGamePlay", LumoGame::FirstGamePlayBuilder());

@@ -23,7 +23,7 @@ public:
     std::string settingsPath = GAME_SETTINGS_PATH;
     std::string extraSettingsPath = GAME_EXTRA_SETTINGS_PATH;
 
-    // Receivers of the tables; each later manager plugs in its own.
+    // Receivers of the tables, each set by its manager.
     struct Receivers {
         std::function<void(const Engine::Json::Value&)> windowManagerAddNameBackScene;
         std::function<void(const Engine::Json::Value&)> backgroundMusicAddAudio;

@@ -34,7 +34,7 @@ public:
     // never as an address of another host or scheme.
     static bool IsAcceptedAddress(const std::string& url);
 
-    // The parents' area plugs in here: whether it is open, send its web view to
+    // Set by the parents' area: whether it is open, send its web view to
     // a path, and open its scene at a path.
     struct ParentsAreaHooks {
         std::function<void(const std::string& path)> openUrlInWebView;

@@ -70,7 +70,7 @@ public:
     void OpenForgotPasswordUrl();
     static void ShowServerIsBusyMessage();
 
-    // Later parts plug in here.
+    // Set at start by the subsystems above the cloud client.
     struct Hooks {
         // Ids of the maker's games installed on the device.
         std::function<std::vector<int>()> installedGames;

@@ -102,7 +102,7 @@ public:
     RoutineHandle RunAfterEndOfFrame(std::function<void()> action);
     RoutineHandle RunOnCondition(std::function<bool()> condition, std::function<void()> action);
 
-    // --- messages (see SendMessage in Messages.h) ---
+    // --- messages (queued by SendMessage in Instantiate.h) ---
     void RegisterMessageHandler(std::string method, std::function<void(const std::string&)> handler);
     void UnregisterMessageHandler(const std::string& method);
     // True when a handler ran.

@@ -31,7 +31,7 @@ public:
     // An event the server refused this many times in a row, alone in its batch, is set aside.
     static constexpr int MAX_REFUSALS_OF_ONE_EVENT = 3;
 
-    // Later parts plug in here (the library comes after analytics in the build).
+    // Set at start by the library, which sits above analytics.
     struct Hooks {
         // Whether the games library's data is ready; none: nothing to wait for.
         std::function<bool()> isLibraryReady;

@@ -20,10 +20,10 @@ public:
     std::string creativeData;
     std::string snapshotData;
 
-    // Hands creative data, when it came, to the creatives (which plug in here).
+    // Hands creative data, when it came, to the creatives (set by them at start).
     static inline std::function<void(const std::string& creativeData)> ExecuteCreativeHook;
     void ExecuteCreativeIfAny() const;
-    // Hands the end-of-session cards to their data manager (which plugs in here; an
+    // Hands the end-of-session cards to their data manager (set by it at start; an
     // empty text gives the default card).
     static inline std::function<void(const std::string& snapshotData)> ExecuteEndSessionHook;
     void ExecuteEndSessionIfAny() const;

@@ -32,7 +32,7 @@ public:
     void ClearBottomRight();
     void ClearBottomLeft();
 
-    // The library's readiness; the library service plugs in here (ready until it exists).
+    // The library's readiness, set by the library service at start (ready without it).
     static inline std::function<bool()> IsLibraryReadyHook;
 
     void OnCreated() override;

@@ -18,10 +18,10 @@ constexpr const char* WINDOW_MANAGER_TEMPLATE = "LumoCore/Managers/WindowManager
 constexpr const char* SCREEN_ORIENTATION_MANAGER_TEMPLATE = "LumoCore/Managers/ScreenOrientationManager";
 constexpr const char* HOME_BUTTONS_CANVAS_TEMPLATE = "LumoCore/Templates/HomeButtonsCanvas";
 
-// Later parts add their pieces of the window canvas here (the toast, the exit question).
+// Builders of further pieces of the window canvas (the toast, the exit question).
 inline std::vector<std::function<void(Engine::GameObject& canvas, WindowManager& manager)>> WindowCanvasExtensions;
 
-// Later parts add their pieces of the home buttons canvas here (the creative widget slots).
+// Builders of further pieces of the home buttons canvas (the creative widget slots).
 inline std::vector<std::function<void(Engine::GameObject& canvas)>> HomeButtonsCanvasExtensions;
 
 void RegisterScenesWindowsAndButtons();

@@ -61,7 +61,7 @@ public:
     void OpenWindowWithPerentalControl(const std::string& windowName, bool useDate = true);
     void OpenWindowWithPerentalControlFromPath(const std::string& path, bool useDate = true);
 
-    // Message window and toast; their components plug in through the hooks below.
+    // Message window and toast, built through the hooks below.
     void ShowMessage(const std::string& title, const std::string& text, const std::string& buttonText,
                      std::function<void()> onCtaClick = nullptr, bool showCloseButton = true,
                      std::function<void()> onButtonClick = nullptr, bool showLogo = false);
@@ -96,7 +96,7 @@ public:
     // Window sounds: channel 2147483647 while the games library is open, else 0.
     static void PlayWindowSound(const std::string& soundName);
 
-    // Later parts plug in here (toast, message window, gates, exit question, library).
+    // Set at start by the window templates, the gates, the exit question and the library.
     struct Hooks {
         // Gate components: start a gate with its callbacks, and the back key on it.
         std::function<void(Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong)> initDateGate;

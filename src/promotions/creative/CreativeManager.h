@@ -48,7 +48,7 @@ public:
     using ModelPtr = std::shared_ptr<CreativeModel>;
     using Models = std::vector<ModelPtr>;
 
-    // The creative pages plug in here.
+    // The creative pages, set by them at start.
     struct Hooks {
         // The creative game and bundle pages; false when no page opened.
         std::function<bool(int gameId, const std::shared_ptr<CreativeModel>& model)> openGamePage;
