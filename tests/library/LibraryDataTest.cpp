@@ -2,6 +2,7 @@
 // entry, what Android cannot offer, the featured rotation over time, the
 // related and top-ten lists, sorting, and the installed check on the device.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "LibraryFixture.h"
@@ -79,6 +80,29 @@ TEST_F(LibraryDataTest, LookupsStoreRecordsAndTexts) {
     EXPECT_EQ(data->GetStructure(2), nullptr);
     EXPECT_TRUE(Log().Contains("No case found for libraryType[2]"));
     EXPECT_FALSE(data->ShouldUseNativeAppstore());
+}
+
+TEST(LibraryGameStoreLinks, EachStoresIdsAndAbsentRecordsAsEmpty) {
+    LumoCore::Library::LibraryGame game;
+    game.id = 42;
+    auto links = game.GetStoreLinks();  // no platforms at all
+    EXPECT_EQ(links.gameId, 42);
+    EXPECT_TRUE(links.googlePlayBundleId.empty() && links.amazonBundleId.empty() && links.appGalleryBundleId.empty() &&
+                links.appGalleryStoreId.empty());
+    auto& platforms = game.platforms.emplace();
+    platforms.googlePlay.emplace().bundleId = "com.g";
+    platforms.googlePlay->storeId = "not-used";
+    platforms.amazon.emplace().bundleId = "com.a";
+    platforms.appGallery.emplace().bundleId = "com.h";
+    platforms.appGallery->storeId = "77";
+    platforms.ios.emplace().bundleId = "ios.only";
+    links = game.GetStoreLinks();
+    EXPECT_EQ(links.googlePlayBundleId, "com.g");
+    EXPECT_EQ(links.amazonBundleId, "com.a");
+    EXPECT_EQ(links.appGalleryBundleId, "com.h");
+    EXPECT_EQ(links.appGalleryStoreId, "77");
+    platforms.amazon.reset();
+    EXPECT_TRUE(game.GetStoreLinks().amazonBundleId.empty());
 }
 
 TEST_F(LibraryDataTest, SectionTypesTemplatesAndIntervals) {
@@ -179,6 +203,16 @@ TEST_F(LibraryDataTest, RotationStepsOncePerIntervalAndContinuesFromTheSavedInde
     Engine::Prefs::SetInt(LibraryData::FEATURED_GAME_INDEX_KEY, 3);
     EXPECT_EQ(Use(doc, true)->FeaturedGameId(), 5);
     EXPECT_EQ(SavedTime(), T0 + 4100);
+}
+
+// The step past the int maximum would overflow (the sanitizer pass stops on it).
+TEST_F(LibraryDataTest, TheSavedIndexWrapsToTheFirstCandidateAtTheIntMaximum) {
+    Json doc = Document({5, 6, 7, 8}, {5, 6, 8});
+    Use(doc);
+    now = T0 + 4000;
+    Engine::Prefs::SetInt(LibraryData::FEATURED_GAME_INDEX_KEY, std::numeric_limits<int>::max());
+    EXPECT_EQ(Use(doc, true)->FeaturedGameId(), 5);
+    EXPECT_EQ(SavedIndex(), 0);
 }
 
 TEST_F(LibraryDataTest, InstalledCandidatesLeaveTheRotation) {

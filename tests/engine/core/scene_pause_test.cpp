@@ -1,5 +1,5 @@
 // A paused scene holds still while the persistent scene runs on: hooks,
-// routines in seconds (scaled and real), tweens, keyframe and skeletal
+// routines in seconds (scaled and real) and at the end of the frame, tweens, keyframe and skeletal
 // animation and bodies; it goes on where it stood, without counting the paused time.
 #include <gtest/gtest.h>
 
@@ -20,12 +20,13 @@ namespace {
 class Counter : public Component {
 public:
     ENGINE_CLONEABLE(Counter)
-    int frames = 0, lateFrames = 0, steps = 0;
+    int frames = 0, lateFrames = 0, steps = 0, endsOfFrame = 0;
     bool started = false, timerDone = false, realtimeDone = false;
     void OnStarted() override {
         started = true;
         StartRoutine(Timer());
         StartRoutine(RealtimeTimer());
+        StartRoutine(EveryEndOfFrame());
     }
     void OnFrame() override { ++frames; }
     void OnLateFrame() override { ++lateFrames; }
@@ -39,6 +40,12 @@ private:
     Routine RealtimeTimer() {
         co_await Wait::SecondsRealtime(1);
         realtimeDone = true;
+    }
+    Routine EveryEndOfFrame() {
+        for (;;) {
+            co_await Wait::EndOfFrame();
+            ++endsOfFrame;
+        }
     }
 };
 
@@ -121,6 +128,7 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     EXPECT_EQ(counted->frames, before.frames);
     EXPECT_EQ(counted->lateFrames, before.lateFrames);
     EXPECT_EQ(counted->steps, before.steps);
+    EXPECT_EQ(counted->endsOfFrame, before.endsOfFrame);
     EXPECT_FALSE(counted->timerDone);
     EXPECT_FALSE(counted->realtimeDone);
     EXPECT_FALSE(late->started);
@@ -130,6 +138,7 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     EXPECT_EQ(body->position().y, fallenY);
     // Outside the game everything ran.
     EXPECT_GT(presentation->frames, 90);
+    EXPECT_GT(presentation->endsOfFrame, 90);
     EXPECT_TRUE(presentation->timerDone && presentation->realtimeDone);
     EXPECT_FLOAT_EQ(outside->transform()->position().x, 10);
 
@@ -137,6 +146,7 @@ TEST_F(ScenePause, PausedSceneHoldsAndGoesOnWithoutThePausedTime) {
     Application::Step(1);
     EXPECT_TRUE(late->started);
     EXPECT_EQ(counted->frames, before.frames + 1);
+    EXPECT_EQ(counted->endsOfFrame, before.endsOfFrame + 1);
     // The body falls on with the speed it had.
     EXPECT_NEAR(body->velocity().y, fallSpeed - 9.81f * 0.02f, 0.01f);
     EXPECT_NEAR(character->AnimationState()->GetCurrent(0)->trackTime, waved + 0.02f, 1e-4f);

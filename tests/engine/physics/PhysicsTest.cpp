@@ -198,3 +198,20 @@ TEST_F(PhysicsTest, NonFiniteAndHugeValuesNeverReachTheEngine) {
     EXPECT_NEAR(moved->transform()->position().x, 1, 0.05f);
     EXPECT_NEAR(moved->transform()->position().y, 2, 0.05f);
 }
+
+TEST_F(PhysicsTest, ACircleWithoutAUsableRadiusGetsNoShape) {
+    ScopedLogCapture capture;
+    auto* zero = Make<CircleCollider2D>("Zero", {0, 0}, false);
+    zero->SetRadius(0);
+    auto* nan = Make<CircleCollider2D>("NotANumber", {3, 0}, false);
+    nan->SetRadius(std::numeric_limits<float>::quiet_NaN());
+    auto* flat = Make<CircleCollider2D>("Flat", {6, 0}, false);
+    flat->transform()->SetLocalScale({0, 0, 1});
+    auto* good = Make<CircleCollider2D>("Good", {9, 0}, false);
+    Application::Step(2);
+    for (const char* name : {"Zero", "NotANumber", "Flat"})
+        EXPECT_TRUE(capture->ContainsSubstring(std::string("Collider2D on ") + name + " has no usable shape")) << name;
+    EXPECT_FALSE(capture->ContainsSubstring("Collider2D on Good"));
+    EXPECT_EQ(Physics2D::OverlapPointAll({9, 0}).size(), 1u);
+    (void)good;
+}

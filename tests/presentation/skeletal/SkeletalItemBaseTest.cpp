@@ -183,16 +183,27 @@ TEST(SkeletalItemBaseLifecycleTest, MissingSkeletonLogsAndDestructionIsSafe) {
 
 TEST(SkeletalItemBaseLifecycleTest, SkeletonDestroyedBeforeTheCharacterIsSafe) {
     Application::ResetForTests();
+    ScopedLogCapture capture;
     auto data = Engine::Skeletal::SkeletonData::LoadFile(kRig);
     auto* go = GameObject::Create("Character");
     auto* child = GameObject::Create("Skeleton", go->transform());
-    child->AddComponent<SkeletonAnimation>()->SetSkeletonData(data);
+    auto* skeleton = child->AddComponent<SkeletonAnimation>();
+    skeleton->SetSkeletonData(data);
     auto* character = go->AddComponent<TestCharacter>();
     character->Init(false);
+    std::weak_ptr<Engine::Skeletal::AnimationState> state = skeleton->AnimationStateHandle();
+    ASSERT_FALSE(state.expired());
     Destroy(child);
     Application::Step(1);
+    // The character subscribed to the state but does not keep it alive ...
+    EXPECT_TRUE(state.expired());
+    Ref<TestCharacter> ref(character);
+    // ... and leaving it later touches nothing of the skeleton (a freed state would be
+    // unsubscribed here: the sanitizer pass sees that).
     Destroy(go);
     Application::Step(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(capture->Count(LogLevel::Error), 0u);
     Application::ResetForTests();
 }
 

@@ -126,12 +126,31 @@ TEST_F(MessageTest, CloseButtonRunsItsOwnCallbackAndTheBackKeyLeavesTheWindowAlo
 }
 
 TEST_F(MessageTest, ACallbackOutlivesTheWindowItCameFrom) {
+    // The callback frees its own window at once (as a scene load would): what it
+    // captured must live until it returns.
+    static bool probeGone;
+    probeGone = false;
+    struct Probe {
+        ~Probe() { probeGone = true; }
+    };
+    auto probe = std::make_shared<Probe>();
     int calls = 0;
-    wm()->ShowErrorMessage("x", [&calls] { ++calls; });
+    bool goneDuringTheCall = false;
+    Engine::GameObject* window = nullptr;
+    wm()->ShowErrorMessage("x", [probe, &calls, &goneDuringTheCall, &window] {
+        ++calls;
+        Engine::DestroyImmediate(window);
+        goneDuringTheCall = probeGone;
+    });
+    probe.reset();
     Message* message = Open();
     ASSERT_NE(message, nullptr);
+    window = message->gameObject();
     message->OnCTAButtonClick();
-    Frames(1);  // the window is freed; the callback already ran once
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(goneDuringTheCall);
+    EXPECT_TRUE(probeGone);  // and nothing keeps it after the call
+    Frames(1);
     EXPECT_EQ(calls, 1);
 }
 
