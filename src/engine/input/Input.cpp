@@ -27,7 +27,13 @@ struct Pointer {
     Vector2 position, last;
     bool down;         // still pressed after this frame
     TouchPhase phase;  // this frame
+    std::vector<Vector2> path;  // positions reported this frame
 };
+
+void Reach(Pointer& p, Vector2 at) {
+    p.position = at;
+    if (p.path.empty() || !(p.path.back() == at)) p.path.push_back(at);
+}
 
 struct State {
     std::mutex mutex;
@@ -156,6 +162,7 @@ void Input::Update() {
     for (Pointer& p : s.pointers) {
         p.last = p.position;
         p.phase = TouchPhase::Stationary;
+        p.path.clear();
     }
     std::vector<int> changed;  // pointers that began or ended this frame
     std::deque<RawEvent> events;
@@ -183,7 +190,10 @@ void Input::Update() {
         case RawEvent::Up: {
             auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](const Pointer& p) { return p.id == e.id; });
             bool phaseChange = e.kind != RawEvent::Move;
-            if (phaseChange && std::find(changed.begin(), changed.end(), e.id) != changed.end()) {
+            // A pointer lifted this frame keeps where it was lifted: its next
+            // moves (the mouse on its way to the next tap) wait with it.
+            const bool lifted = it != s.pointers.end() && !it->down;
+            if ((phaseChange || lifted) && std::find(changed.begin(), changed.end(), e.id) != changed.end()) {
                 holding = true;
                 later.push_back(std::move(e));
                 break;
@@ -192,20 +202,20 @@ void Input::Update() {
             if (e.id == 0) s.mouse = e.pos;
             if (e.kind == RawEvent::Down) {
                 if (it != s.pointers.end()) {  // a second down without an up: treat as a move
-                    it->position = e.pos;
+                    Reach(*it, e.pos);
                     if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
                     break;
                 }
                 if (!multiTouchEnabled && s.primaryId >= 0 && s.primaryId != e.id) break;
                 s.primaryId = e.id;
-                s.pointers.push_back({e.id, e.pos, e.pos, true, TouchPhase::Began});
+                s.pointers.push_back({e.id, e.pos, e.pos, true, TouchPhase::Began, {e.pos}});
                 changed.push_back(e.id);
             } else if (it != s.pointers.end()) {
                 if (e.kind == RawEvent::Move) {
-                    it->position = e.pos;
+                    Reach(*it, e.pos);
                     if (it->phase == TouchPhase::Stationary && !(it->position == it->last)) it->phase = TouchPhase::Moved;
                 } else {
-                    it->position = e.pos;
+                    Reach(*it, e.pos);
                     it->down = false;
                     it->phase = TouchPhase::Ended;
                     changed.push_back(e.id);
@@ -221,8 +231,10 @@ void Input::Update() {
         for (auto it = later.rbegin(); it != later.rend(); ++it) s.queue.push_front(std::move(*it));
     }
     s.touches.clear();
-    for (const Pointer& p : s.pointers)
-        s.touches.push_back({p.id, p.position, p.position - p.last, p.phase});
+    for (Pointer& p : s.pointers) {
+        if (p.path.empty()) p.path.push_back(p.position);
+        s.touches.push_back({p.id, p.position, p.position - p.last, p.phase, p.path});
+    }
 }
 
 void Input::ResetForTests() {

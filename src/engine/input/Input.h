@@ -5,7 +5,10 @@
 // Input::Update turns them into this frame's touches. Positions are screen
 // pixels with the origin at the bottom left. The mouse is touch 0. A press
 // and a release of one pointer never land in the same frame: the release
-// waits for the next one, so every tap is seen as down, then up.
+// (and whatever that pointer does after it) waits for the next one, so every
+// tap is seen as down, then up, where it happened. Every position a pointer
+// reported in the frame is kept in order in its touch's path, so a fast
+// finger's way is not cut to its last point.
 // With multiTouchEnabled false only the first pointer down counts.
 #include <cstdint>
 #include <string>
@@ -22,6 +25,8 @@ struct Touch {
     Vector2 position;
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+    // Every position of this frame in order; the last is `position`.
+    std::vector<Vector2> path;
 };
 
 enum class KeyCode { None, Escape, Backspace, Return, AndroidBack, LeftArrow, RightArrow, Home, End, Delete, SelectAll };

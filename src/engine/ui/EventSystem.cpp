@@ -174,6 +174,11 @@ void EventSystem::HandleEnterExit(PointerEventData& e, GameObject* newEnter) {
     }
 }
 
+Event<const PointerEventData&>& EventSystem::pressOverNothing() {
+    static Event<const PointerEventData&> event;
+    return event;
+}
+
 void EventSystem::ProcessPress(PointerEventData& e) {
     e.eligibleForClick = true;
     e.delta = {};
@@ -204,6 +209,7 @@ void EventSystem::ProcessPress(PointerEventData& e) {
     if (GameObject* d = e.pointerDrag.Get())
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
             d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    if (!cur) pressOverNothing().Raise(e);
 }
 
 void EventSystem::ProcessDrag(PointerEventData& e) {
@@ -250,32 +256,35 @@ void EventSystem::Process() {
     Ref<EventSystem> self(this);
     std::vector<RaycastResult> hits;
     for (const Touch& t : Input::touches()) {
-        if (!self) return;
-        PointerEventData& e = _pointers[t.fingerId];
-        e.pointerId = t.fingerId;
-        e.delta = t.phase == TouchPhase::Began ? Vector2{} : t.position - e.position;
-        e.position = t.position;
-        e.used = false;
-        RaycastAll(e, hits);
-        e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-        GameObject* hit = e.pointerCurrentRaycast.gameObject;
-        switch (t.phase) {
-        case TouchPhase::Began:
-            HandleEnterExit(e, hit);
-            ProcessPress(e);
-            break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            HandleEnterExit(e, hit);
-            ProcessDrag(e);
-            break;
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled:
-            ProcessDrag(e);
-            ProcessRelease(e);
-            HandleEnterExit(e, nullptr);
-            _pointers.erase(t.fingerId);
-            break;
+        // Each position of the frame in turn: the press at the first, drags
+        // along the way, the release at the last.
+        const size_t steps = std::max<size_t>(t.path.size(), 1);
+        for (size_t k = 0; k < steps; ++k) {
+            if (!self) return;
+            const Vector2 at = t.path.empty() ? t.position : t.path[k];
+            const bool first = k == 0, last = k + 1 == steps;
+            const bool press = first && t.phase == TouchPhase::Began;
+            const bool release = last && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
+            PointerEventData& e = _pointers[t.fingerId];
+            e.pointerId = t.fingerId;
+            e.delta = press ? Vector2{} : at - e.position;
+            e.position = at;
+            e.used = false;
+            RaycastAll(e, hits);
+            e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+            GameObject* hit = e.pointerCurrentRaycast.gameObject;
+            if (press) {
+                HandleEnterExit(e, hit);
+                ProcessPress(e);
+            } else if (release) {
+                ProcessDrag(e);
+                ProcessRelease(e);
+                HandleEnterExit(e, nullptr);
+                _pointers.erase(t.fingerId);
+            } else {
+                HandleEnterExit(e, hit);
+                ProcessDrag(e);
+            }
         }
     }
 }

@@ -12,7 +12,9 @@
 // press: down, initialize-potential-drag; while pressed: begin drag once the
 // pointer moved past the press's drag threshold, then drag; on a release: up,
 // click (when released over the object that took the press), drop, end drag,
-// then exit (a lifted finger hovers nothing).
+// then exit (a lifted finger hovers nothing). A pointer that reported several
+// positions in the frame goes through each in turn (hover, drag), so a drag
+// handler sees every point of a fast finger's way.
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     static std::vector<RaycastResult> RaycastAllAt(Vector2 screen);
     // True when a pointer (any if id < 0) is over a UI object this frame.
     bool IsPointerOverGameObject(int pointerId = -1) const;
+
+    // A press that hit nothing at all (no UI, no collider), with its event.
+    static Event<const PointerEventData&>& pressOverNothing();
 
     // One frame of event processing (the Pointer phase calls it).
     void Process();
