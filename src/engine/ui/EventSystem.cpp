@@ -174,11 +174,6 @@ void EventSystem::HandleEnterExit(PointerEventData& e, GameObject* newEnter) {
     }
 }
 
-Event<const PointerEventData&>& EventSystem::pressOverNothing() {
-    static Event<const PointerEventData&> event;
-    return event;
-}
-
 void EventSystem::ProcessPress(PointerEventData& e) {
     e.eligibleForClick = true;
     e.delta = {};
@@ -209,7 +204,6 @@ void EventSystem::ProcessPress(PointerEventData& e) {
     if (GameObject* d = e.pointerDrag.Get())
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
             d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
-    if (!cur) pressOverNothing().Raise(e);
 }
 
 void EventSystem::ProcessDrag(PointerEventData& e) {

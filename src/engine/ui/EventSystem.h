@@ -41,9 +41,6 @@ public:
     // True when a pointer (any if id < 0) is over a UI object this frame.
     bool IsPointerOverGameObject(int pointerId = -1) const;
 
-    // A press that hit nothing at all (no UI, no collider), with its event.
-    static Event<const PointerEventData&>& pressOverNothing();
-
     // One frame of event processing (the Pointer phase calls it).
     void Process();
 

@@ -12,11 +12,11 @@ namespace FirstGamePlay {
 
 LumoGame::PieceGameManager* DragLetter::sceneManager() const { return FirstGamePlayManager::Instance; }
 
-void DragLetter::OnBeginDrag(Engine::PointerEventData&) {
+void DragLetter::OnBeginDrag(Engine::PointerEventData& e) {
     LetterBuilderManager* level = LetterBuilderManager::Instance;
     if (!level || !level->ifCanBeDrag || isInPosition || isDraging()) return;
     StartDragFeedback();
-    FollowFinger();
+    FollowFinger(e);
 }
 
 void DragLetter::OnEndDrag(Engine::PointerEventData&) {

@@ -59,11 +59,12 @@ void DragPiece::StartDragFeedback() {
     if (PieceGameManager* scene = sceneManager()) scene->StartParticle();
 }
 
-void DragPiece::FollowFinger() {
+void DragPiece::FollowFinger(const Engine::PointerEventData& e) {
+    _pointer = e.position;
     // Caught in flight: the piece stays where the finger took it.
     _moveTween.Stop();
     if (_sortingGroup) _sortingGroup->sortingLayerName = _topLayerName;
-    const Engine::Vector3 finger = FingerWorldPoint(_camera.Get());
+    const Engine::Vector3 finger = FingerWorldPoint(_camera.Get(), _pointer);
     const Engine::Vector3 here = transform()->position();
     offset = {finger.x - here.x, finger.y - here.y};
     _checkDistance = StartRoutine(CheckDistance());
@@ -71,7 +72,7 @@ void DragPiece::FollowFinger() {
 
 Engine::Routine DragPiece::CheckDistance() {
     while (!isInDestination) {
-        const Engine::Vector3 finger = FingerWorldPoint(_camera.Get());
+        const Engine::Vector3 finger = FingerWorldPoint(_camera.Get(), _pointer);
         transform()->SetPosition({finger.x - offset.x, finger.y - offset.y, 0});
         if (PieceGameManager* scene = sceneManager()) scene->DragParticle(finger);
         co_await Engine::Wait::Frame();

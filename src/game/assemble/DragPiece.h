@@ -53,7 +53,7 @@ public:
 
     void OnPointerDown(Engine::PointerEventData& e) override;
     void OnPointerUp(Engine::PointerEventData& e) override;
-    void OnDrag(Engine::PointerEventData&) override {}
+    void OnDrag(Engine::PointerEventData& e) override { _pointer = e.position; }
 
     // Sprite on, out to startDragPosition and down to the separated scale.
     void PlaySeperateAnimation();
@@ -75,8 +75,8 @@ protected:
 
     // The pick-up sound, the dragging flag and the sparkles.
     void StartDragFeedback();
-    // Onto the top layer, following the finger from where it was caught.
-    void FollowFinger();
+    // Onto the top layer, following the finger (the drag's pointer) from where it was caught.
+    void FollowFinger(const Engine::PointerEventData& e);
     // Off the finger: back on its own layer, sparkles off.
     void LetGo();
     // Judges the drop against `radius` around targetPosition: inside, the piece
@@ -98,6 +98,7 @@ private:
     std::string _topLayerName = TOP_LAYER;
     std::string _currentLayerName = "Default";
     int _sortLayerOrder;
+    Engine::Vector2 _pointer{};  // screen point of the drag's pointer
     Engine::Tween _moveTween;
     Engine::Tween _scaleTween;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
@@ -29,9 +28,8 @@ float Length(const std::string& clipName) {
 
 Engine::Random& GameRandom() { return gameRandom ? *gameRandom : Engine::Random::Shared(); }
 
-Engine::Vector3 FingerWorldPoint(Engine::Camera* camera) {
+Engine::Vector3 FingerWorldPoint(Engine::Camera* camera, Engine::Vector2 screen) {
     if (!camera) camera = Engine::Camera::main();
-    Engine::Vector2 screen = Engine::Input::mousePosition();
     if (!camera) return {screen.x, screen.y, 0};
     Engine::Vector3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
     world.z = 0;

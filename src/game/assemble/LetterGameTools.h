@@ -35,8 +35,8 @@ inline Engine::Event<const std::string&, int> played;
 inline Engine::Random* gameRandom = nullptr;
 Engine::Random& GameRandom();
 
-// The finger (first pointer) as a world point at z = 0 through `camera` (main camera when null).
-Engine::Vector3 FingerWorldPoint(Engine::Camera* camera);
+// A screen point of the finger as a world point at z = 0 through `camera` (main camera when null).
+Engine::Vector3 FingerWorldPoint(Engine::Camera* camera, Engine::Vector2 screen);
 
 // A data file of assets/LetterData ("LetterData/LetterA"); null and an error when missing or unreadable.
 std::shared_ptr<const nlohmann::json> LoadLetterData(const std::string& path);

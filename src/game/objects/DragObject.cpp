@@ -14,13 +14,13 @@ namespace ThirdGamePlay {
 
 LumoGame::PieceGameManager* DragObject::sceneManager() const { return ThirdGamePlayManager::Instance; }
 
-void DragObject::OnBeginDrag(Engine::PointerEventData&) {
+void DragObject::OnBeginDrag(Engine::PointerEventData& e) {
     ObjectBuildManager* level = ObjectBuildManager::Instance;
     if (!level || level->IsPuzzleCompleted || !level->IsPuzzleStart) return;
     StartDragFeedback();
     if (!level->ifCanBeDrag) return;  // another piece is on the move
     level->ifCanBeDrag = false;
-    FollowFinger();
+    FollowFinger(e);
 }
 
 void DragObject::OnEndDrag(Engine::PointerEventData&) {

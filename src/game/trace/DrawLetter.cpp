@@ -2,7 +2,6 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
-#include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/util/Random.h"
 #include "game/trace/LetterLevelManager.h"
@@ -27,10 +26,10 @@ Engine::Routine DrawLetter::Stage3Delay() {
 
 Engine::Routine DrawLetter::CheckPoints() {
     while (true) {
-        bool lifted = Engine::Input::GetMouseButtonUp(0);
-        if (!lifted && Engine::Input::touchCount() > 0)
-            lifted = Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Ended;
-        if (lifted) CheckPointsInStage3();
+        if (_lifted) {
+            _lifted = false;
+            CheckPointsInStage3();
+        }
         co_await Engine::Wait::Frame();
     }
 }

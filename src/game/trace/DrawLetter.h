@@ -32,6 +32,9 @@ public:
     void FinishDrawLetter();
     void MoveLetter();
     void IsFinished();
+    // A finger that wrote on this letter was lifted (from its pointer events:
+    // a lift over a window above the game is not one). Checked in CheckPoints.
+    void FingerLifted() { _lifted = true; }
     // Counts one hidden point of this letter.
     void PointTouched() { howMuchPointsTouched += 1; }
     bool IsFallbackPending() const { return _fallback.IsRunning(); }
@@ -46,6 +49,7 @@ private:
 
     Engine::RoutineHandle _fallback;
     bool _finishing = false;
+    bool _lifted = false;
 };
 
 }  // namespace SecondGamePlay

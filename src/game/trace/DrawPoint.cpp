@@ -8,6 +8,11 @@ namespace SecondGamePlay {
 
 void DrawPoint::OnStarted() { _col2D = GetComponent<Engine::Collider2D>(); }
 
+void DrawPoint::OnPointerUp(Engine::PointerEventData& e) {
+    if (e.dragging) return;
+    if (DrawLetter* letter = GetComponentInParent<DrawLetter>(true)) letter->FingerLifted();
+}
+
 void DrawPoint::Touch() {
     // The point belongs to the letter it sits in, which need not be the newest.
     DrawLetter* letter = GetComponentInParent<DrawLetter>(true);

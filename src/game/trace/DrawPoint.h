@@ -15,6 +15,7 @@ class DrawPoint final : public Engine::Component,
                         public Engine::IPointerEnterHandler,
                         public Engine::IPointerClickHandler,
                         public Engine::IPointerDownHandler,
+                        public Engine::IPointerUpHandler,
                         public Engine::IPointerExitHandler {
 public:
     ENGINE_CLONEABLE(DrawPoint)
@@ -25,6 +26,8 @@ public:
     void OnPointerClick(Engine::PointerEventData&) override { Touch(); }
     void OnPointerDown(Engine::PointerEventData&) override { Touch(); }
     void OnPointerExit(Engine::PointerEventData&) override { Touch(); }
+    // A tap on the point is a lift; a press that became a drag lifts at the drag's end.
+    void OnPointerUp(Engine::PointerEventData& e) override;
 
     void Touch();
 

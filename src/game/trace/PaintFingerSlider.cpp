@@ -18,15 +18,14 @@ void PaintFingerSlider::OnBeginDragInternal() {
     _hasDab = false;
 }
 
-void PaintFingerSlider::OnDragInternal() { PaintToHere(); }
+// Each position the finger reported is painted, joined to the one before:
+// the joint pulls the brush after the finger once a physics step, which
+// would cut a quick zig-zag to its corners.
+void PaintFingerSlider::OnDragInternal() { PaintTo(GetPositionForDrag()); }
 
-// The brush still travels to a finger that has stopped: its way is painted too.
-void PaintFingerSlider::OnFollowMouse() { PaintToHere(); }
-
-void PaintFingerSlider::PaintToHere() {
+void PaintFingerSlider::PaintTo(Engine::Vector2 here) {
     LumoPaint::PaintableTexture* canvas = _paintableTextures.Get();
     if (!canvas) return;
-    const Engine::Vector2 here = transform()->position().xy();
     if (_hasDab && (here - _lastDab).Magnitude() < DAB_SPACING * 0.5f) return;  // nothing new to paint
     canvas->APIPaintingStart();
     if (_hasDab) {
@@ -48,6 +47,7 @@ void PaintFingerSlider::OnEndDragInternal() {
     }
     if (Engine::Collider2D* c = _collider.Get()) c->SetEnabled(true);
     _hasDab = false;
+    if (DrawLetter* letter = GetComponentInParent<DrawLetter>(true)) letter->FingerLifted();
 }
 
 void PaintFingerSlider::CatchAt(Engine::PointerEventData& e) {
@@ -91,6 +91,7 @@ void FingerBrushCatch::OnDrag(Engine::PointerEventData& e) {
 }
 
 void FingerBrushCatch::OnEndDrag(Engine::PointerEventData& e) {
+    if (DrawLetter* letter = GetComponentInParent<DrawLetter>(true)) letter->FingerLifted();
     if (!_dragging) return;
     _dragging = false;
     if (PaintFingerSlider* b = brush.Get()) b->OnEndDrag(e);

@@ -1,8 +1,8 @@
 #pragma once
-// The free-writing finger brush: it paints on the letter's canvas where it
-// goes, its dabs joined along its way so a fast stroke reads as a line. A
-// finger put down anywhere on the letter takes it (FingerBrushCatch). It stays
-// with the letter to the end, finished or not.
+// The free-writing finger brush: it paints on the letter's canvas along the
+// finger's way (every position of a drag, the dabs joined), so a fast stroke
+// reads as a line. A finger put down anywhere on the letter takes it
+// (FingerBrushCatch). It stays with the letter to the end, finished or not.
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "game/trace/Slider.h"
@@ -23,7 +23,6 @@ public:
 
     void OnBeginDragInternal() override;
     void OnDragInternal() override;
-    void OnFollowMouse() override;
     void OnEndDragInternal() override;
 
     // A drag that began on the letter away from the brush: the brush jumps to
@@ -31,7 +30,7 @@ public:
     void CatchAt(Engine::PointerEventData& e);
 
 private:
-    void PaintToHere();
+    void PaintTo(Engine::Vector2 here);
     bool _hasDab = false;
     Engine::Vector2 _lastDab{};
 };

@@ -34,6 +34,7 @@ float SnapToPath::SnapDistanceFor(char16_t letter) {
 void SnapToPath::OnBeginDrag(Engine::PointerEventData& e) {
     if (!_isMovable) return;
     _pointerPosition = e.position;
+    _pointerWay.clear();
     // The stroke's group slides in after it starts: take the path where it is now.
     ReadPath();
     if (_paintableTextures) _paintableTextures->APIPaintingStart();
@@ -42,13 +43,17 @@ void SnapToPath::OnBeginDrag(Engine::PointerEventData& e) {
     StartRoutine("Drag", Drag());
 }
 
-void SnapToPath::OnDrag(Engine::PointerEventData& e) { _pointerPosition = e.position; }
+void SnapToPath::OnDrag(Engine::PointerEventData& e) {
+    _pointerPosition = e.position;
+    _pointerWay.push_back(e.position);
+}
 
 void SnapToPath::OnEndDrag(Engine::PointerEventData& e) {
     if (!_isMovable) return;
     if (_paintableTextures) _paintableTextures->APIPaintingStop();
     if (auto* manager = SecondGamePlayManager::Instance) manager->StopParticle();
     StopRoutines("Drag");
+    _pointerWay.clear();
 }
 
 void SnapToPath::OnPointerExit(Engine::PointerEventData&) {
@@ -72,7 +77,12 @@ void SnapToPath::DragStep(Engine::Vector2 screenPosition) {
 
 Engine::Routine SnapToPath::Drag() {
     while (_isMovable) {
-        DragStep(_pointerPosition);
+        // Every point the finger passed since the last step, so that a fast
+        // stroke walks the knob along the path within the snap distance.
+        if (_pointerWay.empty()) _pointerWay.push_back(_pointerPosition);
+        std::vector<Engine::Vector2> way;
+        way.swap(_pointerWay);
+        for (Engine::Vector2 at : way) DragStep(at);
         co_await Engine::Wait::Frame();
     }
 }

@@ -66,6 +66,7 @@ private:
     bool _isMovable = true;
     float _distanceSnap = SNAP_DISTANCE;
     Engine::Vector2 _pointerPosition{};
+    std::vector<Engine::Vector2> _pointerWay;  // drag positions not yet stepped
 };
 
 }  // namespace SecondGamePlay
