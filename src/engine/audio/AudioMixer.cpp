@@ -92,8 +92,26 @@ void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + size_t(frames) * size_t(_channels), 0.0f);
     Run(out, frames);
-    if (_master != 1.0f)
-        for (size_t i = 0; i < size_t(frames) * size_t(_channels); ++i) out[i] *= _master;
+    Limit(out, frames);
+}
+
+void AudioMixer::Limit(float* out, int frames) {
+    const float gain = _master;
+    const float release = 1.0f - std::exp(-1.0f / (RELEASE_SECONDS * float(_sampleRate)));
+    for (int k = 0; k < frames; ++k) {
+        float* o = out + size_t(k) * size_t(_channels);
+        float peak = 0.0f;
+        for (int c = 0; c < _channels; ++c) {
+            o[c] *= gain;
+            if (!std::isfinite(o[c])) o[c] = 0.0f;  // a broken clip must not poison the device
+            peak = std::max(peak, std::fabs(o[c]));
+        }
+        _limiterGain += (1.0f - _limiterGain) * release;
+        if (peak * _limiterGain > LIMIT) _limiterGain = LIMIT / peak;
+        // The clamp only takes the last rounding off LIMIT / peak.
+        if (_limiterGain != 1.0f)
+            for (int c = 0; c < _channels; ++c) o[c] = std::clamp(o[c] * _limiterGain, -LIMIT, LIMIT);
+    }
 }
 
 void AudioMixer::Advance(int frames) {

@@ -3,6 +3,10 @@
 // and sums them into interleaved float frames at its output rate, resampling
 // each clip linearly (clip rate and pitch). Main thread only: the outputs pull
 // frames from the frame loop, never from an audio thread.
+// Loud clips that sound together (music, narration, effects) would add up
+// past full scale: the sum goes through a limiter whose gain drops at once
+// wherever a frame would pass LIMIT and comes back smoothly, so no sample
+// leaves [-LIMIT, LIMIT] and a mix below it passes untouched.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +42,11 @@ struct AudioVoice {
 
 class AudioMixer {
 public:
+    // Largest sample magnitude the mix gives: full scale.
+    static constexpr float LIMIT = 1.0f;
+    // Time the limiter's gain takes to come most of the way (1 - 1/e) back to 1.
+    static constexpr float RELEASE_SECONDS = 0.12f;
+
     explicit AudioMixer(int sampleRate = 48000, int channels = 2);
 
     int sampleRate() const { return _sampleRate; }
@@ -63,10 +72,12 @@ public:
 
 private:
     void Run(float* out, int frames);
+    void Limit(float* out, int frames);
 
     int _sampleRate;
     int _channels;
     float _master = 1.0f;
+    float _limiterGain = 1.0f;
     std::vector<std::weak_ptr<AudioVoice>> _voices;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/audio/Audio.h"
@@ -264,6 +266,35 @@ TEST(SdlOutput, DummyDeviceReceivesTheMix) {
     EXPECT_EQ(Engine::Audio::OutputName(), "null");
     ASSERT_FALSE(captured.empty());
     EXPECT_NEAR(Engine::Rms(captured), 0.25, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// Sources that pile up: loud tones and a constant on several voices sum to
+// about 2.5. No sample passes the limit, and the limiter lets go again once
+// the pile is over: a lone quiet source then plays at its own level.
+TEST(AudioMixer, APileOfSourcesNeverPassesFullScaleAndTheLimiterRecovers) {
+    const int rate = 48000;
+    AudioMixer mixer(rate, 2);
+    std::vector<std::shared_ptr<Engine::AudioVoice>> voices;
+    for (double hz : {220.0, 330.0, 440.0}) {
+        voices.push_back(mixer.CreateVoice());
+        Start(*voices.back(), Tone(0.5, rate, hz, 0.7f));
+    }
+    voices.push_back(mixer.CreateVoice());
+    Start(*voices.back(), Constant(0.4f, 0.5, rate));
+    auto loud = mixer.Render(rate / 2);
+    float peak = 0;
+    for (float s : loud) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, AudioMixer::LIMIT);
+    EXPECT_GT(peak, 0.9f);  // limited, not turned down to a whisper
+    auto quiet = mixer.CreateVoice();
+    Start(*quiet, Constant(0.25f, 2.0, rate));
+    mixer.Render(rate);  // the pile ended; the gain comes back
+    auto after = mixer.Render(10);
+    for (float s : after) EXPECT_NEAR(s, 0.25f, 1e-3);
 }
 
 }  // namespace
