@@ -2,10 +2,15 @@
 // finger wandering over each scene equals the same frame drawn whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/AppFixture.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "parents/SupportForms.h"
+#include "presentation/windows/WindowManager.h"
 #include "engine/util/Random.h"
 #include "game/GameData.h"
 
@@ -52,6 +57,35 @@ TEST_F(DamageFramesE2E, EveryFrameOfTheScenesEqualsTheWholeRedraw) {
     ASSERT_EQ(partial.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(partial[i], whole[i]) << "frame " << i;
     EXPECT_GT(partialFrames, 300);  // most frames redrew only part of the screen
+}
+
+// The terms-of-use window (a long wrapped text in a scroll view) at the
+// window's size: opened over Home, its text dragged up and flung; each
+// damage-tracked frame equals the same frame drawn whole.
+TEST_F(DamageFramesE2E, TheLongTextWindowEqualsItsFullRedraw) {
+    Engine::Graphics::renderingEnabled = true;
+    Engine::Screen::SetPhysicalSize(1280, 720);
+    for (int i = 0; i < 30; ++i) Engine::Application::Step(1);
+    ASSERT_NE(LumoCore::WindowManager::instance, nullptr);
+    ASSERT_NE(LumoCore::WindowManager::instance->OpenWindow(LumoCore::Constants::WindowsNames::TERMS_OF_USE), nullptr);
+    int partialFrames = 0;
+    for (int f = 0; f < 140; ++f) {
+        const Engine::Vector2 p{640.0f, 250.0f + 9.0f * static_cast<float>(f % 40)};
+        if (f % 40 == 20) Engine::TestInput::Press(p);
+        else if (f % 40 > 20 && f % 40 < 32) Engine::TestInput::Move(p);
+        else if (f % 40 == 32) Engine::TestInput::Release(p);
+        Engine::Application::Step(1);
+        partialFrames += !Engine::Graphics::damage().Full() && !Engine::Graphics::damage().Empty();
+        const Engine::RenderTarget& frame = Engine::Graphics::frame();
+        const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
+        Engine::Graphics::InvalidateFrame();
+        Engine::Graphics::RenderFrame();
+        size_t differing = 0;
+        for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
+        ASSERT_EQ(differing, 0u) << "frame " << f;
+        if (f == 60 && std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(std::getenv("LUMO_SCREENSHOT_DIR")) + "/terms_window.png");
+    }
+    EXPECT_GT(partialFrames, 20);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // scripted scene is played twice and every frame must match bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "support/RenderFixtures.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 
 using namespace Engine;
@@ -260,6 +262,57 @@ TEST_F(DamageTest, NewTexelsRedrawOnlyWhereTheyShowAndTheFrameStaysWhole) {
     EXPECT_LT(texelAreas[3] * 4, itemAreas[3]);
     EXPECT_EQ(texelAreas[7], itemAreas[7]);  // history lost: the whole item
     EXPECT_EQ(texelAreas.back(), 0);
+}
+
+// A window with a long wrapped text in a masked scroll view: it pops open,
+// its text scrolls by fractions of a pixel and a small badge over the text
+// blinks, so redrawn tiles cut through lines that did not change. Every
+// damage-tracked frame equals the full redraw.
+TEST_F(DamageTest, ALongWrappedTextWindowDrawsLikeItsFullRedraw) {
+    auto play = [this](bool damage) {
+        Reset();
+        Graphics::damageTracking = damage;
+        Screen::SetPhysicalSize(640, 400);
+        Camera* camera = MakeCamera();
+        camera->backgroundColor = {0.2f, 0.5f, 0.3f, 1};
+        auto* canvas = MakeCanvas();
+        Image* shade = MakeGraphic(canvas->transform(), "Shade", {0, 0}, {640, 400}, {0, 0, 0, 0.5f});
+        Image* panel = MakeGraphic(shade->transform(), "Panel", {0, 0}, {560, 340}, {1, 0.98f, 0.93f, 1});
+        Image* viewport = MakeGraphic(panel->transform(), "Scroll", {0, -10}, {500, 280}, {1, 1, 1, 0});
+        viewport->gameObject()->AddComponent<RectMask2D>();
+        Text* text = MakeGraphic<Text>(viewport->transform(), "Text", {0, 0}, {480, 900}, {0.2f, 0.2f, 0.25f, 1});
+        text->fontSize = 19;
+        text->alignment = TextAnchor::UpperLeft;
+        text->horizontalOverflow = HorizontalWrapMode::Wrap;
+        text->verticalOverflow = VerticalWrapMode::Overflow;
+        std::string body;
+        for (int i = 0; i < 12; ++i)
+            body += "By using this app you agree to these terms of use. Parents keep the keys, children keep "
+                    "the fun, and nothing leaves the device without a grown-up's yes. ";
+        text->text = body;
+        Image* badge = MakeGraphic(panel->transform(), "Badge", {37, 21}, {23, 17}, {1, 0.3f, 0.2f, 1});
+        auto* panelRect = static_cast<RectTransform*>(panel->transform());
+        auto* textRect = static_cast<RectTransform*>(text->transform());
+        std::vector<std::vector<uint32_t>> frames;
+        for (int f = 0; f < 24; ++f) {
+            const float open = std::min(1.0f, 0.6f + 0.1f * static_cast<float>(f));
+            panelRect->SetLocalScale({open, open, 1});
+            if (f >= 6) textRect->SetAnchoredPosition({0, 0.37f * static_cast<float>(f - 6)});
+            badge->gameObject()->SetActive(f % 3 != 0);
+            Application::Step(1);
+            const RenderTarget& t = Graphics::frame();
+            frames.emplace_back(t.data(), t.data() + static_cast<size_t>(t.width()) * t.height());
+        }
+        return frames;
+    };
+    auto partial = play(true);
+    auto full = play(false);
+    for (size_t i = 0; i < full.size(); ++i) {
+        ASSERT_EQ(partial[i].size(), full[i].size()) << "frame " << i;
+        size_t differing = 0;
+        for (size_t k = 0; k < full[i].size(); ++k) differing += partial[i][k] != full[i][k];
+        EXPECT_EQ(differing, 0u) << "frame " << i;
+    }
 }
 
 TEST(DamageTracker, OrderAndContentDecideWhatIsMarked) {
