@@ -27,6 +27,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/tween/Tween.h"
@@ -35,6 +36,7 @@
 #include "game/shared/ToolsManager.h"
 #include "game/shared/TweenManager.h"
 #include "game/trace/DrawLetter.h"
+#include "game/trace/DrawPoint.h"
 #include "game/trace/DrawSliderPoints.h"
 #include "game/trace/LetterLevelManager.h"
 #include "game/trace/LetterLevelTemplates.h"
@@ -395,5 +397,156 @@ TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
     EXPECT_GT(brush->localScale().x, 0.99f);
 }
 
-}  // namespace
+// Letter A's guided first stroke drawn in two big jumps, each frame carrying
+// half of the finger's way: the knob follows every reported position
+// within the snap distance and reaches the stroke's end.
+TEST_F(TraceFlowE2E, AGuidedStrokeInBigJumpsFollowsTheWholeWay) {
+    GameData::LetterChoosed = u'A';
+    Engine::SceneManager::LoadScene(SCENE_NAME);
+    Frames(2);
+    if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
+    LetterTraceData data;
+    ASSERT_TRUE(LoadLetterTraceData("A", data));
+    auto* level = LetterLevelManager::Instance;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        SnapToPath* knob = level->_slider[0].Get();
+        return level->_stages[1]->activeInHierarchy() && knob && knob->gameObject()->activeInHierarchy() &&
+               std::fabs(level->_stages[1]->transform()->position().x) < 1e-3f;
+    }, 2400));
+    std::vector<Vector2> way{data.strokes[0].points.front()};
+    for (size_t i = 0; i + 1 < data.strokes[0].points.size(); ++i) {
+        std::vector<Vector2> part = Between(data.strokes[0].points[i], data.strokes[0].points[i + 1]);
+        way.insert(way.end(), part.begin(), part.end());
+        way.push_back(data.strokes[0].points[i + 1]);
+    }
+    Engine::Ref<DrawSliderPoints> marker = level->_stage2PointsPieces[0];
+    ASSERT_TRUE(marker);
+    Engine::TestInput::Press(WorldToScreen(way.front()));
+    Frames(1);
+    for (int jump = 1; jump <= 2; ++jump) {
+        const size_t from = way.size() * static_cast<size_t>(jump - 1) / 2, to = way.size() * static_cast<size_t>(jump) / 2;
+        ASSERT_GT((way[to - 1] - way[from]).Magnitude(), SnapToPath::SNAP_DISTANCE);  // a jump the snap alone cannot take
+        for (size_t i = from; i < to; ++i) Engine::TestInput::Move(WorldToScreen(way[i]));
+        Frames(1);
+    }
+    Frames(3);
+    EXPECT_TRUE(!marker || marker->isTouched);
+    Engine::TestInput::Release(WorldToScreen(way.back()));
+    Frames(2);
+}
 
+class FreeWritingE2E : public TraceFlowE2E {
+protected:
+    // The tracing scene of letter A skipped to its free writing: the letter in place, its brush waiting.
+    void OpenFreeWriting() {
+        GameData::LetterChoosed = u'A';
+        Engine::SceneManager::LoadScene(SCENE_NAME);
+        Frames(2);
+        ASSERT_TRUE(LoadLetterTraceData("A", data));
+        auto* manager = SecondGamePlayManager::Instance;
+        ASSERT_NE(manager, nullptr);
+        Engine::GameObject* skip = Engine::GameObject::Find(SKIP_BUTTON_OBJECT);
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return manager->_skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f; }, 2400));
+        Tap(UiToScreen(skip));
+        Engine::GameObject* write = Engine::GameObject::Find(WRITE_AGAIN_BUTTON_OBJECT);
+        ASSERT_TRUE(RunUntil([&] { return manager->_paintButton->IsInteractable() && write->transform()->localScale().x > 0.99f; }, 1200));
+        Tap(UiToScreen(write));
+        ASSERT_TRUE(RunUntil([&] {
+            DrawLetter* l = DrawLetter::Instance.Get();
+            return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
+        }, 900));
+        letter = DrawLetter::Instance.Get();
+    }
+    LetterTraceData data;
+    DrawLetter* letter = nullptr;
+};
+
+// A quick zig-zag from leg to leg of the A, the whole of it reported within
+// one frame: the paint follows the finger's corners, not a line from its
+// first point to its last.
+TEST_F(FreeWritingE2E, AZigZagWithinOneFramePaintsItsCorners) {
+    OpenFreeWriting();
+    ASSERT_NE(letter, nullptr);
+    auto along = [](const LetterStroke& s, float f) {
+        return s.points[static_cast<size_t>(std::lround(f * static_cast<float>(s.points.size() - 1)))];
+    };
+    const LetterStroke &left = data.strokes[0], &right = data.strokes[1];
+    const std::vector<Vector2> turns{along(left, 0.3f), along(right, 0.3f), along(left, 0.7f), along(right, 0.7f)};
+    std::vector<Vector2> way{turns.front()};
+    for (size_t i = 1; i < turns.size(); ++i) {
+        std::vector<Vector2> part = Between(turns[i - 1], turns[i]);
+        way.insert(way.end(), part.begin(), part.end());
+        way.push_back(turns[i]);
+    }
+    // The two corners lie well off the line from the first point to the last.
+    const Vector2 a = turns.front(), b = turns.back();
+    for (Vector2 c : {turns[1], turns[2]}) {
+        const float t = std::clamp(((c - a).x * (b - a).x + (c - a).y * (b - a).y) / (b - a).SqrMagnitude(), 0.0f, 1.0f);
+        ASSERT_GT((a + (b - a) * t - c).Magnitude(), 0.5f);
+    }
+    Engine::TestInput::Press(WorldToScreen(a));
+    Frames(1);
+    for (Vector2 p : way) Engine::TestInput::Move(WorldToScreen(p));
+    Frames(1);
+    Frames(10);
+    Engine::TestInput::Release(WorldToScreen(b));
+    Frames(2);
+    Screenshot("zigzag");
+    for (Vector2 c : {turns[1], turns[2]})
+        EXPECT_TRUE(Painted(At(*images["zigzag"], WorldToScreen(c)))) << "corner " << c.x << "," << c.y;
+}
+
+// A window over the tracing game takes the pointer: a drag on it paints
+// nothing beneath and counts no point, and lifts on it are not the letter's
+// lifts (a letter past 80 % finishes at its own finger's lift, not at a tap on
+// the window).
+TEST_F(FreeWritingE2E, AWindowOverTheGameTakesTheDragsAndLifts) {
+    OpenFreeWriting();
+    ASSERT_NE(letter, nullptr);
+    auto* canvasObject = Engine::GameObject::Create<Engine::RectTransform>("Window");
+    auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
+    canvas->sortingOrder = 100;
+    auto* panel = Engine::GameObject::Create<Engine::RectTransform>("Panel", canvasObject->transform());
+    auto* panelRect = static_cast<Engine::RectTransform*>(panel->transform());
+    panelRect->SetAnchors({0, 0}, {1, 1});
+    panelRect->SetSizeDelta({0, 0});
+    panel->AddComponent<Engine::Image>()->color = {1, 1, 1, 0.9f};
+    Frames(1);
+
+    Screenshot("before");
+    const int pointsBefore = letter->howMuchPointsTouched;
+    for (const auto& stroke : data.strokes) Drag(stroke.points);
+    EXPECT_EQ(letter->howMuchPointsTouched, pointsBefore);
+    Engine::Destroy(canvasObject);
+    Frames(1);
+    Screenshot("after");
+    for (const auto& stroke : data.strokes)
+        EXPECT_FALSE(Painted(At(*images["after"], WorldToScreen(Middle(stroke)))));
+
+    // Enough coverage, then a window again: a tap on it leaves the letter as it is.
+    std::vector<DrawPoint*> points;
+    for (Engine::Transform* t : letter->transform()->Find("Points")->children())
+        if (auto* p = t->gameObject()->GetComponent<DrawPoint>()) points.push_back(p);
+    ASSERT_FALSE(points.empty());
+    for (size_t i = 0; i < points.size() * 9 / 10; ++i) points[i]->Touch();
+    canvasObject = Engine::GameObject::Create<Engine::RectTransform>("Window");
+    canvasObject->AddComponent<Engine::Canvas>()->sortingOrder = 100;
+    panel = Engine::GameObject::Create<Engine::RectTransform>("Panel", canvasObject->transform());
+    panelRect = static_cast<Engine::RectTransform*>(panel->transform());
+    panelRect->SetAnchors({0, 0}, {1, 1});
+    panelRect->SetSizeDelta({0, 0});
+    panel->AddComponent<Engine::Image>()->color = {1, 1, 1, 0.9f};
+    Frames(1);
+    Tap(WorldToScreen(Middle(data.strokes[0])));
+    Frames(3);
+    EXPECT_FALSE(letter->isFinished);
+    Engine::Destroy(canvasObject);
+    Frames(1);
+    // The child's own lift over the letter finishes it.
+    Drag({Middle(data.strokes[0]), Middle(data.strokes[0]) + Vector2{0.1f, 0}});
+    EXPECT_TRUE(RunUntil([&] { return letter->isFinished; }, 60));
+}
+
+}  // namespace
