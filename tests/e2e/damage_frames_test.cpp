@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/AppFixture.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
+#include "parents/ForParentsManager.h"
 #include "parents/SupportForms.h"
 #include "presentation/windows/WindowManager.h"
 #include "engine/util/Random.h"
@@ -86,6 +88,31 @@ TEST_F(DamageFramesE2E, TheLongTextWindowEqualsItsFullRedraw) {
         if (f == 60 && std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(std::getenv("LUMO_SCREENSHOT_DIR")) + "/terms_window.png");
     }
     EXPECT_GT(partialFrames, 20);
+}
+
+// The parents' area (a portrait frame: the screen turns) with its support
+// bar, the privacy and terms windows opened over it: every damage-tracked
+// frame equals its full redraw.
+TEST_F(DamageFramesE2E, TheParentsAreaAndItsTextWindowsEqualTheirFullRedraws) {
+    Engine::Graphics::renderingEnabled = true;
+    Engine::Screen::SetPhysicalSize(1280, 720);
+    for (int i = 0; i < 30; ++i) Engine::Application::Step(1);
+    LumoCore::ForParents::ForParentsManager::OpenScene(std::nullopt);
+    ASSERT_TRUE(StepUntil([] { return Active() == LumoCore::ForParents::ForParentsManager::SCENE_NAME; }, 10));
+    for (int f = 0; f < 200; ++f) {
+        if (f == 40) LumoCore::WindowManager::instance->OpenWindow(LumoCore::Constants::WindowsNames::PRIVACY_POLICY);
+        if (f == 120) LumoCore::WindowManager::instance->OpenWindow(LumoCore::Constants::WindowsNames::TERMS_OF_USE);
+        Engine::Application::Step(1);
+        const Engine::RenderTarget& frame = Engine::Graphics::frame();
+        const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
+        Engine::Graphics::InvalidateFrame();
+        Engine::Graphics::RenderFrame();
+        size_t differing = 0;
+        for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
+        if (std::getenv("LUMO_SCREENSHOT_DIR") && (f == 100 || f == 199))
+            Engine::Graphics::SaveScreenshot(std::string(std::getenv("LUMO_SCREENSHOT_DIR")) + "/parents_" + std::to_string(f) + ".png");
+        ASSERT_EQ(differing, 0u) << "frame " << f << " of " << frame.width() << "x" << frame.height();
+    }
 }
 
 }  // namespace
