@@ -328,6 +328,14 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
     // From the page's own origin "library" leaves the area for the games library.
     ForParentsManager::Instance->webView()->Load(own);
     ASSERT_TRUE(WaitForPage("window.location.hostname === '127.0.0.1' && typeof window.lumoSend === 'function'"));
+    // The browser does not say which frame navigates, but a frame of another origin never
+    // loads in the view, so no such frame can speak for the page: it stays an empty frame of ours.
+    Eval("var f=document.createElement('iframe');f.id='other';"
+         "f.src='http://localhost:'+location.port+'/';document.body.appendChild(f);'ok'");
+    Pump([] { return false; }, 120);
+    EXPECT_EQ(Eval("(function(){try{return document.getElementById('other').contentWindow.location.href;}"
+                   "catch(e){return 'another origin loaded';}})()"),
+              "about:blank");
     Eval("window.lumoSend('library'); 'sent'");
     ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Library"; }, 900));
     EXPECT_FALSE(ForParentsManager::IsSceneOpen);
