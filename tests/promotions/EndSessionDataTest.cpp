@@ -86,7 +86,7 @@ TEST_F(EndSessionDataTest, OurSnapshotDocumentIsServedSigned) {
     ASSERT_TRUE(WaitForInit());
     EndSessionResponse response(Send("getSnapshot"));
     ASSERT_TRUE(response.IsResultOk()) << response.failedCheck;
-    EXPECT_EQ(response.gameIds, (std::vector<int>{7, 999, 107, 111, 103, 105, 101, 109, 104, 102}));
+    EXPECT_EQ(response.gameIds, (std::vector<int>{7, 107, 103, 105, 101, 109, 104, 102}));
     EXPECT_EQ(response.cardsInterval, 4000);
     EXPECT_EQ(response.bottomTitleText, "Play next!");
     EXPECT_EQ(response.cardsAmount, 5);

@@ -99,10 +99,10 @@ def heart():
 
 
 def snapshot_document():
-    # This app (7), an id the library does not know (999) and Castle (111, no Android
-    # package, so dropped on Android) make no card; five of the rest do.
+    # Only games the library has on Android: this app (7) makes no card, five of the
+    # rest do (unknown ids and games without an Android package are left to the tests).
     doc = {
-        "games": [7, 999, 107, 111, 103, 105, 101, 109, 104, 102],
+        "games": [7, 107, 103, 105, 101, 109, 104, 102],
         "cards_interval": 4000,
         "bottom_title_text": "Play next!",
         "top_title_text": "More from Lumo",
