@@ -8,6 +8,8 @@
 #include "support/GameClips.h"
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 
@@ -20,6 +22,7 @@
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/CircularScrollList.h"
+#include "engine/ui/Text.h"
 #include "game/GameData.h"
 #include "game/LetterGameScenes.h"
 #include "game/selection/SceneSelectionButton.h"
@@ -155,6 +158,43 @@ TEST_F(CarouselE2E, EachVisitCentresTheNextLetter) {
         ASSERT_NE(CentredTile(SceneSelectionManager::Instance), nullptr);
         EXPECT_EQ(CentredTile(SceneSelectionManager::Instance)->MyLetter(), letter);
     }
+}
+
+// Relative luminance of an sRGB colour (0..1 channels).
+double Luminance(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+TEST_F(CarouselE2E, TheTitleStandsOutFromWhatIsBehindIt) {
+    Engine::Graphics::renderingEnabled = true;
+    for (int visit = 0; visit < 2; ++visit) {  // the second visit has no introduction over it
+        Engine::SceneManager::LoadScene("SceneSelection");
+        Engine::Application::Step(3);
+    }
+    Engine::GameObject* title = Engine::GameObject::Find("Title");
+    ASSERT_NE(title, nullptr);
+    const Engine::Color colour = title->GetComponent<Engine::Text>()->color;
+    const Engine::RenderTarget with = Engine::Graphics::frame();
+    title->SetActive(false);
+    Engine::Application::Step(1);
+    const Engine::RenderTarget& without = Engine::Graphics::frame();
+    // Wherever the title draws, its colour against the pixel behind it.
+    double worst = 1e9;
+    int drawn = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const Engine::Color32 a = with.GetPixel(x, y), b = without.GetPixel(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            ++drawn;
+            const double br = b.r / 255.0, bg = b.g / 255.0, bb = b.b / 255.0;
+            const double tr = colour.a * colour.r + (1 - colour.a) * br, tg = colour.a * colour.g + (1 - colour.a) * bg,
+                         tb = colour.a * colour.b + (1 - colour.a) * bb;
+            const double l1 = Luminance(tr, tg, tb), l2 = Luminance(br, bg, bb);
+            worst = std::min(worst, (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05));
+        }
+    ASSERT_GT(drawn, 200);
+    EXPECT_GE(worst, 4.5);
 }
 
 }  // namespace

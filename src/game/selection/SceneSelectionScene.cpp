@@ -44,7 +44,8 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     if (!screen) screen = LumoGame::CreateSceneScreen(scene, options.canvasSortingOrder);
 
     Engine::GameObject* title = LumoCore::CreateLocalizedLabel(screen, "Title", "selection_title", {0.5f, 1}, {0, -60}, {1200, 180}, 104);
-    title->GetComponent<Engine::Text>()->color = {1, 1, 1, 0.95f};
+    // The home title's navy: white would vanish on the pale sky.
+    title->GetComponent<Engine::Text>()->color = {0.22f, 0.25f, 0.42f, 1};
 
     // The list: a wide strip across the middle that takes drags between the tiles too.
     Engine::RectTransform* listRect = CreateRect(LIST_OBJECT, screen);
