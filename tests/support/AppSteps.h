@@ -20,11 +20,18 @@
 
 namespace AppSteps {
 
-// Steps frames until done or the frames are used up; waits on open requests
-// instead of spinning through frames while the cloud answers.
-inline bool Pump(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
-        if (Engine::Http::InFlight() > 0) Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+// Steps frames until done or the frames are used up. A frame spent while a
+// request is on its way does not count: the request runs on real time, which a
+// loaded machine stretches, so those frames are bounded by a generous wall-clock
+// limit instead (never a figure the test checks).
+inline bool Pump(const std::function<bool()>& done, int frames,
+                 std::chrono::seconds requestLimit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + requestLimit;
+    for (int counted = 0; counted < frames && !done();) {
+        if (Engine::Http::InFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+            Engine::Http::WaitForActivity(std::chrono::milliseconds(20));
+        else
+            ++counted;
         Engine::Application::Step(1);
     }
     return done();
