@@ -15,6 +15,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "library/LibraryDataManager.h"
 #include "library/LibraryFeaturedSection.h"
+#include "library/LibraryGameBundleWindow.h"
+#include "library/LibraryGameWindow.h"
 #include "library/LibraryGamesScroll.h"
 #include "library/LibraryTextureComponent.h"
 #include "library/LibraryVideoComponent.h"
@@ -126,6 +128,10 @@ void LibraryManager::OnCreated() {
     Utils::SetGameSoundMute(true, {SOUND_CHANNEL});
     // The engine mixes to one output: there is no listener to add in single mode.
     FitCanvasToScreen();
+    Engine::Ref<LibraryManager> screenSelf(this);
+    _screenHandler.Set([screenSelf] {
+        if (screenSelf) screenSelf->OnScreenChanged();
+    });
     OnSceneOpen.Raise();
     GlobalEvents::OnCoreSceneOpen.Raise(SCENE_NAME);
 }
@@ -134,16 +140,76 @@ void LibraryManager::FitCanvasToScreen() {
     Engine::Canvas* canvas = _canvas.Get();
     auto* scaler = canvas ? canvas->GetComponent<Engine::CanvasScaler>() : nullptr;
     if (!scaler) return;
+    // Each fit starts from the authored (portrait) values.
+    if (!_authoredReference) {
+        _authoredReference = scaler->referenceResolution;
+        _authoredMatch = scaler->matchWidthOrHeight;
+    }
+    scaler->referenceResolution = *_authoredReference;
+    scaler->matchWidthOrHeight = _authoredMatch;
     const ScreenType type = Utils::GetScreenType();
-    if (!Utils::IsLandscape()) return;
-    scaler->matchWidthOrHeight = type == ScreenType::LandscapeTablet ? 0.262f : 1.0f;
-    const Engine::Vector2 r = scaler->referenceResolution;
-    scaler->referenceResolution = {r.y, r.x};
+    if (Utils::IsLandscape()) {
+        scaler->matchWidthOrHeight = type == ScreenType::LandscapeTablet ? 0.262f : 1.0f;
+        const Engine::Vector2 r = scaler->referenceResolution;
+        scaler->referenceResolution = {r.y, r.x};
+    }
     scaler->SetEnabled(false);
     scaler->SetEnabled(true);
 }
 
+void LibraryManager::OnScreenChanged() {
+    if (!_builtFor || *_builtFor == Utils::GetScreenType()) return;
+    Engine::ScrollRect* scroll = _scrollRect.Get();
+    Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
+    if (!content) return;
+    StopRoutines("BuildScreen");
+    FitCanvasToScreen();
+    // The pages are made per shape: the shown one goes and comes again in the new shape.
+    bool pageShown = false;
+    for (Engine::Component* page : {static_cast<Engine::Component*>(_gameWindow.Get()),
+                                    static_cast<Engine::Component*>(_gameBundleWindow.Get())}) {
+        if (!page) continue;
+        pageShown = pageShown || page->gameObject()->activeSelf();
+        page->transform()->SetParent(nullptr, false);
+        Engine::Destroy(page->gameObject());
+    }
+    _gameWindow.Reset();
+    _gameBundleWindow.Reset();
+    // The sections go (out of the content at once), the column that stacks them comes back, the build runs again.
+    std::vector<Engine::Transform*> sections = content->children();
+    for (Engine::Transform* section : sections) {
+        section->SetParent(nullptr, false);
+        Engine::Destroy(section->gameObject());
+    }
+    _featuredSection.Reset();
+    content->SetAnchoredPosition({0, 0});
+    AddContentLayout(*content->gameObject());
+    _isBuilt = false;
+    StartRoutine("BuildScreen", BuildScreen(false));
+    if (pageShown && _lastShownPage.first >= 0) {
+        const auto [gameId, referrer] = _lastShownPage;
+        Engine::Ref<LibraryManager> self(this);
+        Utils::ExecuteOnCondition(this, [self] { return !self || self->_isBuilt; }, [self, gameId, referrer] {
+            if (self) self->ShowGameWindow(gameId, referrer);
+        });
+    }
+}
+
+void LibraryManager::AddContentLayout(Engine::GameObject& content) {
+    auto* column = content.AddComponent<Engine::VerticalLayoutGroup>();
+    column->padding = {0, 0, 10, 80};
+    column->spacing = 20;
+    column->childAlignment = Engine::TextAnchor::UpperCenter;
+    column->childControlWidth = true;
+    column->childForceExpandWidth = true;
+    column->childControlHeight = false;
+    column->childForceExpandHeight = false;
+    auto* fitter = content.AddComponent<Engine::ContentSizeFitter>();
+    fitter->verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+}
+
 void LibraryManager::OnDestroyed() {
+    _screenHandler.Reset();
     if (!_isInstance || AppLifecycleListener::IsApplicationQuitting) return;
     if (Instance == this) Instance = nullptr;
     if (IsSceneOpen) {
@@ -166,7 +232,7 @@ bool LibraryManager::OnBackButton() {
 
 void LibraryManager::OnStarted() { StartRoutine("BuildScreen", BuildScreen()); }
 
-Engine::Routine LibraryManager::BuildScreen() {
+Engine::Routine LibraryManager::BuildScreen(bool playOpenedSound) {
     if (Utils::IsEditor && !LibraryDataManager::Instance) {
         // Started alone in the editor: bring up the managers first.
         Engine::SceneManager::LoadScene("Start", Engine::LoadSceneMode::Additive);
@@ -198,6 +264,7 @@ Engine::Routine LibraryManager::BuildScreen() {
     }
 
     const ScreenType screenType = Utils::GetScreenType();
+    _builtFor = screenType;
     const std::string featuredPath = std::string(FEATURED_TEMPLATES_FOLDER) + "RegularFeaturedSection" + FeaturedSuffix(screenType);
     if (data) {
         if (const Engine::Template* featured = LoadTemplate(featuredPath)) {
@@ -223,7 +290,7 @@ Engine::Routine LibraryManager::BuildScreen() {
     co_await Engine::Wait::Frame();
     for (LibraryTextureComponent* picture : content->GetComponentsInChildren<LibraryTextureComponent>(false))
         picture->OnItemReady();
-    PlaySound(OPENED_VOICE_SOUND);
+    if (playOpenedSound) PlaySound(OPENED_VOICE_SOUND);
     _isBuilt = true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
+#include "core/Utils.h"
 #include "library/LibraryData.h"
 #include "presentation/windows/BackButtonActionChain.h"
 
@@ -99,9 +102,13 @@ public:
     static void ResetForTests();
     // A template by path; a missing one is logged and answers null.
     static const Engine::Template* LoadTemplate(const std::string& path);
+    // The column that stacks the sections of the scroll's content (freed once they are placed).
+    static void AddContentLayout(Engine::GameObject& content);
 
 private:
-    Engine::Routine BuildScreen();
+    Engine::Routine BuildScreen(bool playOpenedSound = true);
+    // A new screen shape builds the screen again for it, and shows again the page shown at the time.
+    void OnScreenChanged();
     void InitSections();
     void FreeLayouts();
     void FitCanvasToScreen();
@@ -126,6 +133,12 @@ private:
     BackButtonActionChain::Token _backButtonToken = 0;
     bool _isInstance = false;
     bool _isBuilt = false;
+    std::optional<ScreenType> _builtFor;
+    std::optional<Engine::Vector2> _authoredReference;
+    float _authoredMatch = 0;
+    // The page last asked for: an entry and the section it was opened from.
+    std::pair<int, int> _lastShownPage{-1, -1};
+    Engine::ScreenSizeHandler _screenHandler;
 };
 
 }  // namespace LumoCore::Library

@@ -34,6 +34,7 @@ Page* EnsurePage(Engine::Ref<Page>& page, Engine::Canvas* canvas, const std::str
 }  // namespace
 
 void LibraryManager::ShowGameWindow(int gameId, int referrerSectionId) {
+    _lastShownPage = {gameId, referrerSectionId};
     bool shown = false;
     if (LibraryGame::IsGameBundle(gameId)) {
         if (auto* page = EnsurePage(_gameBundleWindow, _canvas.Get(), LibraryPageTemplates::BUNDLE_WINDOW))

@@ -401,16 +401,7 @@ void BuildLibraryScene(Engine::Scene& scene) {
     content->SetPivot({0.5f, 1});
     content->SetSizeDelta({0, 0});
     content->SetAnchoredPosition({0, 0});
-    auto* column = contentGo->AddComponent<Engine::VerticalLayoutGroup>();
-    column->padding = {0, 0, 10, 80};
-    column->spacing = 20;
-    column->childAlignment = Engine::TextAnchor::UpperCenter;
-    column->childControlWidth = true;
-    column->childForceExpandWidth = true;
-    column->childControlHeight = false;
-    column->childForceExpandHeight = false;
-    auto* fitter = contentGo->AddComponent<Engine::ContentSizeFitter>();
-    fitter->verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+    LibraryManager::AddContentLayout(*contentGo);
     scroll->content = content;
 
     Engine::RectTransform* header = Child(rect, "Header", {0.5f, 1}, {0, -HEADER / 2}, {600, 110});

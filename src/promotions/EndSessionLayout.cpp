@@ -78,13 +78,6 @@ EndSessionCardsController* EndSessionCanvas::MyCardsController() const { return 
 
 void EndSessionCanvas::CreateCardsController() {
     _screenType = Utils::GetScreenType();
-    // Fitting exchanges the reference's sides for landscape shapes: each fit starts from the authored one.
-    if (auto* scaler = GetComponent<Engine::CanvasScaler>()) {
-        if (!_authoredReference)
-            _authoredReference = scaler->referenceResolution;
-        else
-            scaler->referenceResolution = *_authoredReference;
-    }
     const std::string path = CONTROLLER_TEMPLATE_PREFIX + Engine::EnumToString(_screenType);
     if (Engine::GameObject* controller = Engine::Instantiate(path, transform()))
         _cardsController = controller->GetComponent<EndSessionCardsController>();
@@ -114,8 +107,7 @@ void EndSessionCanvas::OnLateFrame() {
 
 void EndSessionCanvas::OnStarted() {
     if (!_useNewEndSession) {
-        CreateDefaultButtons();
-        FitButtonsToScreen(Utils::GetScreenType());
+        CreateAndFitDefaultButtons();
     } else if (EndSessionCardsController* controller = _cardsController.Get()) {
         if (GameModeFlags::IsGameInReview())
             controller->InitDefault();

@@ -73,7 +73,6 @@ private:
 
     Engine::Ref<EndSessionCardsController> _cardsController;
     ScreenType _screenType = ScreenType::LandscapeTablet;
-    std::optional<Engine::Vector2> _authoredReference;
     Engine::Ref<Engine::GameObject> _moreGamesButton;
     bool _useNewEndSession = false;
 };

@@ -30,14 +30,33 @@ using Analytics::RateUsEventType;
 
 // ---------------------------------------------------------------- window
 
+namespace {
+std::string WindowNameForScreen() {
+    return Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US,
+                                                ScreenTypeExtensionMethods::IsPortrait(Utils::GetScreenType()) ? "Portrait" : "Landscape");
+}
+}  // namespace
+
 Window* RateUs::OpenWindow() {
     WindowManager* manager = WindowManager::instance;
     if (!manager) {
         Utils::SystemLogError("WindowManager is null!");
         return nullptr;
     }
-    const std::string shape = ScreenTypeExtensionMethods::IsPortrait(Utils::GetScreenType()) ? "Portrait" : "Landscape";
-    return manager->OpenWindow(Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, shape));
+    return manager->OpenWindow(WindowNameForScreen());
+}
+
+void RateUs::OnScreenShapeChanged() {
+    const std::string wanted = WindowNameForScreen();
+    WindowManager* manager = WindowManager::instance;
+    if (IsClosing() || !manager || gameObject()->name == wanted.substr(wanted.rfind('/') + 1)) return;
+    auto* next = dynamic_cast<RateUs*>(manager->OpenWindow(wanted));
+    if (!next) return;
+    next->OnButtonClick = std::move(OnButtonClick);
+    OnButtonClick.Clear();
+    // Out of the window canvas at once, without a close: the prompt is still open.
+    transform()->SetParent(nullptr, false);
+    Engine::Destroy(gameObject());
 }
 
 void RateUs::OnCreated() {

@@ -49,6 +49,8 @@ public:
     void OnEmojiClick(int number);
     void OnCloseButtonClick();
     void CloseWindow() override;
+    // Each orientation has a window of its own: the new one's takes this one's place and its listeners.
+    void OnScreenShapeChanged() override;
 
     void OnCreated() override;
     void OnStarted() override;

@@ -46,6 +46,7 @@ struct State {
     Vector2 mouse;
     bool installed = false;
     SystemToken token = 0;
+    SystemToken screenToken = 0;
     int primaryId = -1;  // first pointer down, when multi-touch is off
 };
 
@@ -256,11 +257,14 @@ void Input::Install() {
     if (S().installed) return;
     S().installed = true;
     S().token = Application::RegisterSystem(FramePhase::Input, 0, [] { Input::Update(); });
+    // After the window's events and the script's resizes of this frame.
+    S().screenToken = Application::RegisterSystem(FramePhase::Input, 1000, [] { Screen::RaiseSizeChangedIfNeeded(); });
 }
 
 void Input::Uninstall() {
     if (!S().installed) return;
     Application::UnregisterSystem(S().token);
+    Application::UnregisterSystem(S().screenToken);
     S().installed = false;
 }
 

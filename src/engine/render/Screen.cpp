@@ -8,6 +8,7 @@ float g_dpi = 160.0f;
 bool g_rotated = false;
 ScreenOrientation g_requested = ScreenOrientation::AutoRotation;
 unsigned g_version = 1;
+unsigned g_raisedVersion = 1;
 }  // namespace
 
 int Screen::width() { return g_rotated ? g_h : g_w; }
@@ -17,6 +18,12 @@ void Screen::SetDpi(float dpi) { g_dpi = dpi > 0 ? dpi : 160.0f; }
 int Screen::physicalWidth() { return g_w; }
 int Screen::physicalHeight() { return g_h; }
 unsigned Screen::sizeVersion() { return g_version; }
+
+void Screen::RaiseSizeChangedIfNeeded() {
+    if (g_raisedVersion == g_version) return;
+    g_raisedVersion = g_version;
+    OnSizeChanged.Raise();
+}
 
 ScreenOrientation Screen::orientation() {
     if (g_requested != ScreenOrientation::AutoRotation) return g_requested;
@@ -52,6 +59,7 @@ void Screen::ResetForTests() {
     g_rotated = false;
     g_requested = ScreenOrientation::AutoRotation;
     ++g_version;
+    g_raisedVersion = g_version;
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Core.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 class Camera;
@@ -22,16 +23,34 @@ inline constexpr float DEFAULT_PORTRAIT_WIDTH = 10.0f;
 // design width) on a portrait one; never less than `baseSize`.
 float FitOrthographicSize(float baseSize, int screenWidth, int screenHeight, float portraitWidth = 0);
 
-class DesignWidthCamera final : public Engine::Component {
+// Applies itself when it starts, every frame after, and at a change of the
+// screen's size also while its scene is paused beneath an overlay (the game
+// drawn behind the end-of-play screen follows a turn too).
+class FollowsScreen : public Engine::Component {
+public:
+    void OnStarted() override {
+        Apply();
+        Engine::Ref<FollowsScreen> self(this);
+        _screenHandler.Set([self] {
+            if (self) self->Apply();
+        });
+    }
+    void OnLateFrame() override { Apply(); }
+    void OnDestroyed() override { _screenHandler.Reset(); }
+    virtual void Apply() = 0;
+
+private:
+    Engine::ScreenSizeHandler _screenHandler;
+};
+
+class DesignWidthCamera final : public FollowsScreen {
 public:
     ENGINE_CLONEABLE(DesignWidthCamera)
     float baseSize = 5;
     float portraitWidth = 0;
-    void OnStarted() override { Apply(); }
-    void OnLateFrame() override { Apply(); }
+    void Apply() override;
 
 private:
-    void Apply();
     unsigned _screenVersion = 0;
 };
 
@@ -39,14 +58,12 @@ private:
 // matched: on narrower screens it matches the design width (landscape) or the
 // portrait width in canvas units (portrait) instead, so corner buttons stay on
 // screen at their usual size relative to the view.
-class DesignWidthCanvas final : public Engine::Component {
+class DesignWidthCanvas final : public FollowsScreen {
 public:
     ENGINE_CLONEABLE(DesignWidthCanvas)
     Engine::Vector2 referenceResolution{2048, 1536};
     float portraitWidth = 0;  // canvas units; 0: the design width
-    void OnStarted() override { Apply(); }
-    void OnLateFrame() override { Apply(); }
-    void Apply();
+    void Apply() override;
 
 private:
     unsigned _screenVersion = 0;
@@ -55,12 +72,10 @@ private:
 // Keeps a sprite (a scene's background) covering the whole view of the main
 // camera, centred on it, whatever the screen's shape; refits only when the
 // screen or the camera's size changed.
-class CoverViewSprite final : public Engine::Component {
+class CoverViewSprite final : public FollowsScreen {
 public:
     ENGINE_CLONEABLE(CoverViewSprite)
-    void OnStarted() override { Apply(); }
-    void OnLateFrame() override { Apply(); }
-    void Apply();
+    void Apply() override;
 
 private:
     unsigned _screenVersion = 0;

@@ -10,8 +10,7 @@ void HomeButtonsCanvas::OnCreated() {
 }
 
 void HomeButtonsCanvas::OnStarted() {
-    CreateDefaultButtons();
-    FitButtonsToScreen(Utils::GetScreenType());
+    CreateAndFitDefaultButtons();
     _isReady = true;
 }
 

@@ -13,11 +13,40 @@ bool SceneButtonsCanvasBase::IsReady() {
     return current && current->_isReady;
 }
 
-void SceneButtonsCanvasBase::OnCreated() { _current = this; }
+void SceneButtonsCanvasBase::OnCreated() {
+    _current = this;
+    Engine::Ref<SceneButtonsCanvasBase> self(this);
+    _screenHandler.Set([self] {
+        if (self) self->OnScreenChanged();
+    });
+}
 
 void SceneButtonsCanvasBase::OnDestroyed() {
+    _screenHandler.Reset();
     // A newer canvas may already have taken over.
     if (_current.Get() == this) _current.Reset();
+}
+
+void SceneButtonsCanvasBase::OnScreenChanged() {
+    if (_fittedWithIpadMatch) FitCanvasScalerToScreen(*_fittedWithIpadMatch);
+    if (!_buttonsFittedFor || *_buttonsFittedFor == Utils::GetScreenType()) return;
+    // The buttons go (out of the canvas at once: their destruction waits for the frame's end),
+    // the rest is pushed back to where it was authored, then the buttons are made for the new shape.
+    for (auto& button : _createdButtons)
+        if (Engine::GameObject* object = button.Get()) {
+            object->transform()->SetParent(nullptr, false);
+            Engine::Destroy(object);
+        }
+    _createdButtons.clear();
+    PushChildren(transform(), *_buttonsFittedFor, -EXTREME_SCREEN_PUSH);
+    CreateAndFitDefaultButtons();
+}
+
+void SceneButtonsCanvasBase::CreateAndFitDefaultButtons() {
+    const ScreenType type = Utils::GetScreenType();
+    CreateDefaultButtons();
+    FitButtonsToScreen(type);
+    _buttonsFittedFor = type;
 }
 
 void SceneButtonsCanvasBase::SetVisible(bool visible) {
@@ -29,6 +58,9 @@ void SceneButtonsCanvasBase::FitCanvasScalerToScreen(bool changeMatchWidthOrHeig
     _canvas = GetComponent<Engine::Canvas>();
     auto* scaler = GetComponent<Engine::CanvasScaler>();
     if (!scaler) return;
+    if (!_authoredReference) _authoredReference = scaler->referenceResolution;
+    scaler->referenceResolution = *_authoredReference;
+    _fittedWithIpadMatch = changeMatchWidthOrHeightForIpad;
     auto swapped = [&] {
         Engine::Vector2 r = scaler->referenceResolution;
         scaler->referenceResolution = {r.y, r.x};
@@ -56,10 +88,14 @@ void SceneButtonsCanvasBase::FitCanvasScalerToScreen(bool changeMatchWidthOrHeig
 }
 
 void SceneButtonsCanvasBase::FitButtonsToScreen(ScreenType screenType) {
+    PushChildren(transform(), screenType, EXTREME_SCREEN_PUSH);
+}
+
+void SceneButtonsCanvasBase::PushChildren(Engine::Transform* canvas, ScreenType screenType, float push) {
     if (screenType != ScreenType::VeryWide && screenType != ScreenType::VeryTall) return;
-    // The sign of 0 counts as positive.
-    auto pushed = [](float v) { return (std::fabs(v) + EXTREME_SCREEN_PUSH) * (v < 0 ? -1.0f : 1.0f); };
-    for (Engine::Transform* child : transform()->children()) {
+    // The sign of 0 counts as positive; a negative push takes an earlier one back.
+    auto pushed = [push](float v) { return (std::fabs(v) + push) * (v < 0 ? -1.0f : 1.0f); };
+    for (Engine::Transform* child : canvas->children()) {
         auto* rect = dynamic_cast<Engine::RectTransform*>(child);
         if (!rect) continue;
         Engine::Vector2 p = rect->anchoredPosition();
@@ -75,7 +111,9 @@ Engine::GameObject* SceneButtonsCanvasBase::CreateButton(const std::string& temp
     const std::string path = TEMPLATES_FOLDER + templateName;
     // A missing template yields no button and no message.
     if (!Engine::Templates::Exists(path)) return nullptr;
-    return Engine::Instantiate(path, transform());
+    Engine::GameObject* button = Engine::Instantiate(path, transform());
+    if (button) _createdButtons.emplace_back(button);
+    return button;
 }
 
 void SceneButtonsCanvasBase::DestroyButtonIfExists(Engine::Ref<Engine::GameObject>& button) {

@@ -1,12 +1,18 @@
 #pragma once
 // Per-scene overlay canvas with corner buttons made from the framework's button
 // templates: fits its scaler to the screen shape and pushes the buttons outward
-// on very wide and very tall screens.
+// on very wide and very tall screens. When the shape changes (a device turned,
+// a window resized) it fits again and makes its buttons anew, as a canvas made
+// in that shape would be.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Utils.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 class Canvas;
@@ -35,8 +41,11 @@ public:
     static void ResetForTests() { _current.Reset(); }
 
 protected:
+    // Each fit starts from the scaler's authored values (fitting exchanges the reference's sides).
     void FitCanvasScalerToScreen(bool changeMatchWidthOrHeightForIpad);
     void FitButtonsToScreen(ScreenType screenType);
+    // CreateDefaultButtons, then FitButtonsToScreen for the current shape; a new shape repeats both.
+    void CreateAndFitDefaultButtons();
     // "LumoCore/Templates/" + templateName as a child of the canvas; null when there is no such template.
     Engine::GameObject* CreateButton(const std::string& templateName);
     void DestroyButtonIfExists(Engine::Ref<Engine::GameObject>& button);
@@ -45,7 +54,15 @@ protected:
     bool _isReady = false;
 
 private:
+    void OnScreenChanged();
+    static void PushChildren(Engine::Transform* canvas, ScreenType screenType, float push);
+
     static inline Engine::Ref<SceneButtonsCanvasBase> _current;
+    std::optional<Engine::Vector2> _authoredReference;
+    std::optional<bool> _fittedWithIpadMatch;
+    std::optional<ScreenType> _buttonsFittedFor;
+    std::vector<Engine::Ref<Engine::GameObject>> _createdButtons;
+    Engine::ScreenSizeHandler _screenHandler;
 };
 
 }  // namespace LumoCore

@@ -3,6 +3,7 @@
 // inside the adult age range passes, any other shakes the panel and may be
 // typed again at once.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,6 +42,10 @@ public:
     static inline Engine::Event<bool> OnCloseAction;
 
     void Init(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer);
+    // The answers waited for, handed to the gate that replaces this one.
+    std::pair<std::function<void()>, std::function<void()>> TakeActions() {
+        return {std::exchange(_onRightAnswer, nullptr), std::exchange(_onWrongAnswer, nullptr)};
+    }
     void OnTapNumber(int number);
     void OnTapUndo();
     void OnTapClose();

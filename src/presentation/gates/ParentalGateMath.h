@@ -3,6 +3,7 @@
 // answer buttons. One try: every answer closes the gate.
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -29,6 +30,10 @@ public:
 
     // A fresh random generator per opening.
     void Init(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer);
+    // The answers waited for, handed to the gate that replaces this one.
+    std::pair<std::function<void()>, std::function<void()>> TakeActions() {
+        return {std::exchange(_onRightAnswer, nullptr), std::exchange(_onWrongAnswer, nullptr)};
+    }
     void Init(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer, Engine::Random& random);
     // Answer button i calls Hide(i); -1 is a closing without an answer (the back key).
     void Hide(int buttonIndex);

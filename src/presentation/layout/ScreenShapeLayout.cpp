@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 using Engine::Vector2;
@@ -23,6 +24,28 @@ void ScreenShapeLayout::SetUniformScale(Engine::Transform* t, float scale) {
     if (t && scale > 0) t->SetLocalScale({scale, scale, scale});
 }
 
+void ScreenShapeComponent::PlaceFollowingScreen() {
+    Engine::Transform* t = transform();
+    auto* rect = dynamic_cast<Engine::RectTransform*>(t);
+    if (!_authored.captured) {
+        _authored.captured = true;
+        _authored.localPosition = t->localPosition();
+        _authored.localScale = t->localScale();
+        if (rect) _authored.anchoredPosition = rect->anchoredPosition();
+        Engine::Ref<ScreenShapeComponent> self(this);
+        _screenHandler.Set([self] {
+            if (self) self->PlaceFollowingScreen();
+        });
+    } else {
+        t->SetLocalScale(_authored.localScale);
+        if (rect) rect->SetAnchoredPosition(_authored.anchoredPosition);
+        else t->SetLocalPosition(_authored.localPosition);
+        // Measures taken from the screen's rectangles see the new size, not the last frame's.
+        if (auto* canvas = GetComponentInParent<Engine::Canvas>()) canvas->rootCanvas()->UpdateLayout();
+    }
+    Place();
+}
+
 namespace {
 void LogNoCase(ScreenType type) {
     Utils::SystemLogError("No case found for screenType[" + Engine::EnumToString(type) + "]");
@@ -30,23 +53,31 @@ void LogNoCase(ScreenType type) {
 }  // namespace
 
 void PositionToLandscapeScreen::ApplyValuesForCurrentScreen() {
+    PlaceFollowingScreen();
+    OnApplyCompleted.Raise();
+}
+
+void PositionToLandscapeScreen::Place() {
     switch (ScreenType type = Utils::GetScreenType()) {
     case ScreenType::LandscapeTablet: ScreenShapeLayout::SetPosition(transform(), _tablet); break;
     case ScreenType::Wide: ScreenShapeLayout::SetPosition(transform(), _wide); break;
     case ScreenType::VeryWide: ScreenShapeLayout::SetPosition(transform(), _veryWide); break;
     default: LogNoCase(type); break;
     }
-    OnApplyCompleted.Raise();
 }
 
 void PositionToPortraitScreen::ApplyValuesForCurrentScreen() {
+    PlaceFollowingScreen();
+    OnApplyCompleted.Raise();
+}
+
+void PositionToPortraitScreen::Place() {
     switch (ScreenType type = Utils::GetScreenType()) {
     case ScreenType::PortraitTablet: ScreenShapeLayout::SetPosition(transform(), _tablet); break;
     case ScreenType::Tall: ScreenShapeLayout::SetPosition(transform(), _tall); break;
     case ScreenType::VeryTall: ScreenShapeLayout::SetPosition(transform(), _veryTall); break;
     default: LogNoCase(type); break;
     }
-    OnApplyCompleted.Raise();
 }
 
 std::pair<float*, Vector2*> UniversalRectTransfromToScreen::FieldsFor(ScreenType type) {
@@ -62,10 +93,14 @@ std::pair<float*, Vector2*> UniversalRectTransfromToScreen::FieldsFor(ScreenType
 }
 
 void UniversalRectTransfromToScreen::ApplyValuesForCurrentScreen() {
+    PlaceFollowingScreen();
+    OnApplyCompleted.Raise();
+}
+
+void UniversalRectTransfromToScreen::Place() {
     auto [scale, position] = FieldsFor(Utils::GetScreenType());
     ScreenShapeLayout::SetUniformScale(transform(), *scale);
     ScreenShapeLayout::SetPosition(transform(), *position);
-    OnApplyCompleted.Raise();
 }
 
 void UniversalRectTransfromToScreen::Editor_SaveValuesForCurrentScreen() {
@@ -93,7 +128,7 @@ void TransformScaler::ScaleBy(float scale) {
     transform()->SetLocalScale(transform()->localScale() * scale);
 }
 
-void TransformScaler::FixScale() {
+void TransformScaler::Place() {
     const int w = Engine::Screen::width(), h = Engine::Screen::height();
     if (h < w) {
         SetScale(_scaleDefaultLandscape);
@@ -113,13 +148,13 @@ namespace ScreenScripts {
 using LumoCore::ScreenShapeLayout;
 using LumoCore::Utils;
 
-void PositionPerScreen::Position() {
+void PositionPerScreen::Place() {
     if (Utils::IsVeryWideScreen()) ScreenShapeLayout::SetPosition(transform(), _veryWide);
     else if (Utils::IsWideScreen()) ScreenShapeLayout::SetPosition(transform(), _wide);
     else ScreenShapeLayout::SetPosition(transform(), _ipad);
 }
 
-void ScalePerScreen::Scale() {
+void ScalePerScreen::Place() {
     float x = 0, y = 0;
     if (Utils::IsVeryWideScreen() && _veryWideX != 0) x = _veryWideX, y = _veryWideY;
     else if (Utils::IsWideScreen() && _wideX != 0) x = _wideX, y = _wideY;
@@ -128,7 +163,7 @@ void ScalePerScreen::Scale() {
     transform()->SetLocalScale({x, y, 1});
 }
 
-void FitToScreen::Fit() {
+void FitToScreen::Place() {
     if (auto* rt = dynamic_cast<Engine::RectTransform*>(transform())) {
         Engine::RectTransform* screen = _screen.Get();
         if (!screen) {

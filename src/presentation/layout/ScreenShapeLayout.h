@@ -1,13 +1,16 @@
 #pragma once
 // Components that place or scale one object for the screen's shape when it
-// starts (TransformScaler: when created). Positions go to the anchored
-// position of UI objects, else to the local position; a uniform scale of 0
-// or less means "not set".
+// starts (TransformScaler: when created), and again from the object's authored
+// placement whenever the screen changes (a window resized, a device turned),
+// so a turned screen looks as one started in that shape. Positions go to the
+// anchored position of UI objects, else to the local position; a uniform scale
+// of 0 or less means "not set".
 #include <string>
 
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 class RectTransform;
@@ -21,25 +24,56 @@ public:
     static void SetUniformScale(Engine::Transform* t, float scale);
 };
 
-class PositionToLandscapeScreen final : public Engine::Component {
+// Base of the components below: Place() lays the object out for the current
+// screen; PlaceFollowingScreen() does it from the authored placement, which the
+// first call remembers, and repeats it at every change of the screen's size.
+class ScreenShapeComponent : public Engine::Component {
+public:
+    void OnDestroyed() override { _screenHandler.Reset(); }
+
+protected:
+    virtual void Place() = 0;
+    void PlaceFollowingScreen();
+
+private:
+    // What the layout changes: position (anchored on UI objects) and scale. A copy starts unset.
+    struct Authored {
+        Authored() = default;
+        Authored(const Authored&) {}
+        Authored& operator=(const Authored&) { return *this; }
+        bool captured = false;
+        Engine::Vector3 localPosition, localScale;
+        Engine::Vector2 anchoredPosition;
+    };
+    Authored _authored;
+    Engine::ScreenSizeHandler _screenHandler;
+};
+
+class PositionToLandscapeScreen final : public ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(PositionToLandscapeScreen)
     Engine::Vector2 _tablet, _wide, _veryWide;
     Engine::Event<> OnApplyCompleted;
     void ApplyValuesForCurrentScreen();
     void OnStarted() override { ApplyValuesForCurrentScreen(); }
+
+protected:
+    void Place() override;
 };
 
-class PositionToPortraitScreen final : public Engine::Component {
+class PositionToPortraitScreen final : public ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(PositionToPortraitScreen)
     Engine::Vector2 _tablet, _tall, _veryTall;
     Engine::Event<> OnApplyCompleted;
     void ApplyValuesForCurrentScreen();
     void OnStarted() override { ApplyValuesForCurrentScreen(); }
+
+protected:
+    void Place() override;
 };
 
-class UniversalRectTransfromToScreen final : public Engine::Component {
+class UniversalRectTransfromToScreen final : public ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(UniversalRectTransfromToScreen)
     Engine::Vector2 _positionPortrait, _positionTall, _positionVeryTall, _positionLandscape, _positionWide,
@@ -55,20 +89,26 @@ public:
     void Editor_ApplyValuesForCurrentScreen();
     void OnStarted() override { ApplyValuesForCurrentScreen(); }
 
+protected:
+    void Place() override;
+
 private:
     std::pair<float*, Engine::Vector2*> FieldsFor(ScreenType type);
 };
 
-class TransformScaler final : public Engine::Component {
+class TransformScaler final : public ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(TransformScaler)
     float _scaleDefaultLandscape = 1, _scaleDefaultPortrait = 1;
     float _scaleWide = 0, _scaleVeryWide = 0, _scaleTall = 0, _scaleVeryTall = 0;
 
-    void FixScale();
+    void FixScale() { PlaceFollowingScreen(); }
     void SetScale(float scale);
     void ScaleBy(float scale);
     void OnCreated() override { FixScale(); }
+
+protected:
+    void Place() override;
 };
 
 // Holder of the two icons of a scrolling icon strip.
@@ -91,29 +131,35 @@ namespace ScreenScripts {
 
 enum class EffectType { XY = 0, X = 1, Y = 2 };
 
-class PositionPerScreen final : public Engine::Component {
+class PositionPerScreen final : public LumoCore::ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(PositionPerScreen)
     bool _initiateInStart = true;
     Engine::Vector2 _veryWide, _wide, _ipad;
-    void Position();
+    void Position() { PlaceFollowingScreen(); }
     void OnStarted() override {
         if (_initiateInStart) Position();
     }
+
+protected:
+    void Place() override;
 };
 
-class ScalePerScreen final : public Engine::Component {
+class ScalePerScreen final : public LumoCore::ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(ScalePerScreen)
     bool _initiateInStart = true;
     float _veryWideX = 0, _veryWideY = 0, _wideX = 0, _wideY = 0, _ipadX = 0, _ipadY = 0;
-    void Scale();
+    void Scale() { PlaceFollowingScreen(); }
     void OnStarted() override {
         if (_initiateInStart) Scale();
     }
+
+protected:
+    void Place() override;
 };
 
-class FitToScreen final : public Engine::Component {
+class FitToScreen final : public LumoCore::ScreenShapeComponent {
 public:
     ENGINE_CLONEABLE(FitToScreen)
     bool _initiateInStart = true;
@@ -124,10 +170,13 @@ public:
     bool IsRectTransform = false;
 
     EffectType GetEffectType() const { return _effectType; }
-    void Fit();
+    void Fit() { PlaceFollowingScreen(); }
     void OnStarted() override {
         if (_initiateInStart) Fit();
     }
+
+protected:
+    void Place() override;
 };
 
 }  // namespace ScreenScripts

@@ -21,6 +21,18 @@ void BottomCat::OnStarted() {
 void BottomCat::FitToScreen() {
     auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
     if (!rect) return;
+    if (!_authored.captured) {
+        _authored.captured = true;
+        _authored.scale = rect->localScale();
+        _authored.position = rect->anchoredPosition();
+        Engine::Ref<BottomCat> self(this);
+        _screenHandler.Set([self] {
+            if (self && self->_fitToScreen) self->FitToScreen();
+        });
+    } else {
+        rect->SetLocalScale(_authored.scale);
+        rect->SetAnchoredPosition(_authored.position);
+    }
     auto place = [rect](float scale, Engine::Vector2 position) {
         rect->SetLocalScale({scale, scale, scale});
         rect->SetAnchoredPosition(position);

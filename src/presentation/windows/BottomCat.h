@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/util/EnumNames.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
 
 namespace LumoCore {
 
@@ -34,10 +36,23 @@ public:
     std::string GetAnimationName(const std::string& nameBase) const;
 
     void OnStarted() override;
+    void OnDestroyed() override { _screenHandler.Reset(); }
 
 private:
     Engine::Routine IdleRoutine();
     void StartIdle();
+
+    // A new screen shape places the cat again from its authored place.
+    struct Authored {
+        Authored() = default;
+        Authored(const Authored&) {}
+        Authored& operator=(const Authored&) { return *this; }
+        bool captured = false;
+        Engine::Vector3 scale;
+        Engine::Vector2 position;
+    };
+    Authored _authored;
+    Engine::ScreenSizeHandler _screenHandler;
 
     Engine::RoutineHandle _idleRoutine;
 };

@@ -30,6 +30,10 @@ public:
 
     bool IsClosing() const { return _isClosing; }
 
+    // The screen took another shape while the window is open (the canvas follows by itself);
+    // a window with a layout of its own per shape lays itself out again here.
+    virtual void OnScreenShapeChanged() {}
+
     void OnDestroyed() override;
 
     static void ResetForTests();

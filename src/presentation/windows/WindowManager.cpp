@@ -42,10 +42,34 @@ void WindowManager::OnCreated() {
     _screenType = Utils::GetScreenType();
     FitCanvasScalerToScreen();
     GetParentalGateDate();
+    Engine::Ref<WindowManager> self(this);
+    _screenHandler.Set([self] {
+        if (self) self->OnScreenChanged();
+    });
 }
 
 void WindowManager::OnDestroyed() {
+    _screenHandler.Reset();
     if (instance == this) instance = nullptr;
+}
+
+void WindowManager::OnScreenChanged() {
+    if (Utils::GetScreenType() == _screenType) return;
+    struct ShownGate {
+        bool useDate;
+        std::pair<std::function<void()>, std::function<void()>> actions;
+    };
+    std::vector<ShownGate> shown;
+    for (bool useDate : {true, false}) {
+        Engine::GameObject* gate = useDate ? _parentalGateDate.Get() : _parentalGateMath.Get();
+        if (gate && gate->activeSelf() && hooks.takeGateActions) shown.push_back({useDate, hooks.takeGateActions(*gate)});
+    }
+    EnsureScreenType();
+    for (ShownGate& gate : shown) InitGate(gate.useDate, std::move(gate.actions.first), std::move(gate.actions.second));
+    PruneOpenWindows();
+    const std::vector<Engine::Ref<Window>> open = _openWindows;
+    for (const Engine::Ref<Window>& window : open)
+        if (window) window->OnScreenShapeChanged();
 }
 
 // ---------------------------------------------------------------- windows
@@ -203,6 +227,10 @@ void WindowManager::OpenPerentalControlWithAction(std::function<void()> onRightA
                                                   bool useDate) {
     EnsureScreenType();
     PlaySound(prentelControlPopUpSoundName);
+    InitGate(useDate, std::move(onRightAnswer), std::move(onWrongAnswer));
+}
+
+void WindowManager::InitGate(bool useDate, std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer) {
     if (useDate) {
         Engine::GameObject* gate = GetParentalGateDate();
         if (!gate) {

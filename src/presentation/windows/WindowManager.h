@@ -4,12 +4,14 @@
 // parental gates and the exit question; routes the device's back key.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Utils.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/render/Screen.h"
 #include "engine/util/JsonRecord.h"
 #include "presentation/windows/BackButtonActionChain.h"
 #include "presentation/windows/BackSceneLoadConfig.h"
@@ -103,6 +105,8 @@ public:
         std::function<void(Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong)> initMathGate;
         std::function<void(Engine::GameObject& gate)> dateGateBackKey;   // its close button
         std::function<void(Engine::GameObject& gate)> mathGateBackKey;   // Hide(-1)
+        // The answers a shown gate waits for, taken from it (it is rebuilt for a new screen shape).
+        std::function<std::pair<std::function<void()>, std::function<void()>>(Engine::GameObject& gate)> takeGateActions;
         std::function<void(Engine::GameObject& toast)> notificationBackKey;
         std::function<void(Engine::GameObject& toast, const std::string& massage)> openNotification;
         // The message window ignores the back key.
@@ -124,6 +128,9 @@ public:
 
 private:
     void EnsureScreenType();
+    // A new shape: gates and scaler made for it, a gate shown at the time shown again, open windows told.
+    void OnScreenChanged();
+    void InitGate(bool useDate, std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer);
     void FitCanvasScalerToScreen();
     Engine::GameObject* GetParentalGateDate();
     Engine::GameObject* GetParentalGateMath();
@@ -131,6 +138,7 @@ private:
     // Index just above the last open window (the birth-year gate's place).
     int IndexAboveOpenWindows();
     void PruneOpenWindows();
+    Engine::ScreenSizeHandler _screenHandler;
     void PlaySound(const std::string& soundName) { PlayWindowSound(soundName); }
 
     std::vector<Engine::Ref<Window>> _openWindows;

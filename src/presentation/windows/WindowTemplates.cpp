@@ -319,6 +319,11 @@ void RegisterWindowTemplates() {
     hooks.initMathGate = [](Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong) {
         if (auto* c = ComponentOf<ParentalGateMath>(gate)) c->Init(std::move(onRight), std::move(onWrong));
     };
+    hooks.takeGateActions = [](Engine::GameObject& gate) -> std::pair<std::function<void()>, std::function<void()>> {
+        if (auto* c = ComponentOf<ParentalGateDate>(gate)) return c->TakeActions();
+        if (auto* c = ComponentOf<ParentalGateMath>(gate)) return c->TakeActions();
+        return {};
+    };
     hooks.dateGateBackKey = [](Engine::GameObject& gate) {
         if (auto* c = ComponentOf<ParentalGateDate>(gate)) c->OnTapClose();
     };

@@ -8,8 +8,28 @@
 namespace LumoCore {
 
 void WindowWithCat::Init() {
+    if (auto* panel = _window.Get()) {
+        _authoredScale = panel->localScale();
+        _authoredPosition = panel->anchoredPosition();
+    }
     if (_fitToScreen) FitToScreen();
     if (auto* panel = _window.Get()) _startScale = panel->localScale();
+    Engine::Ref<WindowWithCat> self(this);
+    _screenHandler.Set([self] {
+        if (self) self->OnScreenChanged();
+    });
+}
+
+void WindowWithCat::OnScreenChanged() {
+    auto* panel = _window.Get();
+    if (!panel || !_fitToScreen) return;
+    const Engine::Vector3 shown = panel->localScale();
+    panel->SetLocalScale(_authoredScale);
+    panel->SetAnchoredPosition(_authoredPosition);
+    FitToScreen();
+    _startScale = panel->localScale();
+    // An animation under way goes on (an opening ends at the new size); an open panel takes it at once.
+    if (_isTweenInProgress) panel->SetLocalScale(shown);
 }
 
 void WindowWithCat::FitToScreen() {
@@ -38,7 +58,10 @@ void WindowWithCat::PlayOpenAnimation() {
     panel->SetLocalScale({0, 0, 0});
     Engine::Ref<WindowWithCat> self(this);
     _tween = Engine::Tweens::Scale(panel, _startScale, SCALE_SECONDS).SetEase(Engine::Ease::OutBack).OnComplete([self] {
-        if (self) self->_isTweenInProgress = false;
+        if (!self) return;
+        self->_isTweenInProgress = false;
+        // The screen may have changed shape meanwhile.
+        if (Engine::RectTransform* window = self->_window.Get()) window->SetLocalScale(self->_startScale);
     });
     if (auto* cat = _bottomCat.Get()) cat->Show();
 }

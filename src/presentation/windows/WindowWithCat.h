@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {
@@ -35,8 +36,16 @@ public:
     bool IsTweenInProgress() const { return _isTweenInProgress; }
     Engine::Vector3 StartScale() const { return _startScale; }
 
+    void OnDestroyed() override { _screenHandler.Reset(); }
+
 private:
+    // A new screen shape fits the panel again from its authored place, as an opening in that shape would.
+    void OnScreenChanged();
+
     Engine::Vector3 _startScale{1, 1, 1};
+    Engine::Vector3 _authoredScale{1, 1, 1};
+    Engine::Vector2 _authoredPosition;
+    Engine::ScreenSizeHandler _screenHandler;
     Engine::Tween _tween;
     bool _isTweenInProgress = false;
 };
