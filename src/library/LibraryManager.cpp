@@ -145,14 +145,15 @@ void LibraryManager::FitCanvasToScreen() {
         _authoredReference = scaler->referenceResolution;
         _authoredMatch = scaler->matchWidthOrHeight;
     }
-    scaler->referenceResolution = *_authoredReference;
-    scaler->matchWidthOrHeight = _authoredMatch;
-    const ScreenType type = Utils::GetScreenType();
+    Engine::Vector2 reference = *_authoredReference;
+    float match = _authoredMatch;
     if (Utils::IsLandscape()) {
-        scaler->matchWidthOrHeight = type == ScreenType::LandscapeTablet ? 0.262f : 1.0f;
-        const Engine::Vector2 r = scaler->referenceResolution;
-        scaler->referenceResolution = {r.y, r.x};
+        match = Utils::GetScreenType() == ScreenType::LandscapeTablet ? 0.262f : 1.0f;
+        reference = {reference.y, reference.x};
     }
+    if (scaler->referenceResolution == reference && scaler->matchWidthOrHeight == match) return;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = match;
     scaler->SetEnabled(false);
     scaler->SetEnabled(true);
 }

@@ -153,6 +153,9 @@ struct FeaturedShape {
     Vector2 iconPosition;
     float iconSize;
     Vector2 buttonPosition;  // anchored at the section's top-left
+    // Landscape: the icon and the button stand centred (x of their positions ignored) in the
+    // column between the cover and the section's right edge, however wide the screen is.
+    bool besideCover = false;
 };
 
 void BuildFeatured(Engine::GameObject& root, const FeaturedShape& s) {
@@ -178,12 +181,21 @@ void BuildFeatured(Engine::GameObject& root, const FeaturedShape& s) {
     Engine::RectTransform* coverRect = Child(rect, "Cover", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
     section->_textureComponent = AddPicture(coverRect, true);
 
-    Engine::RectTransform* frame = Child(rect, "IconFrame", {0, 1}, s.iconPosition, {s.iconSize + 20, s.iconSize + 20});
+    Engine::RectTransform* side = rect;
+    Vector2 sideAnchor{0, 1}, iconPosition = s.iconPosition, buttonPosition = s.buttonPosition;
+    if (s.besideCover) {
+        Engine::GameObject* sideGo = Engine::GameObject::Create<Engine::RectTransform>("Side", rect);
+        side = Stretch(*sideGo);
+        side->SetOffsetMin({s.coverPosition.x + s.coverSize.x, 0});
+        sideAnchor = {0.5f, 1};
+        iconPosition.x = buttonPosition.x = 0;
+    }
+    Engine::RectTransform* frame = Child(side, "IconFrame", sideAnchor, iconPosition, {s.iconSize + 20, s.iconSize + 20});
     AddImage(frame, "LumoCore/Library/Art/Card", CARD_SLICE);
-    Engine::RectTransform* iconRect = Child(rect, "Icon", {0, 1}, s.iconPosition, {s.iconSize, s.iconSize});
+    Engine::RectTransform* iconRect = Child(side, "Icon", sideAnchor, iconPosition, {s.iconSize, s.iconSize});
     section->_gameIcon = AddPicture(iconRect, false);
 
-    Engine::RectTransform* buttonRect = Child(rect, "PlayButton", {0, 1}, s.buttonPosition, {360, 130});
+    Engine::RectTransform* buttonRect = Child(side, "PlayButton", sideAnchor, buttonPosition, {360, 130});
     auto* buttonImage = AddImage(buttonRect, "Art/UI/Windows/ButtonGreen", 48, true);
     MakeButton(*buttonRect->gameObject(), buttonImage);
     buttonRect->gameObject()->AddComponent<LibraryFeaturedButton>();
@@ -199,10 +211,10 @@ void BuildFeaturedPortrait(Engine::GameObject& root) {
 }
 // Landscape: a wide cover on the left, the icon and the button to its right.
 void BuildFeaturedLandscape(Engine::GameObject& root) {
-    BuildFeatured(root, {600, {80, -30}, {960, 540}, {1250, -200}, 200, {1250, -420}});
+    BuildFeatured(root, {600, {80, -30}, {960, 540}, {1250, -200}, 200, {1250, -420}, true});
 }
 void BuildFeaturedLandscapeTablet(Engine::GameObject& root) {
-    BuildFeatured(root, {560, {60, -30}, {880, 495}, {1140, -180}, 190, {1140, -390}});
+    BuildFeatured(root, {560, {60, -30}, {880, 495}, {1140, -180}, 190, {1140, -390}, true});
 }
 
 void BuildSpacer(Engine::GameObject& root) {

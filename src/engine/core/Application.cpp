@@ -127,6 +127,7 @@ void Application::ResetForTests() {
     SceneManager::sceneUnloaded.Clear();
     SceneManager::activeSceneChanged.Clear();
     lowMemory.Clear();
+    screenSizeChanged.Clear();
     headlessDeltaTime = 1.0 / 60.0;
     Time::targetFrameRate = -1;
     Time::maximumDeltaTime = 1.0f / 3.0f;

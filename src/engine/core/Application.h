@@ -68,6 +68,11 @@ public:
     static void NotifyQuit();
     static void NotifyLowMemory();  // raises lowMemory
     static inline Event<> lowMemory;
+    // Raised once in the input phase of the first frame that sees a new screen
+    // width or height (a window resized, a device turned; several resizes in one
+    // frame are one raise); see Screen::RaiseSizeChangedIfNeeded. Layouts made for
+    // one shape follow it; it reaches objects of paused scenes too.
+    static inline Event<> screenSizeChanged;
     static bool isPaused();
     static bool isFocused();
 

@@ -22,7 +22,7 @@ unsigned Screen::sizeVersion() { return g_version; }
 void Screen::RaiseSizeChangedIfNeeded() {
     if (g_raisedVersion == g_version) return;
     g_raisedVersion = g_version;
-    OnSizeChanged.Raise();
+    Application::screenSizeChanged.Raise();
 }
 
 ScreenOrientation Screen::orientation() {

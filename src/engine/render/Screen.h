@@ -7,6 +7,7 @@
 // and height; the window letterboxes the rotated frame.
 #include <functional>
 
+#include "engine/core/Application.h"
 #include "engine/core/Event.h"
 
 namespace Engine {
@@ -33,17 +34,12 @@ public:
     static void SetDpi(float dpi);
     // Bumped whenever width or height change.
     static unsigned sizeVersion();
-    // Raised once, in the input phase of the first frame that sees a new
-    // width or height (a window resized, a device turned; several resizes in
-    // one frame are one raise). Layouts made for one shape follow it; it
-    // reaches objects of paused scenes too.
-    static inline Event<> OnSizeChanged;
-    // Raises OnSizeChanged when the size differs from the one last raised for.
+    // Raises Application::screenSizeChanged when the size differs from the one last raised for.
     static void RaiseSizeChangedIfNeeded();
     static void ResetForTests();
 };
 
-// A component's handler of Screen::OnSizeChanged, removed by Reset (from the
+// A component's handler of Application::screenSizeChanged, removed by Reset (from the
 // component's OnDestroyed). A copy holds none: a cloned component sets its own.
 class ScreenSizeHandler {
 public:
@@ -52,10 +48,10 @@ public:
     ScreenSizeHandler& operator=(const ScreenSizeHandler&) { return *this; }
     void Set(std::function<void()> handler) {
         Reset();
-        _token = Screen::OnSizeChanged.Add(std::move(handler));
+        _token = Application::screenSizeChanged.Add(std::move(handler));
     }
     void Reset() {
-        if (_token != 0) Screen::OnSizeChanged.Remove(_token);
+        if (_token != 0) Application::screenSizeChanged.Remove(_token);
         _token = 0;
     }
     bool IsSet() const { return _token != 0; }
