@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/util/Log.h"
 #include "online/User.h"
+#include "presentation/localization/LocalizedText.h"
 
 namespace LumoCore::LumoCloud {
 
@@ -19,7 +20,11 @@ const char* ConnectDevicesWindow::StatusText() {
 }
 
 void ConnectDevicesWindow::OnWindowOpen() {
-    if (auto* label = text.Get()) label->text = StatusText();
+    if (auto* label = text.Get())
+        if (auto* localized = label->GetComponent<LocalizedText>()) {
+            localized->key = StatusText();
+            if (LocalizationManager::instance) localized->ChangeText(LocalizationManager::instance->GetLocalizedSentence(localized->key));
+        }
     Window::OnWindowOpen();
 }
 
@@ -72,11 +77,11 @@ void ConnectDevicesWindow::Build(Engine::GameObject& root) {
 
     Engine::RectTransform* panel = UIChild(root.transform(), "Window", {0, -20}, {900, 620});
     AddImage(panel, "Panel", true)->raycastTarget = true;
-    window->title = UILabel(panel, "Title", {0, 200}, {780, 100}, 64, INK, true, "Connect your devices");
-    window->text = UILabel(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false, StatusText());
+    window->title = LocalizeLabel(UILabel(panel, "Title", {0, 200}, {780, 100}, 64, INK, true), "connect_devices_title");
+    window->text = LocalizeLabel(UILabel(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false), StatusText());
     window->text->resizeTextMinSize = 24;
     Engine::Button* ok = AddButton(panel, "OkButton", {0, -190}, {380, 130}, "ButtonGreen", true);
-    UILabel(ok->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true, "OK");
+    LocalizeLabel(UILabel(ok->transform(), "Label", {0, 6}, {340, 100}, 52, WHITE, true), "button_ok");
     Engine::Button* close = AddButton(panel, "CloseButton", {420, 280}, {120, 120}, "CloseButton", false);
     Engine::Ref<ConnectDevicesWindow> ref(window);
     for (Engine::Button* button : {ok, close})

@@ -14,17 +14,15 @@ namespace LumoCore::LumoCloud {
 class ConnectDevicesWindow final : public Window {
 public:
     static constexpr const char* TEMPLATE_PATH = "LumoCore/Windows/ConnectDevices";
-    static constexpr const char* CONNECTED_TEXT =
-        "This device is connected to your account. Sign in with the same account on your other devices to share "
-        "progress between them.";
-    static constexpr const char* NOT_CONNECTED_TEXT =
-        "Sign in to your account in the parents' area on each of your devices to share progress between them.";
-    static constexpr const char* OFFLINE_TEXT = "Connecting devices needs the internet. Please try again later.";
+    // Localization keys of the status texts.
+    static constexpr const char* CONNECTED_TEXT = "connect_devices_connected";
+    static constexpr const char* NOT_CONNECTED_TEXT = "connect_devices_not_connected";
+    static constexpr const char* OFFLINE_TEXT = "connect_devices_offline";
 
     Engine::Ref<Engine::Text> title;
     Engine::Ref<Engine::Text> text;
 
-    // The text for the device as it is now.
+    // The key of the text for the device as it is now.
     static const char* StatusText();
 
     void OnWindowOpen() override;

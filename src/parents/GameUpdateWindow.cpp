@@ -145,7 +145,7 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     Engine::RectTransform* panel = Panel(root.transform(), {0, 0}, panelSize);
     const float top = panelSize.y / 2;
 
-    Label(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "A new version is here!");
+    LocalizeLabel(Label(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, ""), "game_update_title");
     // The cover: the picture fades in over its loading placeholder.
     const Engine::Vector2 coverSize = landscape ? Engine::Vector2{720, 405} : Engine::Vector2{800, 450};
     const float coverY = landscape ? 40.0f : 150.0f;
@@ -163,9 +163,9 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     texture->_textureLoading = Engine::Ref<TextureLoading>(textureLoading);
     window->_textureComponent = texture;
 
-    Label(panel, "Text", {0, landscape ? -230.0f : -200.0f}, {panelSize.x - 200, 90}, 40, SUBTLE, false,
-          "Update now for the newest letters and games.");
-    Engine::Button* update = Button(panel, "UpdateButton", {0, landscape ? -330.0f : -400.0f}, {420, 130}, "ButtonGreen", "Update");
+    LocalizeLabel(Label(panel, "Text", {0, landscape ? -230.0f : -200.0f}, {panelSize.x - 200, 90}, 40, SUBTLE, false, ""),
+                  "game_update_text");
+    Engine::Button* update = Button(panel, "UpdateButton", {0, landscape ? -330.0f : -400.0f}, {420, 130}, "ButtonGreen", "game_update_button");
     update->onClick.Add([ref] {
         if (ref) ref->OnCTAClick();
     });

@@ -1,5 +1,7 @@
 #include "parents/ParentsSetup.h"
 
+#include "presentation/windows/WindowTemplates.h"
+
 #include "core/Loader.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
@@ -51,12 +53,12 @@ void BuildForParentsScene(Engine::Scene& scene) {
     titleRect->SetSizeDelta({320, 60});
     titleRect->SetAnchoredPosition({0, -60});
     auto* label = title->AddComponent<Engine::Text>();
-    label->text = "For parents";
     label->fontSize = 32;
-    label->fontStyle = Engine::FontStyle::Bold;
+    UseScriptFont(label, true);
     label->color = {0.27f, 0.22f, 0.35f, 1};
     label->alignment = Engine::TextAnchor::MiddleCenter;
     label->raycastTarget = false;
+    LocalizeLabel(label, "parents_title");
 
     Engine::GameObject* loading = Engine::GameObject::Create<Engine::RectTransform>("Loading", root->transform());
     auto* loadingRect = static_cast<Engine::RectTransform*>(loading->transform());
@@ -76,7 +78,7 @@ void BuildForParentsScene(Engine::Scene& scene) {
     barImage->color = {0.33f, 0.43f, 0.48f, 1};
     const char* names[] = {Constants::WindowsNames::CONTACT_US, Constants::WindowsNames::FEEDBACK,
                            Constants::WindowsNames::PRIVACY_POLICY, Constants::WindowsNames::TERMS_OF_USE};
-    const char* labels[] = {"Contact us", "Feedback", "Privacy", "Terms"};
+    const char* labels[] = {"parents_contact_us", "parents_feedback", "parents_privacy", "parents_terms"};
     for (int i = 0; i < 4; ++i) {
         Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(std::string(names[i]) + "Button", bar->transform());
         auto* rect = static_cast<Engine::RectTransform*>(go->transform());
@@ -88,12 +90,13 @@ void BuildForParentsScene(Engine::Scene& scene) {
         auto* textRect = static_cast<Engine::RectTransform*>(text->transform());
         textRect->SetAnchors({0, 0}, {1, 1});
         textRect->SetSizeDelta({-8, -8});
-        text->text = labels[i];
         text->fontSize = 13;
+        UseScriptFont(text, true);
         text->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
         text->color = {1, 1, 1, 1};
         text->alignment = Engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;
+        LocalizeLabel(text, labels[i]);
         const std::string name = names[i];
         go->AddComponent<Engine::Button>()->onClick.Add([name] {
             if (WindowManager::instance) WindowManager::instance->OpenWindow(name);

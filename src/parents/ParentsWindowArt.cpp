@@ -64,7 +64,8 @@ Engine::Button* Button(Engine::Transform* parent, const std::string& name, Engin
     Engine::RectTransform* rect = Child(parent, name, position, size);
     Picture(rect, art, true)->raycastTarget = true;
     auto* button = rect->gameObject()->AddComponent<Engine::Button>();
-    if (!label.empty()) Label(rect, "Label", {0, 6}, {size.x - 40, size.y - 30}, 52, art == "ButtonYellow" ? INK : WHITE, true, label);
+    if (!label.empty())
+        LocalizeLabel(Label(rect, "Label", {0, 6}, {size.x - 40, size.y - 30}, 52, art == "ButtonYellow" ? INK : WHITE, true, ""), label);
     return button;
 }
 
@@ -82,7 +83,7 @@ Engine::InputField* Field(Engine::Transform* parent, const std::string& name, En
     Engine::Text* text = Label(rect, "Text", {0, 0}, {size.x - 50, size.y - 24}, 40, INK, false, "");
     text->resizeTextForBestFit = false;
     text->alignment = multiLine ? Engine::TextAnchor::UpperLeft : Engine::TextAnchor::MiddleLeft;
-    Engine::Text* hint = Label(rect, "Placeholder", {0, 0}, {size.x - 50, size.y - 24}, 40, SUBTLE, false, placeholder);
+    Engine::Text* hint = LocalizeLabel(Label(rect, "Placeholder", {0, 0}, {size.x - 50, size.y - 24}, 40, SUBTLE, false, ""), placeholder);
     hint->resizeTextForBestFit = false;
     hint->alignment = text->alignment;
     hint->color.a = 0.6f;

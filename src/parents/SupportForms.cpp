@@ -18,6 +18,7 @@
 #include "online/User.h"
 #include "parents/ParentsWindowArt.h"
 #include "presentation/windows/WindowManager.h"
+#include "presentation/windows/WindowTemplates.h"
 
 namespace LumoCore {
 
@@ -204,7 +205,7 @@ T* FormFrame(Engine::GameObject& root, const std::string& title, Engine::RectTra
     auto* form = root.AddComponent<T>();
     panel = Panel(root.transform(), {0, 0}, PANEL);
     form->_window = panel;
-    Label(panel, "Title", {0, PANEL.y / 2 - 100}, {PANEL.x - 260, 100}, 64, INK, true, title);
+    LocalizeLabel(Label(panel, "Title", {0, PANEL.y / 2 - 100}, {PANEL.x - 260, 100}, 64, INK, true, ""), title);
     Engine::Ref<T> ref(form);
     CloseButton(panel, {PANEL.x / 2 - 70, PANEL.y / 2 - 70})->onClick.Add([ref] {
         if (ref) ref->CloseWindow();
@@ -215,7 +216,7 @@ T* FormFrame(Engine::GameObject& root, const std::string& title, Engine::RectTra
 template <class T>
 void SendButton(Engine::RectTransform* panel, T* form, float y) {
     Engine::Ref<T> ref(form);
-    Button(panel, "SendButton", {0, y}, {420, 130}, "ButtonGreen", "Send")->onClick.Add([ref] {
+    Button(panel, "SendButton", {0, y}, {420, 130}, "ButtonGreen", "support_send")->onClick.Add([ref] {
         if (ref) ref->OnSubmitButtonClick();
     });
 }
@@ -224,9 +225,9 @@ void SendButton(Engine::RectTransform* panel, T* form, float y) {
 
 void ContactUs::Build(Engine::GameObject& root) {
     Engine::RectTransform* panel = nullptr;
-    auto* form = FormFrame<ContactUs>(root, "Contact us", panel);
-    form->_nameInputField = Field(panel, "Name", {0, 440}, {800, 110}, "Your name", false);
-    Engine::InputField* email = Field(panel, "Email", {0, 300}, {800, 110}, "Your e-mail", false);
+    auto* form = FormFrame<ContactUs>(root, "support_contact_title", panel);
+    form->_nameInputField = Field(panel, "Name", {0, 440}, {800, 110}, "support_your_name", false);
+    Engine::InputField* email = Field(panel, "Email", {0, 300}, {800, 110}, "support_your_email", false);
     email->contentType = Engine::ContentType::EmailAddress;
     form->_emailInputField = email;
 
@@ -241,24 +242,25 @@ void ContactUs::Build(Engine::GameObject& root) {
     dropdown->itemHeight = 90;
     dropdown->itemFontSize = 38;
     dropdown->maxVisibleItems = 5;
-    dropdown->AddOptions({"A question about the game", "Something does not work", "My account", "Purchases and subscriptions",
-                          "Privacy", "Something else"});
+    for (const char* topic : {"support_topic_game", "support_topic_broken", "support_topic_account", "support_topic_purchases",
+                              "support_topic_privacy", "support_topic_other"})
+        dropdown->AddOptions({LocalizedString(topic)});
     dropdown->SetValueWithoutNotify(-1);
     form->_topicDropdown = dropdown;
 
-    form->_messageInputField = Field(panel, "Message", {0, -180}, {800, 500}, "How can we help?", true);
+    form->_messageInputField = Field(panel, "Message", {0, -180}, {800, 500}, "support_how_can_we_help", true);
     SendButton(panel, form, -570);
     form->openWindowSoundName = "Button Appears";
 }
 
 void Feedback::Build(Engine::GameObject& root) {
     Engine::RectTransform* panel = nullptr;
-    auto* form = FormFrame<Feedback>(root, "Your feedback", panel);
-    form->_nameInputField = Field(panel, "Name", {0, 440}, {800, 110}, "Your name", false);
-    Engine::InputField* email = Field(panel, "Email", {0, 300}, {800, 110}, "Your e-mail (if you want an answer)", false);
+    auto* form = FormFrame<Feedback>(root, "support_feedback_title", panel);
+    form->_nameInputField = Field(panel, "Name", {0, 440}, {800, 110}, "support_your_name", false);
+    Engine::InputField* email = Field(panel, "Email", {0, 300}, {800, 110}, "support_your_email_optional", false);
     email->contentType = Engine::ContentType::EmailAddress;
     form->_emailInputField = email;
-    form->_messageInputField = Field(panel, "Message", {0, -110}, {800, 640}, "What do you think of the game?", true);
+    form->_messageInputField = Field(panel, "Message", {0, -110}, {800, 640}, "support_what_do_you_think", true);
     SendButton(panel, form, -570);
     form->openWindowSoundName = "Button Appears";
 }
@@ -269,7 +271,7 @@ void LegalTextWindow::Build(Engine::GameObject& root, LegalTextWindow* window, c
         const float s = SupportFormBase::PanelScale();
         panel->SetLocalScale({s, s, s});
     }
-    Label(panel, "Title", {0, PANEL.y / 2 - 100}, {PANEL.x - 260, 100}, 64, INK, true, title);
+    LocalizeLabel(Label(panel, "Title", {0, PANEL.y / 2 - 100}, {PANEL.x - 260, 100}, 64, INK, true, ""), title);
     Engine::Ref<LegalTextWindow> ref(window);
     CloseButton(panel, {PANEL.x / 2 - 70, PANEL.y / 2 - 70})->onClick.Add([ref] {
         if (ref) ref->CloseWindow();
@@ -290,6 +292,7 @@ void LegalTextWindow::Build(Engine::GameObject& root, LegalTextWindow* window, c
     content->SetAnchoredPosition({0, 0});
     auto* label = contentGo->AddComponent<Engine::Text>();
     label->fontSize = 34;
+    UseScriptFont(label, false);
     label->color = INK;
     label->alignment = Engine::TextAnchor::UpperLeft;
     label->horizontalOverflow = Engine::HorizontalWrapMode::Wrap;
@@ -308,11 +311,11 @@ void RegisterSupportWindows() {
     Engine::Templates::Register(folder + Constants::WindowsNames::FEEDBACK, Feedback::Build);
     Engine::Templates::Register(folder + Constants::WindowsNames::PRIVACY_POLICY, [](Engine::GameObject& root) {
         StretchWithShade(root);
-        LegalTextWindow::Build(root, root.AddComponent<PrivacyPolicy>(), "Privacy policy");
+        LegalTextWindow::Build(root, root.AddComponent<PrivacyPolicy>(), "support_privacy_title");
     });
     Engine::Templates::Register(folder + Constants::WindowsNames::TERMS_OF_USE, [](Engine::GameObject& root) {
         StretchWithShade(root);
-        LegalTextWindow::Build(root, root.AddComponent<TermsOfUse>(), "Terms of use");
+        LegalTextWindow::Build(root, root.AddComponent<TermsOfUse>(), "support_terms_title");
     });
 }
 

@@ -285,19 +285,15 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 
                     Engine::Color color, const std::string& key) {
     Engine::RectTransform* rect = Child(parent, name, position, size);
     auto* text = rect->gameObject()->AddComponent<Engine::Text>();
-    text->text = key;
     text->fontSize = fontSize;
-    text->fontStyle = Engine::FontStyle::Bold;
+    UseScriptFont(text, true);
     text->color = color;
     text->alignment = Engine::TextAnchor::MiddleCenter;
     text->resizeTextForBestFit = true;
     text->resizeTextMinSize = fontSize / 2;
     text->resizeTextMaxSize = fontSize;
     text->raycastTarget = false;
-    auto* localized = rect->gameObject()->AddComponent<LocalizedText>();
-    localized->key = key;
-    localized->defaultFontStyle = text->fontStyle;
-    return text;
+    return LocalizeLabel(text, key);
 }
 
 void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {

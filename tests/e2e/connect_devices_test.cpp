@@ -38,6 +38,7 @@
 #include "online/LumoGameModeManager.h"
 #include "online/OpenConnectDevicesButton.h"
 #include "online/User.h"
+#include "presentation/windows/WindowTemplates.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/windows/WindowManager.h"
@@ -111,7 +112,7 @@ TEST_F(ConnectDevicesE2E, ButtonSlidesInAndOpensTheWindowThatKnowsTheAccount) {
         Tap(button);
         ConnectDevicesWindow* window = OpenWindow();
         CHECK(window != nullptr);
-        CHECK(window->text->text == ConnectDevicesWindow::NOT_CONNECTED_TEXT);
+        CHECK(window->text->text == LocalizedString(ConnectDevicesWindow::NOT_CONNECTED_TEXT));
         Tap(window->transform()->Find("Window/OkButton")->gameObject());
         Engine::Application::Step(2);
         CHECK(OpenWindow() == nullptr);
@@ -121,7 +122,7 @@ TEST_F(ConnectDevicesE2E, ButtonSlidesInAndOpensTheWindowThatKnowsTheAccount) {
         Tap(button);
         window = OpenWindow();
         CHECK(window != nullptr);
-        CHECK(window->text->text == ConnectDevicesWindow::CONNECTED_TEXT);
+        CHECK(window->text->text == LocalizedString(ConnectDevicesWindow::CONNECTED_TEXT));
         Engine::Application::Step(1);
         if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR"))
             Engine::Graphics::SaveScreenshot((fs::path(dir) / "connect_devices.png").string());

@@ -143,6 +143,11 @@ void Dropdown::Show() {
         label->SetAnchoredPosition({0, 0});
         auto* text = label->gameObject()->AddComponent<Text>();
         text->text = options[static_cast<size_t>(i)].text;
+        // The list reads in the caption's font.
+        if (Text* caption = captionText.Get()) {
+            text->font = caption->font;
+            text->fontStyle = caption->fontStyle;
+        }
         text->fontSize = itemFontSize;
         text->alignment = TextAnchor::MiddleLeft;
         text->color = itemTextColor;

@@ -14,6 +14,7 @@
 #include "engine/util/Log.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "presentation/localization/LocalizationSetup.h"
 #include "presentation/localization/LocalizedText.h"
 #include "presentation/windows/BottomCat.h"
 #include "presentation/windows/LumoNotification.h"
@@ -63,11 +64,7 @@ Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, boo
 // A label whose text comes from the framework's localization files.
 Engine::Text* AddLocalizedText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                                int fontSize, Engine::Color color, bool bold, const std::string& key) {
-    Engine::Text* label = UILabel(parent, name, position, size, fontSize, color, bold, key);
-    auto* localized = label->gameObject()->AddComponent<LocalizedText>();
-    localized->key = key;
-    localized->defaultFontStyle = label->fontStyle;
-    return label;
+    return LocalizeLabel(UILabel(parent, name, position, size, fontSize, color, bold), key);
 }
 
 // A full-screen dim that also keeps taps from the scene beneath.
@@ -276,7 +273,7 @@ Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Vector
     auto* label = UIChild(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
     label->text = text;
     label->fontSize = fontSize;
-    label->fontStyle = bold ? Engine::FontStyle::Bold : Engine::FontStyle::Normal;
+    UseScriptFont(label, bold);
     label->color = color;
     label->alignment = Engine::TextAnchor::MiddleCenter;
     label->resizeTextForBestFit = true;
@@ -284,6 +281,30 @@ Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Vector
     label->resizeTextMaxSize = fontSize;
     label->raycastTarget = false;
     return label;
+}
+
+void UseScriptFont(Engine::Text* label, bool bold) {
+    // The design font is bold in itself; a script without an entry in the
+    // fonts settings keeps the engine's font, bold where asked.
+    label->fontStyle = Engine::FontStyle::Normal;
+    static std::shared_ptr<Engine::Font> design = Engine::Font::Load(LABEL_FONT);
+    label->font = design;
+    if (LocalizationManager::instance)
+        LocalizationManager::instance->ChangeFont(label, LocalizationManager::instance->currentLanguage.fontType);
+    if (!label->font && bold) label->fontStyle = Engine::FontStyle::Bold;
+}
+
+Engine::Text* LocalizeLabel(Engine::Text* label, const std::string& key) {
+    label->text = key;
+    auto* localized = label->gameObject()->AddComponent<LocalizedText>();
+    localized->key = key;
+    localized->defaultFontStyle = Engine::FontStyle::Normal;
+    return label;
+}
+
+std::string LocalizedString(const std::string& key) {
+    if (!LocalizationManager::instance) return key;
+    return RTLUtils::GetRTLText(LocalizationManager::instance->GetLocalizedSentence(key).sentence, nullptr, nullptr);
 }
 
 std::shared_ptr<Engine::Sprite> LoadUISprite(const std::string& path, bool sliced) {

@@ -37,6 +37,15 @@ Engine::RectTransform* UIChild(Engine::Transform* parent, const std::string& nam
 Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
                       int fontSize, Engine::Color color, bool bold, const std::string& text = "");
 
+// The chosen script's font on a label (the design font for Latin scripts).
+void UseScriptFont(Engine::Text* label, bool bold);
+// Binds a label to a localization key: it shows the key's sentence in the
+// chosen language, right-to-left where it reads so.
+Engine::Text* LocalizeLabel(Engine::Text* label, const std::string& key);
+// A key's sentence in the chosen language, in visual order, for texts that
+// are not labels of their own (list options).
+std::string LocalizedString(const std::string& key);
+
 // Registers the templates and fills WindowManager::hooks (idempotent).
 void RegisterWindowTemplates();
 // Adds the toast to the window canvas (one of WindowCanvasExtensions).

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "presentation/windows/WindowTemplates.h"
 #include "promotions/creative/CreativeViews.h"
 
 namespace LumoCore::Creative {
@@ -55,7 +56,7 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 
                     Engine::Color color) {
     auto* label = Child(parent, name, anchor, position, size)->gameObject()->AddComponent<Engine::Text>();
     label->fontSize = fontSize;
-    label->fontStyle = Engine::FontStyle::Bold;
+    UseScriptFont(label, true);
     label->color = color;
     label->alignment = Engine::TextAnchor::MiddleCenter;
     label->resizeTextForBestFit = true;
@@ -162,7 +163,7 @@ void BuildCrossWidget(Engine::GameObject& root) {
     tag->color = Engine::Color{0.96f, 0.36f, 0.42f, 1};
     tag->raycastTarget = false;
     Engine::Text* text = Label(logo, "Text", {0.5f, 0.5f}, {0, 2}, {120, 50}, 34, WHITE);
-    text->text = "NEW";
+    LocalizeLabel(text, "badge_new");
     logo->gameObject()->SetActive(false);
     widget->_logo = Engine::Ref<Engine::GameObject>(logo->gameObject());
 }
