@@ -43,7 +43,7 @@ std::shared_ptr<Texture2D> Pattern(int size) {
     return t;
 }
 
-void BuildScene() {
+void BuildScene(int sprites = 500) {
     Application::ResetForTests();
     Screen::SetPhysicalSize(1280, 720);
     Graphics::ResetForTests();
@@ -52,7 +52,7 @@ void BuildScene() {
     camGo->transform()->SetPosition({0, 0, -10});
     camGo->AddComponent<Camera>();
     auto sprite = Sprite::Create(Pattern(64));
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < sprites; ++i) {
         auto* go = GameObject::Create("s");
         go->transform()->SetPosition({-8.5f + (i % 25) * 0.7f, -4.5f + (i / 25) * 0.47f, 0});
         go->transform()->SetLocalEulerAngles({0, 0, float(i * 7 % 360)});
@@ -137,6 +137,51 @@ void BM_RasterizeSprites(benchmark::State& state) {
     Application::ResetForTests();
 }
 BENCHMARK(BM_RasterizeSprites)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// A small frame (Arg: world sprites over a clear) on one thread and on a
+// pool of eight, in turns: the process CPU (every thread) and wall time of
+// each; the pool should cost little more CPU than one thread.
+void BM_SmallFrameThreads(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)));
+    std::vector<DrawItem> items;
+    Graphics::CollectWorld(*Camera::main(), items);
+    Rasterizer one(1), eight(8);
+    RenderTarget target(1280, 720);
+    RasterPass pass;
+    pass.clear = true;
+    pass.color = {0.19f, 0.3f, 0.47f, 1};
+    pass.items = items.data();
+    pass.count = items.size();
+    one.DrawPasses(target, &pass, 1);
+    eight.DrawPasses(target, &pass, 1);
+    double cpu[2] = {0, 0}, wall[2] = {0, 0};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            Rasterizer& rz = k ? eight : one;
+            const auto w0 = std::chrono::steady_clock::now();
+            const double c0 = ProcessCpuMs();
+            rz.DrawPasses(target, &pass, 1);
+            cpu[k] += ProcessCpuMs() - c0;
+            wall[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+            benchmark::ClobberMemory();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_1_thread"] = cpu[0] / n;
+    state.counters["cpu_ms_8_threads"] = cpu[1] / n;
+    state.counters["cpu_8_over_1"] = cpu[1] / cpu[0];
+    state.counters["wall_ms_1_thread"] = wall[0] / n;
+    state.counters["wall_ms_8_threads"] = wall[1] / n;
+    state.counters["speedup_8_over_1"] = wall[0] / wall[1];
+    Application::ResetForTests();
+}
+BENCHMARK(BM_SmallFrameThreads)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the machine itself gives: the same sprites cut into N bands of rows,
 // each band drawn on a thread of its own into a target of its own with a

@@ -28,6 +28,9 @@ namespace RasterDetail {
 namespace {
 
 constexpr int CHUNK_SHIFT = 3;  // threads claim rows in blocks of 8
+// A cleared pixel is a store; a drawn one reads, filters and blends: a
+// clear counts as this fraction of its pixels when the threads are chosen.
+constexpr int64_t CLEAR_SHARE = 8;
 
 // Solves value = a x + b y + c through three vertices.
 bool Plane(const DrawVertex* v, int n, float DrawVertex::*field, float scale, Gradient& g) {
@@ -572,7 +575,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             c.a = 1;
             ops.push_back(CLEAR_OP | static_cast<uint32_t>(colors.size()));
             colors.push_back(RenderTarget::Pack(c.ToColor32()));
-            work += regionArea;
+            work += regionArea / CLEAR_SHARE;
         }
         for (size_t k = 0; k < pass.count; ++k, ++next) {
             const DrawItem& it = pass.items[k];
@@ -607,7 +610,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     int threads = 1;
     if (th >= 64 && work >= _minParallelWork)
-        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), work / _minParallelWork))
+        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), 1 + work / _minParallelWork))
                                        : pool.size();
     threads = std::max(1, std::min(threads, blocks));
     pool.Open(threads);
