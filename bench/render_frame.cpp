@@ -115,17 +115,24 @@ BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMill
 // Only the rasterizer's share of that frame: the 500 world sprites (already
 // collected and sorted) over a clear, without the scene walk. Against
 // BM_RenderFrame it shows how much of the frame stays on the calling thread.
-void BM_RasterizeSprites(benchmark::State& state) {
-    BuildScene();
-    std::vector<DrawItem> items;
+// The scene's world sprites, collected and sorted, over a clear.
+RasterPass WorldPass(int sprites, std::vector<DrawItem>& items) {
+    BuildScene(sprites);
+    items.clear();
     Graphics::CollectWorld(*Camera::main(), items);
-    Rasterizer rz(static_cast<int>(state.range(0)));
-    RenderTarget target(1280, 720);
     RasterPass pass;
     pass.clear = true;
     pass.color = {0.19f, 0.3f, 0.47f, 1};
     pass.items = items.data();
     pass.count = items.size();
+    return pass;
+}
+
+void BM_RasterizeSprites(benchmark::State& state) {
+    std::vector<DrawItem> items;
+    const RasterPass pass = WorldPass(500, items);
+    Rasterizer rz(static_cast<int>(state.range(0)));
+    RenderTarget target(1280, 720);
     rz.DrawPasses(target, &pass, 1);
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -138,26 +145,14 @@ void BM_RasterizeSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterizeSprites)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 // A small frame (Arg: world sprites over a clear) on one thread and on a
 // pool of eight, in turns: the process CPU (every thread) and wall time of
 // each; the pool should cost little more CPU than one thread.
 void BM_SmallFrameThreads(benchmark::State& state) {
-    BuildScene(static_cast<int>(state.range(0)));
     std::vector<DrawItem> items;
-    Graphics::CollectWorld(*Camera::main(), items);
+    const RasterPass pass = WorldPass(static_cast<int>(state.range(0)), items);
     Rasterizer one(1), eight(8);
     RenderTarget target(1280, 720);
-    RasterPass pass;
-    pass.clear = true;
-    pass.color = {0.19f, 0.3f, 0.47f, 1};
-    pass.items = items.data();
-    pass.count = items.size();
     one.DrawPasses(target, &pass, 1);
     eight.DrawPasses(target, &pass, 1);
     double cpu[2] = {0, 0}, wall[2] = {0, 0};
@@ -165,9 +160,9 @@ void BM_SmallFrameThreads(benchmark::State& state) {
         for (int k = 0; k < 2; ++k) {
             Rasterizer& rz = k ? eight : one;
             const auto w0 = std::chrono::steady_clock::now();
-            const double c0 = ProcessCpuMs();
+            const double c0 = ProcessCpuSeconds() * 1e3;
             rz.DrawPasses(target, &pass, 1);
-            cpu[k] += ProcessCpuMs() - c0;
+            cpu[k] += ProcessCpuSeconds() * 1e3 - c0;
             wall[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
             benchmark::ClobberMemory();
         }
