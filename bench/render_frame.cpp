@@ -176,6 +176,50 @@ void BM_SmallFrameThreads(benchmark::State& state) {
     state.counters["speedup_8_over_1"] = wall[0] / wall[1];
     Application::ResetForTests();
 }
+// The 500-sprite frame on one thread with the spans of each row block set up
+// ahead of its pixels and row by row, frames in turns: wall time of each.
+// Arg 0: the whole frame (scene walk, UI, rasterizer); 1: the rasterizer
+// alone on the world sprites.
+void BM_SpansAheadOneThread(benchmark::State& state) {
+    const bool rasterOnly = state.range(0) != 0;
+    std::vector<DrawItem> items;
+    const RasterPass pass = WorldPass(500, items);
+    Graphics::damageTracking = false;
+    Graphics::SetRenderThreads(1);
+    Rasterizer rz(1);
+    RenderTarget target(1280, 720);
+    auto frame = [&] {
+        if (rasterOnly) rz.DrawPasses(target, &pass, 1);
+        else Graphics::RenderFrame();
+    };
+    frame();
+    std::vector<double> ms[2];
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        for (int k = 0; k < 2; ++k) {
+            const int ahead = (k + turn) % 2;  // alternate which goes first
+            RasterDetail::SetSpansAhead(ahead != 0);
+            const auto t0 = std::chrono::steady_clock::now();
+            frame();
+            ms[ahead].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            benchmark::ClobberMemory();
+        }
+    }
+    RasterDetail::SetSpansAhead(true);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ms_row_by_row"] = median(ms[0]);
+    state.counters["ms_spans_ahead"] = median(ms[1]);
+    state.counters["row_by_row_over_ahead"] = median(ms[0]) / median(ms[1]);
+    Graphics::damageTracking = true;
+    Graphics::SetRenderThreads(0);
+    Application::ResetForTests();
+}
+BENCHMARK(BM_SpansAheadOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_SmallFrameThreads)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the machine itself gives: the same sprites cut into N bands of rows,

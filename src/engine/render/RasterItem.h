@@ -162,6 +162,12 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr);
 // polygon's vertices one edge at a time (the reference kernel's way).
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges = false);
 
+// SetSpansAhead(true) (the default): a row block's spans are set up before
+// its pixels are drawn; false: row by row, each span just before its pixels
+// (the same pixels; benchmarks compare the two).
+void SetSpansAhead(bool ahead);
+bool SpansAhead();
+
 // The plain per-pixel kernel (also the fallback where no vector kernel exists).
 void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw);
 void DrawSpanReference(const PreparedItem& p, uint32_t* row, const SpanStart& span);

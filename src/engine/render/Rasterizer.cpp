@@ -156,7 +156,8 @@ bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr) {
 }
 
 // The same span from the prepared edge table.
-bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
+// Inlined into the span set-up, which runs once a row.
+[[gnu::always_inline]] inline bool RowSpanInline(const PreparedItem& p, float yc, float& xl, float& xr) {
     xl = 1e30f;
     xr = -1e30f;
 #if defined(__SSE2__)
@@ -197,11 +198,14 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) {
 #endif
 }
 
-bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
+bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return RowSpanInline(p, yc, xl, xr); }
+
+[[gnu::always_inline]] inline bool SetupSpanInline(const PreparedItem& p, int y, int tw, SpanStart& span,
+                                                   bool scalarEdges) {
     const DrawItem& it = *p.item;
     float yc = y + 0.5f;
     float xl, xr;
-    if (!(scalarEdges ? RowSpanScalar(it, yc, xl, xr) : RowSpan(p, yc, xl, xr))) return false;
+    if (!(scalarEdges ? RowSpanScalar(it, yc, xl, xr) : RowSpanInline(p, yc, xl, xr))) return false;
     int x0 = std::max({CeilToInt(xl - 0.5f), 0, it.clip[0]});
     int x1 = std::min({CeilToInt(xr - 0.5f), tw, it.clip[2]});
     if (x1 <= x0) return false;
@@ -222,6 +226,17 @@ bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scala
     }
     return true;
 }
+
+bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
+    return SetupSpanInline(p, y, tw, span, scalarEdges);
+}
+
+namespace {
+std::atomic<bool> g_spansAhead{true};
+}  // namespace
+
+void SetSpansAhead(bool ahead) { g_spansAhead.store(ahead, std::memory_order_relaxed); }
+bool SpansAhead() { return g_spansAhead.load(std::memory_order_relaxed); }
 
 bool Sampler::Bind(const Texture2D* tex, bool wantBilinear) {
     const SoftwareTexture* st = Rasterizer::Prepare(tex);
@@ -616,7 +631,33 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     pool.Open(threads);
 
     const bool reference = _reference;
+    const bool ahead = SpansAhead();
     auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
+        if (ahead && !reference) {
+            // The rows' spans first, then their pixels: each span's set-up is
+            // a long chain of dependent steps, and the chains of the block's
+            // rows overlap when nothing in between waits on them.
+            if (!p.kernel) return;
+            SpanStart spans[1 << CHUNK_SHIFT];
+            bool has[1 << CHUNK_SHIFT];
+            for (int y = y0; y < y1; ++y)
+                has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
+                              SetupSpanInline(p, y, tw, spans[y - y0], false);
+            for (int y = y0; y < y1; ++y) {
+                if (!has[y - y0]) continue;
+                const SpanStart& span = spans[y - y0];
+                if (!region) {
+                    p.kernel(p, target.Row(y), span);
+                    continue;
+                }
+                const int band = y >> DrawRegion::TILE_SHIFT;
+                for (const DrawRegion::Span* r = region->BandBegin(band); r != region->BandEnd(band); ++r) {
+                    const int x0 = std::max(span.x0, r->x0), x1 = std::min(span.x1, r->x1);
+                    if (x1 > x0) p.kernel(p, target.Row(y), SubSpan(span, x0, x1));
+                }
+            }
+            return;
+        }
         for (int y = y0; y < y1; ++y) {
             if (region) {
                 const int band = y >> DrawRegion::TILE_SHIFT;

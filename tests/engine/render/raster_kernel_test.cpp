@@ -73,6 +73,7 @@ protected:
     void TearDown() override {
         RasterDetail::SetAvx2Kernels(true);
         RasterDetail::SetGatheredTaps(false);
+        RasterDetail::SetSpansAhead(true);
     }
 
     // Draws items with the reference kernel and with the span kernels (both
@@ -84,11 +85,14 @@ protected:
         a.SetReferenceKernel(true);
         a.DrawBatch(ref, items);
         int worst = 0;
-        for (int mode = 0; mode < 3; ++mode) {
+        // Modes: four-pixel, eight-pixel, eight-pixel with gathered taps, and
+        // eight-pixel with each span set up just before its row.
+        for (int mode = 0; mode < 4; ++mode) {
             const bool wide = mode > 0;
             if (wide && !RasterDetail::Avx2Kernels()) continue;
             RasterDetail::SetAvx2Kernels(wide);
             RasterDetail::SetGatheredTaps(mode == 2);
+            RasterDetail::SetSpansAhead(mode != 3);
             RenderTarget fast = Background();
             Rasterizer rz(threads);
             rz.SetMinParallelWork(0);  // small targets too go through the workers
@@ -99,6 +103,7 @@ protected:
         }
         RasterDetail::SetAvx2Kernels(true);
         RasterDetail::SetGatheredTaps(false);
+        RasterDetail::SetSpansAhead(true);
         return worst;
     }
 
