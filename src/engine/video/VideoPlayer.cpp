@@ -23,6 +23,13 @@ constexpr int AUDIO_RATE = 44100;
 // At most ten minutes of decoded sound are kept (about 200 MB of floats).
 constexpr int64_t MAX_AUDIO_FRAMES = int64_t(AUDIO_RATE) * 600;
 
+// The protocols a source may reach. A web address reaches the web only: a
+// playlist it serves must not name a file of the device.
+const char* ProtocolsFor(const std::string& location) {
+    const bool web = location.rfind("http://", 0) == 0 || location.rfind("https://", 0) == 0;
+    return web ? "http,https,tcp,tls,crypto" : "file,http,https,tcp,tls,crypto";
+}
+
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     FF->av_strerror(code, buf, sizeof buf);
@@ -41,7 +48,7 @@ public:
         if (!FF && !(FF = Ffmpeg::Load(&loadError))) return Err(error, loadError);
         AVDictionary* options = nullptr;
         // Local files and the web only; no other protocol may be reached from a media address.
-        FF->av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+        FF->av_dict_set(&options, "protocol_whitelist", ProtocolsFor(location), 0);
         FF->av_dict_set(&options, "rw_timeout", "10000000", 0);  // 10 s without data ends a network read
         int r = FF->avformat_open_input(&_format, location.c_str(), nullptr, &options);
         FF->av_dict_free(&options);
@@ -131,7 +138,7 @@ public:
         AVFormatContext* format = nullptr;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVDictionary* options = nullptr;
-        FF->av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+        FF->av_dict_set(&options, "protocol_whitelist", ProtocolsFor(_format->url), 0);
         // A second reader of the same source, so the pictures' position is untouched.
         bool ok = FF->avcodec_open2(ctx, codec, nullptr) >= 0 &&
                   FF->avformat_open_input(&format, _format->url, nullptr, &options) >= 0 &&

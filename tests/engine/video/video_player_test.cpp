@@ -1,9 +1,14 @@
 // The video player on real clips made by ffmpeg: prepared, played on the
 // frame clock with its sound, looped or stopped at the end, muted; broken
-// files and other address schemes refused with a clear error.
+// files and other address schemes refused with a clear error; a web address
+// reaches the web only.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
@@ -106,6 +111,45 @@ TEST_F(VideoPlayerTest, BrokenFilesAndOtherSchemesAreRefused) {
     for (const char* url : {"ftp://example.com/a.mp4", "file:///etc/passwd", "concat:a|b", ""})
         EXPECT_FALSE(player->SetUrl(url)) << url;
     EXPECT_EQ(prepared, 0);
+}
+
+// A playlist from the web plays what the web serves, never a file of the
+// device that it names.
+TEST_F(VideoPlayerTest, AWebPlaylistCannotReachTheDevicesFiles) {
+    std::ifstream in(DIR + "redblue.mp4", std::ios::binary);
+    std::stringstream clip;
+    clip << in.rdbuf();
+    httplib::Server server;
+    int port = 0;
+    const auto playlist = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    server.Get("/clip.mp4", [&](const httplib::Request&, httplib::Response& res) { res.set_content(clip.str(), "video/mp4"); });
+    server.Get("/web.m3u8", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(playlist("http://127.0.0.1:" + std::to_string(port) + "/clip.mp4"), "application/vnd.apple.mpegurl");
+    });
+    server.Get("/local.m3u8", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(playlist("file://" + DIR + "redblue.mp4"), "application/vnd.apple.mpegurl");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.listen_after_bind(); });
+    struct Case {
+        const char* path;
+        bool plays;
+    } cases[] = {{"/clip.mp4", true}, {"/web.m3u8", true}, {"/local.m3u8", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        errors.clear();
+        player->Stop();
+        ASSERT_TRUE(player->SetUrl("http://127.0.0.1:" + std::to_string(port) + c.path));
+        player->Prepare();
+        Application::Step(1);
+        EXPECT_EQ(player->isPrepared(), c.plays) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(errors.empty(), c.plays);
+    }
+    server.stop();
+    thread.join();
 }
 
 }  // namespace
