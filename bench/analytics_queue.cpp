@@ -1,14 +1,21 @@
 // Analytics queue speed on the real disk: events queued per second with their
 // files made durable (fsync) and without, a batch of 100 read and removed, and
-// the disk's bare fsync rate measured in the same run for comparison.
+// the disk's bare fsync rate measured in the same run for comparison. One
+// durable event is also timed in turns with its peer, one atomic file write of
+// the same text, and their medians compared.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/util/Files.h"
 #include "engine/util/Log.h"
 #include "online/analytics/EventData.h"
 #include "online/analytics/EventQueueManager.h"
@@ -121,3 +128,50 @@ static void BM_BatchOf100ReadAndRemoved(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(read));
 }
 BENCHMARK(BM_BatchOf100ReadAndRemoved)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+}  // namespace
+
+// A durable event against its peer, one durable atomic write of a new file with
+// the event's text in a folder of its own, in turns on the same disk. Counters:
+// the medians in microseconds, their ratio and the machine's load meanwhile.
+static void BM_DurableEventVersusOneAtomicFile(benchmark::State& state) {
+    Queue q("turns", true);
+    const fs::path peer = q.dir / "peer";
+    fs::create_directories(peer);
+    const std::string text =
+        R"({"structureVersion":4,"gameId":12,"lumocoreVersion":58,"buildNumber":77,"id":1,"type":2,"timestamp":1767000000000,"items":["frame","42"]})";
+    std::vector<double> eventUs, atomicUs;
+    int64_t t = 1767000000000;
+    int n = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        // Which goes first alternates, so neither always runs on a warmer disk.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + n) % 2 == 0) {
+                auto start = Clock::now();
+                q.Add(t++);
+                eventUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            } else {
+                auto start = Clock::now();
+                if (!Engine::Files::WriteAtomic((peer / ("12_" + std::to_string(n))).string(), text))
+                    state.SkipWithError("atomic write failed");
+                atomicUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+        }
+        ++n;
+    }
+    q.queue->JoinWorkers();
+    double load[1] = {0};
+    ::getloadavg(load, 1);
+    const double event = Median(eventUs), atomic = Median(atomicUs);
+    state.counters["event_us"] = event;
+    state.counters["atomic_file_us"] = atomic;
+    state.counters["ratio"] = atomic > 0 ? event / atomic : 0;
+    state.counters["load1"] = load[0];
+}
+BENCHMARK(BM_DurableEventVersusOneAtomicFile)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000)->Repetitions(3);

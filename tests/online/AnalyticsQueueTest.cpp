@@ -83,15 +83,18 @@ TEST_F(AnalyticsQueueTest, FreshInstallWritesStateAndFirstEventFile) {
     EXPECT_EQ(q->ItemsFolder(), (base / "Items" / global["configGuid"].get<std::string>()).string() + "/");
     EXPECT_FALSE(fs::exists(base / "State_Game_12"));
     Add(*q);
-    EXPECT_EQ(Read(base / "State_Game_12"), R"({"nextEventId":2})");
+    // The stored counter reserves a block of ids at once, so it is not written per event.
+    EXPECT_EQ(Read(base / "State_Game_12"), R"({"nextEventId":101})");
+    Add(*q);
+    EXPECT_EQ(Read(base / "State_Game_12"), R"({"nextEventId":101})");
     EXPECT_EQ(Read(fs::path(q->ItemsFolder()) / "12_1"),
               R"({"structureVersion":4,"gameId":12,"lumocoreVersion":58,"buildNumber":0,"id":1,"type":19,"timestamp":1767000000000})");
     q->JoinWorkers();
     EXPECT_EQ(Read(base / "LastEventTime"), "1767000000000");
-    // A second start keeps the configuration and the counter.
+    // A second start keeps the configuration and goes on after the reserved ids.
     auto again = NewQueue();
     EXPECT_EQ(again->GetConfigGuid(), global["configGuid"].get<std::string>());
-    EXPECT_EQ(again->GetNextEventID(), 2);
+    EXPECT_EQ(again->GetNextEventID(), 101);
     EXPECT_EQ(again->GetLastEventTimestamp(), 1767000000000);
 }
 
@@ -143,6 +146,51 @@ TEST_F(AnalyticsQueueTest, UnparsableFilesAreQuarantinedNotSent) {
     // Listing again does not bring them back.
     q->LoadEventFilesNames();
     EXPECT_EQ(q->ListedFileNames().size(), 2u);
+}
+
+TEST_F(AnalyticsQueueTest, AnOversizeFileIsQuarantinedNotKeptForEver) {
+    auto q = NewQueue();
+    // Well-formed JSON, but far larger than any event: read by nobody, moved aside.
+    std::string huge = R"({"structureVersion":4,"id":2,"pad":")" + std::string(EventQueueManager::MAX_ITEM_FILE_BYTES, 'x') + "\"}";
+    Write(fs::path(q->ItemsFolder()) / "12_1", EventText(1));
+    Write(fs::path(q->ItemsFolder()) / "12_2", huge);
+    q->LoadEventFilesNames();
+    for (bool mainThread : {false, true}) {
+        EXPECT_EQ(Names(Batch(*q, 100, mainThread)), (std::vector<std::string>{"12_1"}));
+        q->LoadEventFilesNames();  // as on the next resume or start
+        EXPECT_EQ(q->ListedFileNames(), (std::vector<std::string>{"12_1"}));
+    }
+    EXPECT_TRUE(fs::exists(fs::path(q->BaseFolder()) / "Quarantine" / "12_2"));
+    EXPECT_FALSE(fs::exists(fs::path(q->ItemsFolder()) / "12_2"));
+}
+
+TEST_F(AnalyticsQueueTest, NoIdIsSentBeforeTheCounterAboveItIsStored) {
+    auto q = NewQueue();
+    const fs::path state = fs::path(q->BaseFolder()) / "State_Game_12";
+    Add(*q);
+    ASSERT_EQ(q->StoredNextEventId(), 1 + EventQueueManager::RESERVED_IDS);
+    // The counter cannot be written any more (its path is taken by a folder):
+    // ids past the stored block are given, but their events are held back.
+    fs::remove(state);
+    fs::create_directories(state / "blocked");
+    for (int i = 0; i < EventQueueManager::RESERVED_IDS; ++i) Add(*q);
+    EXPECT_EQ(q->MemoryItems().size(), 1u + EventQueueManager::RESERVED_IDS);
+    EXPECT_EQ(q->StoredNextEventId(), 1 + EventQueueManager::RESERVED_IDS);
+    auto batch = Batch(*q, 200);
+    ASSERT_EQ(batch->size(), static_cast<size_t>(EventQueueManager::RESERVED_IDS));
+    EXPECT_EQ(batch->back().fileName, "12_" + std::to_string(EventQueueManager::RESERVED_IDS));
+    q->DeleteEventItems(*batch);
+    q->JoinWorkers();
+    EXPECT_TRUE(q->HasItemsToSend());
+    EXPECT_EQ(Names(Batch(*q, 200)), std::vector<std::string>{});
+    // Once the counter can be stored again, the held event goes too.
+    fs::remove_all(state);
+    EXPECT_EQ(Names(Batch(*q, 200)), (std::vector<std::string>{"12_" + std::to_string(1 + EventQueueManager::RESERVED_IDS)}));
+    EXPECT_GT(q->StoredNextEventId(), 1 + EventQueueManager::RESERVED_IDS);
+    // A restart never gives an id that was handed out before.
+    q->JoinWorkers();
+    auto again = NewQueue();
+    EXPECT_GT(again->GetNextEventID(), 1 + EventQueueManager::RESERVED_IDS);
 }
 
 TEST_F(AnalyticsQueueTest, AResumeDuringAWorkerReadDeliversNull) {
@@ -197,7 +245,7 @@ TEST_F(AnalyticsQueueTest, ANewConfigurationAdoptsTheUnsentEvents) {
     EXPECT_NE(q->GetConfigGuid(), oldGuid);
     EXPECT_FALSE(fs::exists(base / "Items" / oldGuid));
     EXPECT_EQ(q->ListedFileNames(), (std::vector<std::string>{"12_1", "12_2"}));
-    EXPECT_EQ(q->GetNextEventID(), 3);
+    EXPECT_EQ(q->GetNextEventID(), 1 + EventQueueManager::RESERVED_IDS);
 }
 
 TEST_F(AnalyticsQueueTest, CorruptStateFilesFallBackSafely) {

@@ -35,7 +35,7 @@ std::optional<std::string> SafeJoin(const std::string& folder, std::string_view 
     return (fs::path(folder) / std::string(name)).string();
 }
 
-bool WriteAtomic(const std::string& path, std::string_view data, std::string* error, unsigned mode) {
+bool WriteAtomic(const std::string& path, std::string_view data, std::string* error, unsigned mode, bool durable) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     fs::path dir = target.parent_path();
@@ -68,7 +68,7 @@ bool WriteAtomic(const std::string& path, std::string_view data, std::string* er
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (durable && ::fsync(fd) != 0) {
         SetError(error, Errno("fsync"));
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -81,6 +81,7 @@ bool WriteAtomic(const std::string& path, std::string_view data, std::string* er
         ::unlink(tmp.c_str());
         return false;
     }
+    if (!durable) return true;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -14,8 +14,10 @@ std::optional<std::string> SafeJoin(const std::string& folder, std::string_view 
 
 // Writes a temp file in the same folder, fsyncs it, renames it over `path` and
 // fsyncs the folder: readers see the old or the new content, never a mix.
-// `error` (optional) receives the reason on failure.
-bool WriteAtomic(const std::string& path, std::string_view data, std::string* error = nullptr, unsigned mode = 0644);
+// `durable` false skips both fsyncs: still never torn, but a power cut may
+// bring the old content back. `error` (optional) receives the reason on failure.
+bool WriteAtomic(const std::string& path, std::string_view data, std::string* error = nullptr, unsigned mode = 0644,
+                 bool durable = true);
 // Size limits of the files the app reads, by kind. Anything larger is refused whole.
 inline constexpr size_t MAX_PROFILE_BYTES = 1u << 20;       // device.json
 inline constexpr size_t MAX_SCRIPT_BYTES = 4u << 20;        // --script input

@@ -1,6 +1,9 @@
 #include "online/analytics/EventQueueManager.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -34,32 +37,7 @@ bool IsGuidText(const std::string& text) {
     return true;
 }
 
-// Temporary file plus rename, without the fsyncs: readers still never see a torn file.
-bool WriteRenamed(const std::string& path, const std::string& text, std::string* error) {
-    static std::atomic<unsigned> counter{0};
-    fs::path target(path);
-    std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                                                std::to_string(counter.fetch_add(1))))
-                          .string();
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            if (error) *error = "write failed";
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
+int32_t AddClamped(int32_t a, int32_t b) { return a > INT32_MAX - b ? INT32_MAX : a + b; }
 
 }  // namespace
 
@@ -95,9 +73,57 @@ Json QueueItem::CreateObject() const {
     return result;
 }
 
-EventQueueManager::EventQueueManager() = default;
+// One thread that runs the queue's file work in the order it was posted, so a
+// delete never overtakes the save before it and files are never raced.
+class EventQueueManager::FileWorker {
+public:
+    ~FileWorker() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+    void Post(std::function<void()> work) {
+        std::lock_guard lock(_mutex);
+        if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        _tasks.push_back(std::move(work));
+        _wake.notify_all();
+    }
+    void Drain() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _tasks.empty() && !_busy; });
+    }
 
-EventQueueManager::~EventQueueManager() { JoinWorkers(); }
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _stopping || !_tasks.empty(); });
+            if (_tasks.empty()) return;  // stopping, and everything posted has run
+            std::function<void()> task = std::move(_tasks.front());
+            _tasks.pop_front();
+            _busy = true;
+            lock.unlock();
+            task();
+            lock.lock();
+            _busy = false;
+            if (_tasks.empty()) _idle.notify_all();
+        }
+    }
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _tasks;
+    bool _busy = false;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+EventQueueManager::EventQueueManager() : _worker(std::make_unique<FileWorker>()) {}
+
+EventQueueManager::~EventQueueManager() { _worker.reset(); }
 
 int64_t EventQueueManager::FileNameKey(const std::string& name) {
     size_t pos = name.rfind('_');
@@ -117,8 +143,7 @@ bool EventQueueManager::ShouldLog() const {
 }
 
 bool EventQueueManager::WriteFile(const std::string& path, const std::string& text, std::string* error) const {
-    if (_durable) return Engine::Files::WriteAtomic(path, text, error);
-    return WriteRenamed(path, text, error);
+    return Engine::Files::WriteAtomic(path, text, error, 0644, _durable);
 }
 
 void EventQueueManager::Init() {
@@ -145,11 +170,9 @@ void EventQueueManager::Init() {
         _gameState->nextEventId = static_cast<int32_t>(highest + 1);
         SaveGameState();
     }
-    {
-        std::lock_guard lock(_lastTimeMutex);
-        _lastWrittenEventTime = 0;
-    }
-    _lastWrittenEventTime = GetLastEventTimestamp();
+    const int64_t lastTime = GetLastEventTimestamp();
+    std::lock_guard lock(_lastTimeMutex);
+    _lastWrittenEventTime = lastTime;
 }
 
 void EventQueueManager::LoadState() {
@@ -211,11 +234,13 @@ void EventQueueManager::AdoptOldItemsFolders() {
 void EventQueueManager::LoadGameState() {
     const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GAME_STATE_PREFIX) + std::to_string(_gameId);
     auto state = std::make_shared<QueueGameState>();
+    _storedNextEventId = 1;  // nothing stored covers any id
     if (Engine::Files::Exists(path)) {
         auto text = Engine::Files::ReadAll(path);
         std::shared_ptr<QueueGameState> loaded;
         if (text && Utils::TryLoadSerializableClassFromString(*text, loaded) && loaded && loaded->nextEventId >= 1) {
             state = loaded;
+            _storedNextEventId = loaded->nextEventId;
         } else {
             Utils::SystemLogError("Analytics: unreadable queue state path[" + path + "]; ids go on from the queued files");
         }
@@ -232,21 +257,49 @@ void EventQueueManager::SaveGlobalState() {
         Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
 }
 
-void EventQueueManager::SaveGameState() {
+bool EventQueueManager::SaveGameState() {
+    return StoreIdCounter(std::max(_storedNextEventId, _gameState->nextEventId));
+}
+
+bool EventQueueManager::StoreIdCounter(int32_t nextEventId) {
     const std::string path = _storeFolder + "/" + Utils::GetKeyForEnvironment(Keys::GAME_STATE_PREFIX) + std::to_string(_gameId);
     Json o = Json::object();
-    o["nextEventId"] = _gameState->nextEventId;
+    o["nextEventId"] = nextEventId;
     std::string error;
-    if (!WriteFile(path, o.dump(), &error))
+    if (!WriteFile(path, o.dump(), &error)) {
         Utils::SystemLogError("Failed! _itemsFolder[" + _itemsFolder + "] Exception[" + error + "]");
+        return false;
+    }
+    _storedNextEventId = nextEventId;
+    return true;
 }
 
 int32_t EventQueueManager::GetNextEventID() {
     LoadState();
     int32_t id = _gameState->nextEventId;
-    _gameState->nextEventId = id + 1;
-    SaveGameState();
+    _gameState->nextEventId = AddClamped(id, 1);
+    // The stored counter must stay above every id given out, or a restart would
+    // give it again; a block at a time keeps that to one state write per block.
+    if (id >= _storedNextEventId) StoreIdCounter(AddClamped(id, RESERVED_IDS));
     return id;
+}
+
+void EventQueueManager::HoldUnstoredIds(std::vector<QueueItem>& items) {
+    // An id not covered by the stored counter could be given again after a restart:
+    // such an event is sent only once the counter is stored (a full disk, say).
+    const std::string prefix = std::to_string(_gameId) + "_";
+    auto unstored = [&](const QueueItem& item) {
+        return item.fileName.rfind(prefix, 0) == 0 && FileNameKey(item.fileName) >= _storedNextEventId;
+    };
+    if (std::none_of(items.begin(), items.end(), unstored)) return;
+    // Queued ids beyond the counter (files of an earlier run) must never be given again either.
+    int64_t highest = 0;
+    for (const auto& item : items)
+        if (item.fileName.rfind(prefix, 0) == 0) highest = std::max(highest, FileNameKey(item.fileName));
+    if (highest >= _gameState->nextEventId) _gameState->nextEventId = AddClamped(static_cast<int32_t>(std::min<int64_t>(highest, INT32_MAX - 1)), 1);
+    SaveGameState();
+    const size_t held = static_cast<size_t>(std::erase_if(items, unstored));
+    if (held > 0) Utils::SystemLogError("Analytics: event ids not stored yet; holding " + std::to_string(held) + " events");
 }
 
 std::string EventQueueManager::GetConfigGuid() {
@@ -341,9 +394,17 @@ void EventQueueManager::SaveLastEventTime(int64_t time) {
 
 void EventQueueManager::ReadFiles(ReadJob* job) {
     for (const auto& name : job->names) {
-        auto text = Engine::Files::ReadAll(job->folder + name);
+        const std::string path = job->folder + name;
+        auto text = Engine::Files::ReadRegularFile(path, MAX_ITEM_FILE_BYTES);
         if (!text) {
-            job->missing.push_back(name);
+            std::error_code ec;
+            const auto size = fs::file_size(path, ec);
+            if (!ec && size > MAX_ITEM_FILE_BYTES) {
+                Utils::SystemLogError("Analytics: event file too large file[" + name + "] size[" + std::to_string(size) + "]");
+                job->unparsable.push_back(name);
+            } else {
+                job->missing.push_back(name);
+            }
             continue;
         }
         Json parsed = Json::parse(*text, nullptr, false);
@@ -387,11 +448,13 @@ Engine::Routine EventQueueManager::LoadNextBatch(bool shouldLoadEventsOnMainThre
         for (const auto& name : job->unparsable) QuarantineItem({name, ""});
         if (job->items.empty()) Utils::SystemLogError("Analytics: LoadNextBatch: Failed to get events from files!");
         *items = std::move(job->items);
+        HoldUnstoredIds(*items);
     }
     if (items->empty()) {
         source = "RAM";
         size_t n = std::min(limit, _memoryItems.size());
         items->assign(_memoryItems.begin(), _memoryItems.begin() + static_cast<long>(n));
+        HoldUnstoredIds(*items);
     }
     if (ShouldLog()) Utils::SystemLog("Analytics: LoadNextBatch: Got " + std::to_string(items->size()) + " events from " + source);
     useItems(items);
@@ -453,38 +516,8 @@ void EventQueueManager::DeleteAllData() {
     LoadEventFilesNames();
 }
 
-void EventQueueManager::StartWorker(std::function<void()> work) {
-    std::lock_guard lock(_workersMutex);
-    ReapWorkers();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    Worker worker;
-    worker.done = done;
-    worker.thread = std::thread([work = std::move(work), done] {
-        work();
-        done->store(true);
-    });
-    _workers.push_back(std::move(worker));
-}
+void EventQueueManager::StartWorker(std::function<void()> work) { _worker->Post(std::move(work)); }
 
-void EventQueueManager::ReapWorkers() {
-    for (auto it = _workers.begin(); it != _workers.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = _workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void EventQueueManager::JoinWorkers() {
-    std::vector<Worker> workers;
-    {
-        std::lock_guard lock(_workersMutex);
-        workers.swap(_workers);
-    }
-    for (auto& w : workers)
-        if (w.thread.joinable()) w.thread.join();
-}
+void EventQueueManager::JoinWorkers() { _worker->Drain(); }
 
 }  // namespace LumoCore::Analytics

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -48,6 +47,11 @@ public:
         static constexpr const char* LAST_EVENT_TIME = "LumoCore_Analytics_1/LastEventTime";
     };
     static constexpr size_t MAX_LISTED_FILES = 10000;
+    // An event file larger than this is not an event of ours: it is quarantined unread.
+    static constexpr size_t MAX_ITEM_FILE_BYTES = 256u << 10;
+    // Ids are reserved this many at a time: the stored counter is always above every
+    // id handed out, without a state write per event.
+    static constexpr int32_t RESERVED_IDS = 100;
     static constexpr const char* QUARANTINE_FOLDER = "Quarantine/";
     static constexpr const char* EDITOR_LOG_KEY = "LumoCore_Editor_LogAnalyticsEvents";
 
@@ -77,15 +81,17 @@ public:
     void QuarantineItem(const QueueItem& item);
     void DeleteAllData();
 
-    // Joins every worker thread (also done by the destructor).
+    // Waits until the file worker has done everything posted so far.
     void JoinWorkers();
-    // Runs `work` on a new thread of its own, joined by JoinWorkers.
+    // Runs `work` on the queue's one file worker, after everything posted before it.
     void StartWorker(std::function<void()> work);
 
     const std::string& BaseFolder() const { return _baseFolder; }
     const std::string& ItemsFolder() const { return _itemsFolder; }
     const std::vector<std::string>& ListedFileNames() const { return _fileNames; }
     const std::vector<QueueItem>& MemoryItems() const { return _memoryItems; }
+    // The id counter as last stored: every id below it is safe to send and forget.
+    int32_t StoredNextEventId() const { return _storedNextEventId; }
     // Makes queue files durable (fsync) on write; only benchmarks turn it off.
     void SetDurableWrites(bool durable) { _durable = durable; }
 
@@ -99,11 +105,12 @@ private:
     void LoadGlobalState();
     void LoadGameState();
     void SaveGlobalState();
-    void SaveGameState();
+    bool SaveGameState();
+    bool StoreIdCounter(int32_t nextEventId);
+    void HoldUnstoredIds(std::vector<QueueItem>& items);
     void AdoptOldItemsFolders();
     void UpdateLastEventTime(int64_t time, bool forced);
     void SaveLastEventTime(int64_t time);
-    void ReapWorkers();
     std::vector<std::string> ListFolder(const std::string& folder, bool& ok) const;
     static void ReadFiles(ReadJob* job);
     bool ShouldLog() const;
@@ -115,6 +122,7 @@ private:
     std::shared_ptr<QueueGameState> _gameState;
     std::string _baseFolder;
     std::string _itemsFolder;
+    int32_t _storedNextEventId = 1;
     int64_t _lastSavedEventTime = 0;
     std::vector<std::string> _fileNames;
     std::vector<QueueItem> _memoryItems;
@@ -125,12 +133,8 @@ private:
     std::mutex _lastTimeMutex;
     int64_t _lastWrittenEventTime = 0;
 
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex _workersMutex;
-    std::vector<Worker> _workers;
+    class FileWorker;
+    std::unique_ptr<FileWorker> _worker;
 };
 
 }  // namespace LumoCore::Analytics
