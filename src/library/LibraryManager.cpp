@@ -159,12 +159,12 @@ void LibraryManager::FitCanvasToScreen() {
 }
 
 void LibraryManager::OnScreenChanged() {
+    FitCanvasToScreen();
     if (!_builtFor || *_builtFor == Utils::GetScreenType()) return;
     Engine::ScrollRect* scroll = _scrollRect.Get();
     Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
     if (!content) return;
     StopRoutines("BuildScreen");
-    FitCanvasToScreen();
     // The pages are made per shape: the shown one goes and comes again in the new shape.
     bool pageShown = false;
     for (Engine::Component* page : {static_cast<Engine::Component*>(_gameWindow.Get()),

@@ -52,6 +52,13 @@ void GameUpdateWindow::Open(const std::string& coverUrl, bool isRequired, bool i
     prompt->Init(coverUrl, isRequired);
 }
 
+void GameUpdateWindow::OnScreenShapeChanged() {
+    if (IsClosing() || IsOpenedAs(WindowName(Utils::GetScreenType()))) return;
+    _reopenWhenDestroyed = false;
+    RemoveForReplacement();
+    Open(_coverUrl, _isRequired, true);
+}
+
 void GameUpdateWindow::Init(const std::string& coverUrl, bool isRequired) {
     _coverUrl = coverUrl;
     _isRequired = isRequired;

@@ -38,6 +38,8 @@ public:
     static void Open(const std::string& coverUrl, bool isRequired, bool isReopening);
     void Init(const std::string& coverUrl, bool isRequired);
     void CloseWindow() override;
+    // Each shape has a prompt of its own: the new shape's takes this one's place.
+    void OnScreenShapeChanged() override;
     void OnCTAClick();
 
     void OnCreated() override;

@@ -49,14 +49,12 @@ Window* RateUs::OpenWindow() {
 void RateUs::OnScreenShapeChanged() {
     const std::string wanted = WindowNameForScreen();
     WindowManager* manager = WindowManager::instance;
-    if (IsClosing() || !manager || gameObject()->name == wanted.substr(wanted.rfind('/') + 1)) return;
+    if (IsClosing() || !manager || IsOpenedAs(wanted)) return;
     auto* next = dynamic_cast<RateUs*>(manager->OpenWindow(wanted));
     if (!next) return;
     next->OnButtonClick = std::move(OnButtonClick);
     OnButtonClick.Clear();
-    // Out of the window canvas at once, without a close: the prompt is still open.
-    transform()->SetParent(nullptr, false);
-    Engine::Destroy(gameObject());
+    RemoveForReplacement();
 }
 
 void RateUs::OnCreated() {

@@ -24,7 +24,9 @@
 #include "game/selection/SceneSelectionManager.h"
 #include "game/shared/EndSceneButton.h"
 #include "game/shared/GameSceneBuilder.h"
+#include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
+#include "parents/GameUpdateWindow.h"
 #include "presentation/windows/WindowManager.h"
 #include "promotions/RateUs.h"
 #include "support/AppSteps.h"
@@ -171,6 +173,13 @@ const Stage kStages[] = {
      [] {
          OpenScene("Home");
          return LumoCore::RateUs::OpenWindow() != nullptr;
+     }},
+    {"UpdatePrompt",
+     [] {
+         OpenScene("Home");
+         const auto& games = *LumoCore::Library::LibraryDataManager::Instance->CurrentData()->games;
+         LumoCore::GameUpdate::GameUpdateWindow::Open(games.front().coverPhotoUrl, false, true);
+         return !LumoCore::WindowManager::instance->OpenWindows().empty();
      }},
     {"BirthYearGate",
      [] {

@@ -30,6 +30,16 @@ void SetDeviceOrientation(int orientation) {
 
 void ScreenOrientationManager::OnCreated() {
     if (!LumoCore::KeepFirstInstance(_instance, this)) return;
+    RecordGameScreen();
+    // A device turned (or a window resized) by the user while the game has its own orientation
+    // gives the game that orientation and shape, as a start in it would; the app's own switches don't.
+    Engine::Ref<ScreenOrientationManager> self(this);
+    _screenHandler.Set([self] {
+        if (self && !self->_isBusy && !self->_isOutOfGameOrientation) self->RecordGameScreen();
+    });
+}
+
+void ScreenOrientationManager::RecordGameScreen() {
     _gameScreenOrientation = DeviceOrientation();
     _gameScreenType = Utils::GetScreenType();
     Engine::Vector2 size = Utils::ScreenSize();
@@ -37,6 +47,7 @@ void ScreenOrientationManager::OnCreated() {
 }
 
 void ScreenOrientationManager::OnDestroyed() {
+    _screenHandler.Reset();
     if (_instance == this) _instance = nullptr;
 }
 

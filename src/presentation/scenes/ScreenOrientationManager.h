@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Screen.h"
 
 namespace LumoCore {
 
@@ -52,6 +53,7 @@ public:
     static void ResetForTests();
 
 private:
+    void RecordGameScreen();
     void EnterOrientation(bool portrait, Callback onFinish);
     Callback Chain(Callback onFinish);
     Engine::Routine WaitForOrientation(bool portrait, Callback onFinish);
@@ -62,6 +64,7 @@ private:
     GameResolutionSize _gameResolution;
     bool _isOutOfGameOrientation = false;
     bool _isBusy = false;
+    Engine::ScreenSizeHandler _screenHandler;
 };
 
 }  // namespace LumoCore

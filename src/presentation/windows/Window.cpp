@@ -22,6 +22,16 @@ void Window::CloseWindow() {
     if (closeWindowSoundName != NO_SOUND) PlaySound(closeWindowSoundName);
 }
 
+bool Window::IsOpenedAs(const std::string& windowName) const {
+    const size_t slash = windowName.rfind('/');
+    return gameObject()->name == (slash == std::string::npos ? windowName : windowName.substr(slash + 1));
+}
+
+void Window::RemoveForReplacement() {
+    transform()->SetParent(nullptr, false);
+    Engine::Destroy(gameObject());
+}
+
 void Window::CloseWindowEnd() {
     if (gameObject()) Engine::Destroy(gameObject());
 }

@@ -33,6 +33,10 @@ public:
     // The screen took another shape while the window is open (the canvas follows by itself);
     // a window with a layout of its own per shape lays itself out again here.
     virtual void OnScreenShapeChanged() {}
+    // Whether the window was opened under windowName ("Folder/Name" opens as "Name").
+    bool IsOpenedAs(const std::string& windowName) const;
+    // Out of the window canvas at once and destroyed, without a close: another window takes its place.
+    void RemoveForReplacement();
 
     void OnDestroyed() override;
 

@@ -135,6 +135,36 @@ TEST_F(OrientationTest, PortraitInAPortraitGameAnswersAtOnceWithoutTurning) {
     EXPECT_FALSE(manager->IsBusy());
 }
 
+// The user turns the device while the game has its own orientation: the game's orientation and
+// shape are the new ones, as for a start in them; the app's own turn to portrait and back is not such a turn.
+TEST_F(OrientationTest, AUserTurnBecomesTheGamesOrientationTheAppsOwnSwitchDoesNot) {
+    auto* manager = Create();  // landscape
+    std::vector<bool> results;
+    manager->EnterPortrait([&](bool ok) { results.push_back(ok); });
+    Frames(12);
+    Engine::Application::screenSizeChanged.Raise();
+    EXPECT_EQ(manager->GameScreenType(), ScreenType::LandscapeTablet);
+    manager->ReturnToGameOrientationIfNeeded([&](bool ok) { results.push_back(ok); });
+    Frames(12);
+    Engine::Application::screenSizeChanged.Raise();
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_EQ(manager->GameScreenOrientation(), ScreenOrientationManager::LANDSCAPE_LEFT);
+
+    g_screen = {1000, 1600};  // turned by the user
+    device->orientation = ScreenOrientationManager::PORTRAIT;
+    Engine::Application::screenSizeChanged.Raise();
+    EXPECT_EQ(manager->GameScreenType(), ScreenType::Tall);
+    EXPECT_EQ(manager->GameScreenOrientation(), ScreenOrientationManager::PORTRAIT);
+    EXPECT_EQ(manager->GameResolution().width, 1000);
+    device->settings.clear();
+    manager->EnterPortrait([&](bool ok) { results.push_back(ok); });
+    manager->ReturnToGameOrientationIfNeeded([&](bool ok) { results.push_back(ok); });
+    // Already portrait: nothing set, and the way back does not turn the screen to landscape.
+    EXPECT_EQ(results, (std::vector<bool>{true, true, true, true}));
+    EXPECT_TRUE(device->settings.empty());
+    EXPECT_TRUE(Utils::IsPortrait());
+}
+
 TEST_F(OrientationTest, LandscapeAlwaysSetsTheOrientation) {
     auto* manager = Create();  // landscape game, landscape screen
     std::vector<bool> results;
