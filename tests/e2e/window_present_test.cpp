@@ -2,7 +2,10 @@
 // when something on it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/Graphics.h"
@@ -74,6 +77,54 @@ TEST_F(WindowPresentTest, WindowShowsEveryFrameThroughPartialPresents) {
     rt->SetAnchoredPosition({50, 50});
     Frames(1);
     ExpectWindowShowsFrame("a move after the rotation");
+}
+
+// A turned (portrait) frame is shrunk into the landscape window. Thin
+// vertical lines one pixel wide at every phase of the scale all stay
+// visible: a nearest-pixel shrink drops whole columns, so some strokes of a
+// text vanish and others stay, and words look bolder than their neighbours.
+TEST_F(WindowPresentTest, AShrunkTurnedFrameKeepsEveryThinLine) {
+    OPEN_WINDOW_OR_SKIP();
+    MakeCamera();
+    auto* canvas = MakeCanvas();
+    Screen::SetOrientation(ScreenOrientation::Portrait);
+    Frames(2);
+    const int fw = Screen::width(), fh = Screen::height();
+    ASSERT_LT(fw, fh);
+    MakeGraphic(canvas->transform(), "paper", {0, 0}, {static_cast<float>(fw), static_cast<float>(fh)}, Color::white());
+    std::vector<int> columns;
+    for (int k = 0; k < 16; ++k) {
+        const int x = 20 + 9 * k;  // every phase of the shrink
+        columns.push_back(x);
+        MakeGraphic(canvas->transform(), "line" + std::to_string(k), {x + 0.5f - fw / 2.0f, 0}, {1, 120}, Color::black());
+    }
+    Frames(2);
+    Display::FramePlacement at;
+    ASSERT_TRUE(Display::GetFramePlacement(at));
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(Display::sdlWindow(), &wx, &wy);
+    SDL_Surface* surface = SDL_GetWindowSurface(Display::sdlWindow());
+    ASSERT_NE(surface, nullptr);
+    const double scale = static_cast<double>(at.width) / fw;
+    ASSERT_LT(scale, 1.0);
+    const int row = at.y - wy + at.height / 2;
+    auto brightness = [&](int x) {
+        uint8_t r = 0, g = 0, b = 0;
+        const auto* p = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(row) * surface->pitch +
+                        static_cast<size_t>(x) * surface->format->BytesPerPixel;
+        uint32_t v = 0;
+        std::memcpy(&v, p, surface->format->BytesPerPixel);
+        SDL_GetRGB(v, surface->format, &r, &g, &b);
+        return (r + g + b) / 3;
+    };
+    for (int c : columns) {
+        const int centre = at.x - wx + static_cast<int>((c + 0.5) * scale);
+        int darkest = 255;
+        for (int x = centre - 1; x <= centre + 1; ++x) darkest = std::min(darkest, brightness(x));
+        EXPECT_LT(darkest, 225) << "line at frame column " << c;
+    }
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    Frames(1);
 }
 
 }  // namespace

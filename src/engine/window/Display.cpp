@@ -90,6 +90,10 @@ void Present() {
                                       f.height());
         s.texW = f.width();
         s.texH = f.height();
+        // A turned frame is shrunk into the window: a nearest-pixel shrink
+        // drops whole columns and rows, so thin glyph stems vanish in some
+        // words and stay in others (text that looks bold in places, seams).
+        if (s.texture) SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear);
         // Letterboxes a rotated frame and maps mouse events to frame pixels.
         SDL_RenderSetLogicalSize(s.renderer, f.width(), f.height());
         whole = true;
