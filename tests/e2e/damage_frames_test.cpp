@@ -48,6 +48,19 @@ protected:
         Engine::Graphics::damageTracking = true;
         return hashes;
     }
+    // Pixels of the frame just drawn (damage-tracked) that differ from the same
+    // frame drawn whole; LUMO_SCREENSHOT_DIR keeps it as `name`.png when given.
+    static size_t DifferingFromFullRedraw(const std::string& name = "") {
+        const Engine::RenderTarget& frame = Engine::Graphics::frame();
+        const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
+        Engine::Graphics::InvalidateFrame();
+        Engine::Graphics::RenderFrame();
+        size_t differing = 0;
+        for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
+        if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR"); dir && !name.empty())
+            Engine::Graphics::SaveScreenshot(std::string(dir) + "/" + name + ".png");
+        return differing;
+    }
 };
 
 TEST_F(DamageFramesE2E, EveryFrameOfTheScenesEqualsTheWholeRedraw) {
@@ -78,14 +91,7 @@ TEST_F(DamageFramesE2E, TheLongTextWindowEqualsItsFullRedraw) {
         else if (f % 40 == 32) Engine::TestInput::Release(p);
         Engine::Application::Step(1);
         partialFrames += !Engine::Graphics::damage().Full() && !Engine::Graphics::damage().Empty();
-        const Engine::RenderTarget& frame = Engine::Graphics::frame();
-        const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
-        Engine::Graphics::InvalidateFrame();
-        Engine::Graphics::RenderFrame();
-        size_t differing = 0;
-        for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
-        ASSERT_EQ(differing, 0u) << "frame " << f;
-        if (f == 60 && std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(std::getenv("LUMO_SCREENSHOT_DIR")) + "/terms_window.png");
+        ASSERT_EQ(DifferingFromFullRedraw(f == 60 ? "terms_window" : ""), 0u) << "frame " << f;
     }
     EXPECT_GT(partialFrames, 20);
 }
@@ -103,15 +109,8 @@ TEST_F(DamageFramesE2E, TheParentsAreaAndItsTextWindowsEqualTheirFullRedraws) {
         if (f == 40) LumoCore::WindowManager::instance->OpenWindow(LumoCore::Constants::WindowsNames::PRIVACY_POLICY);
         if (f == 120) LumoCore::WindowManager::instance->OpenWindow(LumoCore::Constants::WindowsNames::TERMS_OF_USE);
         Engine::Application::Step(1);
-        const Engine::RenderTarget& frame = Engine::Graphics::frame();
-        const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
-        Engine::Graphics::InvalidateFrame();
-        Engine::Graphics::RenderFrame();
-        size_t differing = 0;
-        for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
-        if (std::getenv("LUMO_SCREENSHOT_DIR") && (f == 100 || f == 199))
-            Engine::Graphics::SaveScreenshot(std::string(std::getenv("LUMO_SCREENSHOT_DIR")) + "/parents_" + std::to_string(f) + ".png");
-        ASSERT_EQ(differing, 0u) << "frame " << f << " of " << frame.width() << "x" << frame.height();
+        const std::string shot = f == 100 || f == 199 ? "parents_" + std::to_string(f) : "";
+        ASSERT_EQ(DifferingFromFullRedraw(shot), 0u) << "frame " << f;
     }
 }
 

@@ -310,31 +310,40 @@ TEST_F(TraceFlowE2E, BarFillGrowsWithTheKnob) {
     EXPECT_LT(oneStep, 400);
 }
 
+class FreeWritingE2E : public TraceFlowE2E {
+protected:
+    // The tracing scene of letter A skipped to its free writing: the letter in place, its brush waiting.
+    void OpenFreeWriting() {
+        GameData::LetterChoosed = u'A';
+        Engine::SceneManager::LoadScene(SCENE_NAME);
+        Frames(2);
+        ASSERT_TRUE(LoadLetterTraceData("A", data));
+        auto* manager = SecondGamePlayManager::Instance;
+        ASSERT_NE(manager, nullptr);
+        Engine::GameObject* skip = Engine::GameObject::Find(SKIP_BUTTON_OBJECT);
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return manager->_skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f; }, 2400));
+        Tap(UiToScreen(skip));
+        Engine::GameObject* write = Engine::GameObject::Find(WRITE_AGAIN_BUTTON_OBJECT);
+        ASSERT_TRUE(RunUntil([&] { return manager->_paintButton->IsInteractable() && write->transform()->localScale().x > 0.99f; }, 1200));
+        Tap(UiToScreen(write));
+        ASSERT_TRUE(RunUntil([&] {
+            DrawLetter* l = DrawLetter::Instance.Get();
+            return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
+        }, 900));
+        letter = DrawLetter::Instance.Get();
+    }
+    LetterTraceData data;
+    DrawLetter* letter = nullptr;
+};
+
 // Free writing: a finger put down on the letter away from the brush and drawn quickly along a
 // stroke paints the whole stroke, no gaps between the dabs. The brush never pulses, neither when
 // the letter arrives nor for a press beside it, and it stays with the finished letter.
-TEST_F(TraceFlowE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
-    GameData::LetterChoosed = u'A';
-    Engine::SceneManager::LoadScene(SCENE_NAME);
-    Frames(2);
-    LetterTraceData data;
-    ASSERT_TRUE(LoadLetterTraceData("A", data));
+TEST_F(FreeWritingE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
+    OpenFreeWriting();
     ASSERT_EQ(data.strokes.size(), 3u);
-    auto* manager = SecondGamePlayManager::Instance;
-    ASSERT_NE(manager, nullptr);
-    // Skip to the end of the bar, then write again: a free-writing letter comes.
-    Engine::GameObject* skip = Engine::GameObject::Find(SKIP_BUTTON_OBJECT);
-    ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return manager->_skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f; }, 2400));
-    Tap(UiToScreen(skip));
-    Engine::GameObject* write = Engine::GameObject::Find(WRITE_AGAIN_BUTTON_OBJECT);
-    ASSERT_TRUE(RunUntil([&] { return manager->_paintButton->IsInteractable() && write->transform()->localScale().x > 0.99f; }, 1200));
-    Tap(UiToScreen(write));
-    ASSERT_TRUE(RunUntil([&] {
-        DrawLetter* l = DrawLetter::Instance.Get();
-        return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
-    }, 900));
-    DrawLetter* letter = DrawLetter::Instance.Get();
+    ASSERT_NE(letter, nullptr);
     Engine::Transform* brush = nullptr;
     for (Engine::Transform* child : letter->transform()->children())
         if (child->gameObject()->name == "FingerBrush") brush = child;
@@ -435,33 +444,6 @@ TEST_F(TraceFlowE2E, AGuidedStrokeInBigJumpsFollowsTheWholeWay) {
     Engine::TestInput::Release(WorldToScreen(way.back()));
     Frames(2);
 }
-
-class FreeWritingE2E : public TraceFlowE2E {
-protected:
-    // The tracing scene of letter A skipped to its free writing: the letter in place, its brush waiting.
-    void OpenFreeWriting() {
-        GameData::LetterChoosed = u'A';
-        Engine::SceneManager::LoadScene(SCENE_NAME);
-        Frames(2);
-        ASSERT_TRUE(LoadLetterTraceData("A", data));
-        auto* manager = SecondGamePlayManager::Instance;
-        ASSERT_NE(manager, nullptr);
-        Engine::GameObject* skip = Engine::GameObject::Find(SKIP_BUTTON_OBJECT);
-        ASSERT_NE(skip, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return manager->_skipButton->IsInteractable() && skip->transform()->localScale().x > 0.99f; }, 2400));
-        Tap(UiToScreen(skip));
-        Engine::GameObject* write = Engine::GameObject::Find(WRITE_AGAIN_BUTTON_OBJECT);
-        ASSERT_TRUE(RunUntil([&] { return manager->_paintButton->IsInteractable() && write->transform()->localScale().x > 0.99f; }, 1200));
-        Tap(UiToScreen(write));
-        ASSERT_TRUE(RunUntil([&] {
-            DrawLetter* l = DrawLetter::Instance.Get();
-            return l && !l->isFinished && l->transform()->position().SqrMagnitude() < 1e-6f;
-        }, 900));
-        letter = DrawLetter::Instance.Get();
-    }
-    LetterTraceData data;
-    DrawLetter* letter = nullptr;
-};
 
 // A quick zig-zag from leg to leg of the A, the whole of it reported within
 // one frame: the paint follows the finger's corners, not a line from its
