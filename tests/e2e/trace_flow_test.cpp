@@ -97,6 +97,14 @@ protected:
         Vector2 w0 = canvas->ScreenToWorld({0, 0}), w1 = canvas->ScreenToWorld({1, 1});
         return {(centre.x - w0.x) / (w1.x - w0.x), (centre.y - w0.y) / (w1.y - w0.y)};
     }
+    // The tracing scene of letter A with a drag threshold that fits this small screen, and its data.
+    void OpenLetterA(LetterTraceData& data) {
+        GameData::LetterChoosed = u'A';
+        Engine::SceneManager::LoadScene(SCENE_NAME);
+        Frames(2);
+        if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
+        ASSERT_TRUE(LoadLetterTraceData("A", data));
+    }
     // A finger pressed at the first point, moved through the others a frame each, lifted at the last.
     static void Drag(const std::vector<Vector2>& worldPoints) {
         Engine::TestInput::Press(WorldToScreen(worldPoints.front()));
@@ -283,12 +291,8 @@ TEST_F(TraceFlowE2E, EveryLetterIsWrittenToTheNextButton) {
 // The bar's fill grows with the knob: barely any fill before the first step, about one step's
 // share after the first guided stroke.
 TEST_F(TraceFlowE2E, BarFillGrowsWithTheKnob) {
-    GameData::LetterChoosed = u'A';
-    Engine::SceneManager::LoadScene(SCENE_NAME);
-    Frames(2);
-    if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
     LetterTraceData data;
-    ASSERT_TRUE(LoadLetterTraceData("A", data));
+    OpenLetterA(data);
     auto* level = LetterLevelManager::Instance;
     auto* manager = SecondGamePlayManager::Instance;
     ASSERT_NE(level, nullptr);
@@ -410,12 +414,8 @@ TEST_F(FreeWritingE2E, ScribbleFromOffTheBrushPaintsAJoinedLine) {
 // half of the finger's way: the knob follows every reported position
 // within the snap distance and reaches the stroke's end.
 TEST_F(TraceFlowE2E, AGuidedStrokeInBigJumpsFollowsTheWholeWay) {
-    GameData::LetterChoosed = u'A';
-    Engine::SceneManager::LoadScene(SCENE_NAME);
-    Frames(2);
-    if (auto* events = Engine::EventSystem::current()) events->pixelDragThreshold = 2;
     LetterTraceData data;
-    ASSERT_TRUE(LoadLetterTraceData("A", data));
+    OpenLetterA(data);
     auto* level = LetterLevelManager::Instance;
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(RunUntil([&] {

@@ -51,20 +51,9 @@ std::vector<TapCase> TapCases() {
     };
 }
 
-// Window pixels (top-left origin) of a point of the frame (bottom-left origin).
+// At the window pixel of a point of the frame (bottom-left origin).
 void PushMouse(Uint32 type, Engine::Vector2 screen) {
-    SDL_Event e{};
-    e.type = type;
-    const int x = static_cast<int>(screen.x), y = Engine::Screen::height() - static_cast<int>(screen.y);
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    RenderTest::PushWindowMouse(type, static_cast<int>(screen.x), Engine::Screen::height() - static_cast<int>(screen.y));
 }
 
 void PushTap(Engine::Vector2 at) {

@@ -13,6 +13,24 @@
 
 namespace RenderTest {
 
+// A mouse event of the left button pushed into the window's queue, at window
+// pixels (top-left origin, like the mouse). Motion carries the left button.
+inline void PushWindowMouse(Uint32 type, int x, int y, int dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.yrel = dy;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
 class WindowFixture : public Fixture {
 protected:
     // Opens the window; false (and the test skipped) without a display.
@@ -36,22 +54,7 @@ protected:
             Engine::Application::Step(1);
         }
     }
-    // Window pixels: top-left origin, like the mouse. Motion carries the left button.
-    static void PushMouse(Uint32 type, int x, int y, int dy = 0) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.yrel = dy;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
+    static void PushMouse(Uint32 type, int x, int y, int dy = 0) { PushWindowMouse(type, x, y, dy); }
 };
 
 }  // namespace RenderTest

@@ -2,7 +2,9 @@
 // drop radius, the next button, completion and the pieces' touch rules.
 #include "game/assemble/LetterGameFixture.h"
 
+#include "engine/input/TestInput.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -127,6 +129,33 @@ TEST_F(AssemblyGameTest, PieceCaughtWhileFlyingBackStaysWithTheFinger) {
     EXPECT_NEAR(now.x, caught.x, 1e-4);
     EXPECT_NEAR(now.y, caught.y, 1e-4);
     piece->OnEndDrag(e);
+}
+
+// A piece dragged by a touch finger (pointer 3, not the mouse) follows that
+// finger: the drag's own pointer moves it, not wherever the mouse last was.
+TEST_F(AssemblyGameTest, APieceFollowsTheFingerThatDragsIt) {
+    OpenAndSeparate();
+    DragLetter* piece = Piece(0);
+    Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto screen = [camera](Engine::Vector3 w) { return camera->WorldToScreenPoint(w).xy(); };
+    const Engine::Vector3 start = piece->transform()->position();
+    const Engine::Vector3 to = start + Engine::Vector3{-1.5f, 1.0f, 0};
+    const int finger = 3;
+    Engine::TestInput::Press(screen(start), finger);
+    Frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        Engine::TestInput::Move(screen(start + (to - start) * (static_cast<float>(i) / 10.0f)), finger);
+        Frames(1);
+    }
+    ASSERT_TRUE(piece->isDraging());
+    // Held where the finger caught it: the finger minus the offset taken then.
+    EXPECT_NEAR(piece->transform()->position().x, to.x - piece->offset.x, 0.05f);
+    EXPECT_NEAR(piece->transform()->position().y, to.y - piece->offset.y, 0.05f);
+    EXPECT_GT((piece->transform()->position() - start).Magnitude(), 1.0f);
+    Engine::TestInput::Release(screen(to), finger);
+    Frames(2);
+    EXPECT_FALSE(piece->isDraging());
 }
 
 TEST_F(AssemblyGameTest, ThreePiecesInPlaceFadeTheLetterInAndOpenTracing) {
