@@ -361,11 +361,8 @@ void LumoCloudManager::GetGameData(std::function<void(const std::shared_ptr<GetG
 }
 
 void LumoCloudManager::OpenForgotPasswordUrl() {
-    std::string url = GetHost() + "forgotPassword";
-    if (hooks.openUrl)
-        hooks.openUrl(url);
-    else
-        Utils::SystemLogError("No browser to open url[" + url + "]");
+    // The device's browser takes the page (no app of its own to try first).
+    Utils::OpenSpecialUrlAndroid("", "", GetHost() + "forgotPassword");
 }
 
 void LumoCloudManager::ResetForTests() {

@@ -74,8 +74,6 @@ public:
     struct Hooks {
         // Ids of the maker's games installed on the device.
         std::function<std::vector<int>()> installedGames;
-        // Opens an address in the system browser.
-        std::function<void(const std::string& url)> openUrl;
     };
     static inline Hooks hooks;
 

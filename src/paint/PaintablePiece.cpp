@@ -42,8 +42,8 @@ void PaintablePiece::BindSoundCallbacks() {
 void PaintablePiece::OnStarted() { StartRoutine(SetUp()); }
 
 Engine::Routine PaintablePiece::SetUp() {
-    if (editorStartSceneHook) editorStartSceneHook();
-
+    // A device build has no authoring editor: the scene never runs without the
+    // framework's scene loader, so there is no "Start" scene to load first.
     auto* canvas = _paintableTexture.Get();
     auto* sprite = _sprite.Get();
     if (!canvas || !sprite || !sprite->sprite || !sprite->sprite->texture()) {

@@ -44,9 +44,6 @@ public:
     const std::shared_ptr<Engine::Material>& GetMaterial() const { return _material; }
     bool IsReady() const { return _isReady; }
 
-    // Loads "Start" additively when a scene runs alone in the editor without
-    // the framework's scene loader; set by the app. Unset: nothing to do.
-    static inline std::function<void()> editorStartSceneHook;
 
 protected:
     // The size log of the slider twin.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "CloudFixture.h"
+#include "android/Intent.h"
 
 using namespace CloudTest;
 using LocalCloudService::Fault;
@@ -68,6 +69,16 @@ TEST_F(ProtocolTest, NullFieldsAndMissingConfigurationAnswerEmptyAtOnce) {
     Engine::Application::Step(3);
     EXPECT_TRUE(cloud.Requests().empty());
     EXPECT_FALSE(Log().ContainsSubstring("SECRET_ERROR"));
+}
+
+TEST_F(ProtocolTest, TheForgotPasswordPageOpensInTheDevicesBrowser) {
+    Registered();
+    Android::Intents::ClearStartedForTests();
+    LumoCloudManager::Instance->OpenForgotPasswordUrl();
+    ASSERT_EQ(Android::Intents::Started().size(), 1u);
+    EXPECT_EQ(Android::Intents::Started()[0].data, LumoCloudManager::Instance->GetHost() + "forgotPassword");
+    EXPECT_TRUE(Android::Intents::Started()[0].package.empty());
+    Android::Intents::ClearStartedForTests();
 }
 
 TEST_F(ProtocolTest, ApiKeyHeaderPerEnvironment) {
