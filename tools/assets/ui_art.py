@@ -155,14 +155,15 @@ def small_icons():
     save_png(c.result(), "Art/UI/Tick")
     save_png(Image.new("RGBA", (64, 64), WHITE), "Art/UI/WhiteCover")
     save_png(Image.new("RGBA", (64, 64), (0, 0, 0, 153)), "Art/UI/DarkPanel")
-    # The end-of-play card: white with a soft rim and a sunny band along its top.
+    # The end-of-play card: white with a soft rim and a sunny band along its top. The title
+    # sits in the band's middle (x 150 to 1050), so the stars keep to its two ends.
     p = Canvas(1200, 760)
     p.rect(10, 22, 1190, 752, (120, 100, 170, 90), radius=64)
     p.rect(6, 6, 1194, 738, (255, 255, 255, 255), radius=64, outline=(206, 196, 236, 255), width=8)
-    p.rect(14, 14, 1186, 150, (255, 236, 170, 255), radius=56)
-    p.rect(14, 100, 1186, 150, (255, 255, 255, 255))
-    for k, x in enumerate(range(120, 1100, 160)):
-        star(p, x, 70, 26, 11, (255, 200, 60, 255) if k % 2 == 0 else (255, 160, 190, 255))
+    p.rect(14, 14, 1186, 190, (255, 236, 170, 255), radius=56)
+    p.rect(14, 140, 1186, 190, (255, 255, 255, 255))
+    for x, colour in ((82, (255, 200, 60, 255)), (1118, (255, 200, 60, 255))):
+        star(p, x, 77, 34, 14, colour)
     save_png(p.result(), "Art/UI/EndPanel")
     k = Canvas(90, 90)
     k.circle(45, 47, 40, (90, 70, 160, 255))

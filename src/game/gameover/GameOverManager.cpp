@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Log.h"
 #include "game/shared/GameSceneBuilder.h"
@@ -192,14 +193,42 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
         if (!_vIconTemplate.empty()) {
             Engine::GameObject* icon = Engine::Instantiate(_vIconTemplate, _screen.Get());
             _vIcon = icon;
+            PutInPlaceOfSaveButton(icon);
             Engine::Ref<Engine::GameObject> iconRef(icon);
-            if (icon) RunAfterSecondsRealtime(TICK_SECONDS, [iconRef] { Engine::Destroy(iconRef); });
+            Engine::Ref<GameOverManager> self(this);
+            if (icon)
+                RunAfterSecondsRealtime(TICK_SECONDS, [iconRef, self] {
+                    Engine::Destroy(iconRef);
+                    if (self) self->CentrePlayAgainButton();
+                });
+        } else {
+            CentrePlayAgainButton();
         }
         StartRoutine("FlashWhiteCover", FlashWhiteCover());
     } else {
         SetShown(_saveToGalleryButton, true);
     }
     _saving = false;
+}
+
+// The tick takes the save button's place on the card, so the card keeps its pair while it shows.
+void GameOverManager::PutInPlaceOfSaveButton(Engine::GameObject* icon) {
+    auto* tick = icon ? dynamic_cast<Engine::RectTransform*>(icon->transform()) : nullptr;
+    auto* save = _saveToGalleryButton ? dynamic_cast<Engine::RectTransform*>(_saveToGalleryButton->transform()) : nullptr;
+    if (!tick || !save || tick->parent() != save->parent()) return;
+    tick->SetAnchors(save->anchorMin(), save->anchorMax());
+    tick->SetAnchoredPosition(save->anchoredPosition());
+}
+
+// Once saved, the save button is gone for good: the play-again button alone glides to the card's middle.
+void GameOverManager::CentrePlayAgainButton() {
+    auto* again = _playAgainButton ? dynamic_cast<Engine::RectTransform*>(_playAgainButton->transform()) : nullptr;
+    if (!again) return;
+    Engine::Ref<Engine::RectTransform> ref(again);
+    const Engine::Vector2 from = again->anchoredPosition();
+    Engine::Tweens::Value(from.x, 0.0f, CENTRE_SECONDS, [ref, from](float x) {
+        if (ref) ref->SetAnchoredPosition({x, from.y});
+    }, again).SetUnscaled();
 }
 
 bool GameOverManager::OnBackButton() {

@@ -38,6 +38,7 @@ public:
     static inline GameOverManager* Instance = nullptr;
 
     static constexpr float TICK_SECONDS = 3.0f;
+    static constexpr float CENTRE_SECONDS = 0.35f;  // the play-again button's glide to the middle after a save
     static constexpr const char* DEFAULT_ALBUM = "Lumo Letters";
 
     // Writes the picture; the device's gallery unless a test puts its own here.
@@ -81,6 +82,8 @@ public:
 private:
     Engine::Routine TakePictureForGellary();
     Engine::Routine FlashWhiteCover();
+    void PutInPlaceOfSaveButton(Engine::GameObject* icon);
+    void CentrePlayAgainButton();
     void PauseSceneBeneath();
 
     Engine::Ref<Engine::Transform> _screen;

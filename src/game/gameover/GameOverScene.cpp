@@ -85,7 +85,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
     // Right-to-left languages swap the pair of buttons.
     panel->AddComponent<LumoCore::FlipLayout>();
 
-    // Centred pair, held apart so the tick shown in the middle after a save covers neither.
+    // Centred pair, held apart; after a save the tick shows in the save button's place.
     const Engine::Vector2 size{LumoGame::CORNER_BUTTON_SIZE * 1.6f, LumoGame::CORNER_BUTTON_SIZE * 1.6f};
     const float offset = TICK_SIZE / 2 + BUTTON_GAP + size.x / 2;
     Engine::GameObject* save = LumoGame::CreateCanvasButton(
@@ -118,7 +118,8 @@ void BuildGameOverScene(Engine::Scene& scene) {
         panel->AddComponent<MakeRoomForCards>();
 
     GameOverManager::Parts parts;
-    parts.screen = screen;
+    // The tick shows on the card, in the save button's place.
+    parts.screen = panel->transform();
     parts.whiteCover = cover;
     parts.saveToGalleryButton = save;
     parts.playAgainButton = again;

@@ -15,7 +15,7 @@ constexpr int CANVAS_SORTING_ORDER = 40;
 constexpr float TICK_SIZE = 220;   // canvas units
 constexpr float BUTTON_GAP = 20;   // between the tick and each button
 constexpr float PANEL_WIDTH = 1200, PANEL_HEIGHT = 760;
-constexpr float PANEL_BAND_HEIGHT = 120;  // the coloured band along the card's top
+constexpr float PANEL_BAND_HEIGHT = 126;  // the coloured band along the card's top, below its 14-unit rim
 constexpr float TITLE_SIDE_MARGIN = 150;  // the title keeps clear of the card's rounded corners
 }  // namespace GameOver
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,7 +9,11 @@
 #include "android/JavaException.h"
 #include "core/GlobalEvents.h"
 #include "core/Utils.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Clock.h"
 #include "game/gameover/GameOverManager.h"
@@ -212,7 +218,7 @@ ScreenRect RectOf(Engine::GameObject* go) {
     return {c[0].x, c[0].y, c[2].x, c[2].y};
 }
 
-TEST_F(GameOverTest, ButtonsAreCentredAndTheTickCoversNeither) {
+TEST_F(GameOverTest, ButtonsAreCentredAndTheCardStaysBalancedAfterASave) {
     OpenGameOver();
     const ScreenRect screen = RectOf(Find(GameOver::CANVAS_OBJECT));
     const ScreenRect save = RectOf(Find(GameOver::SAVE_BUTTON_OBJECT));
@@ -226,9 +232,17 @@ TEST_F(GameOverTest, ButtonsAreCentredAndTheTickCoversNeither) {
     for (auto* t : Find(GameOver::CANVAS_OBJECT)->GetComponentsInChildren<Engine::Transform>(false))
         if (t->gameObject()->name.rfind("Tick", 0) == 0) tick = t->gameObject();
     ASSERT_NE(tick, nullptr);
+    // The tick takes the save button's place, clear of the play-again button.
     const ScreenRect mark = RectOf(tick);
-    EXPECT_GT(mark.left, save.right);
+    EXPECT_NEAR(mark.CentreX(), save.CentreX(), 0.5f);
+    EXPECT_NEAR(mark.CentreY(), save.CentreY(), 0.5f);
     EXPECT_LT(mark.right, again.left);
+    // When it goes, the play-again button is alone on the card, in its middle.
+    RealSeconds(GameOverManager::TICK_SECONDS + GameOverManager::CENTRE_SECONDS + 0.2f);
+    EXPECT_EQ(manager->vIcon(), nullptr);
+    const ScreenRect centred = RectOf(Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT));
+    EXPECT_NEAR(centred.CentreX(), screen.CentreX(), 0.5f);
+    EXPECT_NEAR(centred.CentreY(), screen.CentreY(), 0.5f);
 }
 
 TEST_F(GameOverTest, SuccessfulSaveHidesTheButtonShowsTheTickAndFlashes) {
@@ -322,3 +336,50 @@ TEST_F(GameOverTest, TwoSavesInARowTakeNewNames) {
 }
 
 }  // namespace
+
+// The title sits in the card's sunny band, clear of its stars, and the title of
+// every language fits its rect at full size in its script's font.
+TEST(GameOverCardArt, TheTitleRectIsPlainBandAndEveryLanguagesTitleFitsIt) {
+    auto card = Engine::Texture2D::LoadImageFile(std::string(LUMO_ASSETS_DIR) + "/Art/UI/EndPanel.png");
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->width(), static_cast<int>(GameOver::PANEL_WIDTH));
+    const int left = static_cast<int>(GameOver::TITLE_SIDE_MARGIN);
+    const int right = static_cast<int>(GameOver::PANEL_WIDTH - GameOver::TITLE_SIDE_MARGIN);
+    // The title's rect in art pixels from the top, below the rim's soft inner edge.
+    const int top = 14, bottom = top + static_cast<int>(GameOver::PANEL_BAND_HEIGHT);
+    const int firstPlainRow = top + 4;
+    const Engine::Color32 band = card->GetPixel32(card->width() / 2, card->height() - 1 - (top + 10));
+    int other = 0;
+    for (int y = firstPlainRow; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Engine::Color32 p = card->GetPixel32(x, card->height() - 1 - y);
+            if (std::abs(p.r - band.r) > 6 || std::abs(p.g - band.g) > 6 || std::abs(p.b - band.b) > 6) ++other;
+        }
+    EXPECT_EQ(other, 0) << "the title's rect holds a star or leaves the band";
+
+    struct Case {
+        const char* languageKey;
+        const char* font;
+        Engine::FontStyle style;
+    };
+    for (const Case& c : {Case{"localizedText_en", "Quicksand-Bold", Engine::FontStyle::Normal},
+                          Case{"localizedText_de", "Quicksand-Bold", Engine::FontStyle::Normal},
+                          Case{"localizedText_es", "Quicksand-Bold", Engine::FontStyle::Normal},
+                          Case{"localizedText_fr", "Quicksand-Bold", Engine::FontStyle::Normal},
+                          Case{"localizedText_he", "DejaVuSans", Engine::FontStyle::Bold},
+                          Case{"localizedText_ru", "DejaVuSans", Engine::FontStyle::Bold}}) {
+        std::ifstream in(std::string(LUMO_ASSETS_DIR) + "/Localization/" + c.languageKey + ".json");
+        ASSERT_TRUE(in) << c.languageKey;
+        const nlohmann::json document = nlohmann::json::parse(in);
+        std::string title;
+        for (const auto& item : document["items"])
+            if (item["key"] == "gameover_well_done") title = item["value"].get<std::string>();
+        ASSERT_FALSE(title.empty()) << c.languageKey;
+        auto font = Engine::Font::Load(c.font);
+        ASSERT_NE(font, nullptr);
+        float width = 0;
+        for (char32_t ch : Engine::DecodeUtf8(title)) width += font->GetAdvance(ch, 90, c.style);
+        EXPECT_LT(width, right - left - 40) << c.languageKey << ": " << title;
+        EXPECT_LT(font->LineHeight(90, c.style), bottom - top + 10) << c.languageKey;
+    }
+}
