@@ -4,9 +4,9 @@ import math
 import os
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
-from common import (LETTERS, PPU, asset_path, font, r3, rgb8, save_json, save_png, shade, with_outline)
+from common import (LETTERS, PPU, asset_path, font, r3, rgb8, save_json, save_png, with_outline)
 from drawings import draw
 from letters import SILHOUETTE, SILHOUETTE_RIM, flat_shape, letter_color
 from words import WORDS
@@ -16,6 +16,7 @@ OBJECT_SCALE = 0.75   # `_object` during the puzzle
 PIECE_SCALE = 0.75    # a separated piece's own scale
 CORNERS = [(-5.3, 2.3), (5.3, 2.3), (-5.3, -2.3), (5.3, -2.3)]  # world slots: top-left, top-right, ...
 OUTLINE = (70, 55, 80, 255)
+CUT_OVERLAP = 3       # pixels each piece reaches under its neighbours
 
 
 def picture(L, n):
@@ -76,10 +77,17 @@ def build(L, n, idx):
     labels, _c = cut_labels(np.asarray(alpha), seed=idx * 10 + n)
     arr = np.asarray(pic)
     pieces = []
+    # The pieces are the picture's own pixels: no outline of their own along the cuts (a dark
+    # seam through the assembled object, and a rim standing out past the picture's). Each
+    # piece reaches CUT_OVERLAP pixels past its cut where the picture is opaque, so pieces
+    # drawn with filtering still cover each other there instead of both fading out.
+    opaque = np.asarray(alpha) == 255
     for k in range(4):
+        own = labels == k
+        reach = np.asarray(Image.fromarray(own.astype(np.uint8) * 255).filter(ImageFilter.MaxFilter(2 * CUT_OVERLAP + 1))) > 0
         a = arr.copy()
-        a[..., 3] = np.where(labels == k, a[..., 3], 0)
-        img = with_outline(Image.fromarray(a, "RGBA"), rgb8(shade((0.27, 0.22, 0.31), 1.0)), 2)
+        a[..., 3] = np.where(own | (reach & opaque), a[..., 3], 0)
+        img = Image.fromarray(a, "RGBA")
         save_png(img, "Art/ObjectPieces/%s%d_%d" % (L, n, k + 1))
         pieces.append(img)
     entries = []

@@ -14,6 +14,7 @@
 #include "game/objects/Answer.h"
 #include "game/objects/DragObject.h"
 #include "game/objects/ThirdGamePlayManager.h"
+#include "game/objects/ThirdGamePlayScene.h"
 #include "game/shared/LevelData.h"
 #include "game/shared/TweenManager.h"
 
@@ -133,7 +134,10 @@ void ObjectBuildManager::RandomImageToIncorrectAnswer() {
         m = GameRandom().Range(1, 3);
         picture = LumoGame::LoadSprite(NOTES_FOLDER + X + std::to_string(m));
     }
-    if (_incorrectWord) _incorrectWord->sprite = LumoGame::LoadSprite("Art/Words/" + X + std::to_string(m));
+    if (_incorrectWord) {
+        _incorrectWord->sprite = LumoGame::LoadSprite("Art/Words/" + X + std::to_string(m));
+        FitWordToNote(_incorrectWord.Get());
+    }
     if (_incorrectAswersImages) {
         _incorrectAswersImages->sprite = picture;
         _incorrectAswersImages->sortingOrder = 3;

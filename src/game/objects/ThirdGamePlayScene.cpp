@@ -18,7 +18,6 @@
 namespace ThirdGamePlay {
 
 namespace {
-constexpr float NOTE_WIDTH = 3.8f, NOTE_HEIGHT = 4.2f;
 constexpr float PICTURE_Y = 0.35f;
 
 Engine::GameObject* Child(Engine::GameObject* parent, const std::string& name, Engine::Vector3 local = {0, 0, 0},
@@ -52,6 +51,14 @@ Engine::GameObject* BuildNote(ObjectBuildManager& manager, Engine::GameObject& r
 }
 }  // namespace
 
+void FitWordToNote(Engine::SpriteRenderer* word) {
+    if (!word || !word->sprite) return;
+    const float width = word->sprite->size().x;
+    const float room = NOTE_WIDTH - 2 * WORD_MARGIN;
+    const float scale = width > room / WORD_SCALE ? room / width : WORD_SCALE;
+    word->transform()->SetLocalScale({scale, scale, 1});
+}
+
 bool BuildObjectLevel(Engine::GameObject& root, const std::string& letter, int number) {
     const std::string id = letter + std::to_string(number);
     auto data = LumoGame::LoadLetterData("LetterData/Object" + id);
@@ -72,8 +79,9 @@ bool BuildObjectLevel(Engine::GameObject& root, const std::string& letter, int n
         manager->_buttonSprite = manager->_pappers.back();
         manager->_correctAswerImages = AddSprite(Child(correct, "Picture", {0, PICTURE_Y, 0}, 0.65f),
                                                  data->at("sprites").at("picture").get<std::string>(), 2);
-        manager->_correctWord = AddSprite(Child(correct, "Word", {0, -1.55f, 0}, 0.8f),
+        manager->_correctWord = AddSprite(Child(correct, "Word", {0, WORD_Y, 0}, WORD_SCALE),
                                           data->at("sprites").at("word").get<std::string>(), 2);
+        FitWordToNote(manager->_correctWord.Get());
 
         Engine::GameObject* object = Child(correct, "Object", {0, PICTURE_Y, 0}, 0.4f);
         manager->_object = object;
@@ -109,7 +117,7 @@ bool BuildObjectLevel(Engine::GameObject& root, const std::string& letter, int n
         manager->_allAnswers[1] = wrong;
         manager->_incorrectAswers = wrong;
         manager->_incorrectAswersImages = AddSprite(Child(wrong, "Picture", {0, PICTURE_Y, 0}, 0.65f), "", 3);
-        manager->_incorrectWord = AddSprite(Child(wrong, "Word", {0, -1.55f, 0}, 0.8f), "", 2);
+        manager->_incorrectWord = AddSprite(Child(wrong, "Word", {0, WORD_Y, 0}, WORD_SCALE), "", 2);
 
         // The letter beside the finished object.
         Engine::GameObject* shown = Child(&root, "Letter", {0, 0, 0}, 0);

@@ -3,11 +3,20 @@
 // completion and the way on to the next letter.
 #include "game/assemble/LetterGameFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "game/objects/ThirdGamePlayScene.h"
+#include "support/RenderFixtures.h"
 
 namespace {
 
@@ -241,6 +250,106 @@ TEST_F(ObjectGameTest, EveryObjectHasALevelWithFourPieces) {
             Engine::DestroyImmediate(go);
         }
     EXPECT_EQ(levels, 26 * 3 - 2);
+}
+
+
+// The drawn part of a word label in its note's units: the sprite's opaque texels
+// through the label's local position and scale.
+struct Box {
+    float left, bottom, right, top;
+};
+Box DrawnBox(const Engine::SpriteRenderer& word) {
+    const Engine::Texture2D& t = *word.sprite->texture();
+    int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x)
+            if (t.GetPixel32(x, y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    const float ppu = word.sprite->pixelsPerUnit(), s = word.transform()->localScale().x;
+    const Engine::Vector3 at = word.transform()->localPosition();
+    const float w = t.width() / ppu, h = t.height() / ppu;
+    return {at.x + s * (x0 / ppu - w / 2), at.y + s * (y0 / ppu - h / 2), at.x + s * ((x1 + 1) / ppu - w / 2),
+            at.y + s * ((y1 + 1) / ppu - h / 2)};
+}
+
+TEST_F(ObjectGameTest, EveryWordLabelFitsItsNoteWithAMargin) {
+    ThirdGamePlay::RegisterLevelTemplates();
+    using namespace ThirdGamePlay;
+    constexpr float MARGIN = 0.1f;  // drawn text to the paper's edge, world units
+    int words = 0;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        for (int n = 1; n <= 3; ++n) {
+            const std::string path = std::string(ThirdGamePlayManager::LEVEL_PREFIX) + c + std::to_string(n);
+            if (!Engine::Templates::Exists(path)) continue;
+            Engine::GameObject* go = Engine::Instantiate(path);
+            auto* m = go->GetComponent<ObjectBuildManager>();
+            ASSERT_NE(m, nullptr) << path;
+            // The right note's word, and the wrong note's word as the level draws it.
+            m->RandomImageToIncorrectAnswer();
+            for (Engine::SpriteRenderer* word : {m->_correctWord.Get(), m->_incorrectWord.Get()}) {
+                ASSERT_TRUE(word && word->sprite) << path;
+                const Box b = DrawnBox(*word);
+                const std::string what = path + " " + word->sprite->texture()->name;
+                EXPECT_GE(b.left, -NOTE_WIDTH / 2 + MARGIN) << what;
+                EXPECT_LE(b.right, NOTE_WIDTH / 2 - MARGIN) << what;
+                EXPECT_GE(b.bottom, -NOTE_HEIGHT / 2 + MARGIN) << what;
+                ++words;
+            }
+            Engine::DestroyImmediate(go);
+        }
+    EXPECT_EQ(words, 2 * (26 * 3 - 2));
+}
+
+// The four pieces of every object, laid on their places, draw its picture: no
+// seam along the cuts where the renderer filters each piece's edge.
+class ObjectPiecesRenderTest : public RenderTest::Fixture {};
+
+TEST_F(ObjectPiecesRenderTest, EveryObjectsPiecesInPlaceDrawItsPictureWithoutASeam) {
+    Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
+    Engine::Camera* camera = MakeCamera(3.0f);
+    camera->backgroundColor = Engine::Color::white();
+    auto draw = [](const std::vector<std::string>& sprites, Engine::Vector3 at) {
+        std::vector<Engine::GameObject*> made;
+        for (const std::string& path : sprites) {
+            Engine::GameObject* go = Engine::GameObject::Create(path);
+            go->transform()->SetPosition(at);
+            auto* renderer = go->AddComponent<Engine::SpriteRenderer>();
+            renderer->sprite = Engine::Resources::Load<Engine::Sprite>(path);
+            made.push_back(go);
+        }
+        Engine::Application::Step(1);
+        auto frame = Engine::Graphics::CaptureScreenshotAsTexture();
+        for (Engine::GameObject* go : made) Engine::DestroyImmediate(go);
+        return frame;
+    };
+    // Where a cut meets the object's dark rim, filtering can leave a lone rim pixel a
+    // shade off; a seam is a line of such pixels across the object.
+    constexpr int SEAM = 40;
+    constexpr int LONE_RIM_PIXELS = 2;
+    int objects = 0;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        for (int n = 1; n <= 3; ++n) {
+            const std::string id = std::string(1, c) + std::to_string(n);
+            if (!Engine::Resources::Load<Engine::Sprite>("Art/ObjectsNotes/" + id)) continue;
+            ++objects;
+            std::vector<std::string> pieces;
+            for (int k = 1; k <= 4; ++k) pieces.push_back("Art/ObjectPieces/" + id + "_" + std::to_string(k));
+            // Whole texels and a place between texels.
+            for (Engine::Vector3 at : {Engine::Vector3{0, 0, 0}, Engine::Vector3{0.013f, -0.021f, 0}}) {
+                auto assembled = draw(pieces, at);
+                auto picture = draw({"Art/ObjectsNotes/" + id}, at);
+                ASSERT_TRUE(assembled && picture);
+                int seam = 0;
+                for (int y = 0; y < picture->height(); ++y)
+                    for (int x = 0; x < picture->width(); ++x) {
+                        const Engine::Color32 a = assembled->GetPixel32(x, y), p = picture->GetPixel32(x, y);
+                        if (std::abs(a.r - p.r) > SEAM || std::abs(a.g - p.g) > SEAM || std::abs(a.b - p.b) > SEAM) ++seam;
+                    }
+                EXPECT_LE(seam, LONE_RIM_PIXELS) << id << " at " << at.x;
+            }
+        }
+    EXPECT_EQ(objects, 26 * 3 - 2);
 }
 
 }  // namespace
