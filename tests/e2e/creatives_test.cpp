@@ -27,7 +27,14 @@
 #include "presentation/windows/WindowManager.h"
 #include "online/analytics/AnalyticsManager.h"
 #include "promotions/creative/CreativeManager.h"
-#include "promotions/creative/CreativeViews.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "promotions/creative/CreativePopupCrossPromotion.h"
+#include "promotions/creative/CreativeTextureComponent.h"
+#include "promotions/creative/CreativeView.h"
+#include "promotions/creative/CreativeWidgetArea.h"
+#include "promotions/creative/CreativeWidgetBase.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;

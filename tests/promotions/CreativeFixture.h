@@ -20,7 +20,16 @@
 #include "promotions/creative/CreativeCTA.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeParser.h"
-#include "promotions/creative/CreativeViews.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "promotions/creative/CreativeAudioComponent.h"
+#include "promotions/creative/CreativePopupBase.h"
+#include "promotions/creative/CreativeTimerComponent.h"
+#include "promotions/creative/CreativeUtils.h"
+#include "promotions/creative/CreativeView.h"
+#include "promotions/creative/CreativeWidgetArea.h"
+#include "promotions/creative/CreativeWidgetBase.h"
 
 namespace CreativeTest {
 

@@ -11,7 +11,7 @@
 #include "presentation/windows/WindowManager.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeModel.h"
-#include "promotions/creative/CreativeViews.h"
+#include "promotions/creative/CreativeView.h"
 
 namespace LumoCore::Creative {
 

@@ -14,7 +14,7 @@
 #include "presentation/media/TextureComponent.h"
 #include "presentation/media/VideoComponent.h"
 #include "presentation/windows/Window.h"
-#include "promotions/creative/CreativeViews.h"
+#include "promotions/creative/ICreativePopup.h"
 
 namespace Engine {
 class Image;

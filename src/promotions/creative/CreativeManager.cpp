@@ -26,7 +26,12 @@
 #include "promotions/EndSessionLayout.h"
 #include "promotions/creative/CreativeCTA.h"
 #include "promotions/creative/CreativeParser.h"
-#include "promotions/creative/CreativeViews.h"
+#include "presentation/windows/Window.h"
+#include "promotions/creative/CreativeUtils.h"
+#include "promotions/creative/CreativeView.h"
+#include "promotions/creative/CreativeWidgetArea.h"
+#include "promotions/creative/CreativeWidgetBase.h"
+#include "promotions/creative/ICreativePopup.h"
 
 namespace LumoCore::Creative {
 

@@ -12,7 +12,18 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "presentation/windows/WindowTemplates.h"
-#include "promotions/creative/CreativeViews.h"
+#include "promotions/creative/CreativePopupBundleCrossPromotion.h"
+#include "promotions/creative/CreativePopupCrossPromotion.h"
+#include "promotions/creative/CreativePopupGeneric.h"
+#include "promotions/creative/CreativePopupRateUs.h"
+#include "promotions/creative/CreativeTextureComponent.h"
+#include "promotions/creative/CreativeUtils.h"
+#include "promotions/creative/CreativeView.h"
+#include "promotions/creative/CreativeWidgetArea.h"
+#include "promotions/creative/CreativeWidgetBundleCrossPromotion.h"
+#include "promotions/creative/CreativeWidgetCrossPromotion.h"
+#include "promotions/creative/CreativeWidgetGeneric.h"
+#include "promotions/creative/CreativeWidgetRateUs.h"
 
 namespace LumoCore::Creative {
 
