@@ -45,6 +45,11 @@ void SettingsManager::OnStarted() {
     if (instance == this) InitExtraSettings();
 }
 
+const GameSettings& SettingsManager::CurrentMainSettings() {
+    static const GameSettings defaults;
+    return instance ? instance->MainSettings() : defaults;
+}
+
 void SettingsManager::InitExtraSettings() {
     Engine::Input::multiTouchEnabled = _extraSettings.multiTouchEnabled;
     if (receivers.windowManagerAddNameBackScene) receivers.windowManagerAddNameBackScene(_extraSettings.nameBackScene);

@@ -18,6 +18,8 @@ public:
 
     const GameSettings& MainSettings() const { return _settings; }
     const GameExtraSettings& ExtraSettings() const { return _extraSettings; }
+    // The loaded game settings, or the built-in defaults while no manager exists.
+    static const GameSettings& CurrentMainSettings();
 
     // Resource paths of the two assets (the template may point elsewhere).
     std::string settingsPath = GAME_SETTINGS_PATH;

@@ -13,12 +13,6 @@
 namespace LumoCore::Library {
 
 namespace {
-
-const GameSettings& Settings() {
-    static const GameSettings defaults;
-    return SettingsManager::instance ? SettingsManager::instance->MainSettings() : defaults;
-}
-
 // Only names of members count; a number that names no member is the default too.
 template <class E>
 E ParseMember(const std::string& text, E fallback) {
@@ -141,7 +135,7 @@ void LibraryData::Init(bool ignoreTimers) {
 }
 
 void LibraryData::SyncCurrentGame() {
-    const GameSettings& settings = Settings();
+    const GameSettings& settings = SettingsManager::CurrentMainSettings();
     if (!games) games.emplace();
     LibraryGame* game = nullptr;
     for (LibraryGame& g : *games)
@@ -254,7 +248,7 @@ void LibraryData::BuildSections(bool refreshOnly, bool ignoreTimers) {
     }
 
     if (!relatedGames.empty()) {
-        const int self = Settings().gameId;
+        const int self = SettingsManager::CurrentMainSettings().gameId;
         auto own = std::find(relatedGames.begin(), relatedGames.end(), self);
         if (own != relatedGames.end()) relatedGames.erase(own);
         if (!relatedGames.empty()) {

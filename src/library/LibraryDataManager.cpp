@@ -31,13 +31,6 @@
 
 namespace LumoCore::Library {
 
-namespace {
-const GameSettings& Settings() {
-    static const GameSettings defaults;
-    return SettingsManager::instance ? SettingsManager::instance->MainSettings() : defaults;
-}
-}  // namespace
-
 LibraryResponse::LibraryResponse(const std::string& responseText) : Response(responseText, "LibraryResponse") {
     if (resultType == ResultType::Error) return;
     if (message == ALREADY_UP_TO_DATE) {
@@ -102,7 +95,7 @@ void LibraryDataManager::UseData(std::shared_ptr<LibraryData> data, bool ignoreT
 }
 
 void LibraryDataManager::LoadCachedOrDefaultData() {
-    const int build = Settings().bundleVersionCode;
+    const int build = SettingsManager::CurrentMainSettings().bundleVersionCode;
     if (build != Engine::Prefs::GetInt(Keys::LAST_BUILD_NUMBER, 0)) {
         if (Engine::Prefs::HasKey(Keys::DATA)) Engine::Prefs::DeleteKey(Keys::DATA);
         Engine::Prefs::SetInt(Keys::LAST_BUILD_NUMBER, build);
@@ -114,7 +107,7 @@ void LibraryDataManager::LoadCachedOrDefaultData() {
 }
 
 LibraryGame* LibraryDataManager::GetCurrentGame() const {
-    return _currentData ? _currentData->GetGame(Settings().gameId) : nullptr;
+    return _currentData ? _currentData->GetGame(SettingsManager::CurrentMainSettings().gameId) : nullptr;
 }
 
 bool LibraryDataManager::ShouldUserSeeNewContent() const {
@@ -129,7 +122,7 @@ bool LibraryDataManager::IsGameInstalled(int gameId) {
     if (LibraryGame::IsGameBundle(gameId)) return false;
     auto cached = _cachedIsGameInstalled.find(gameId);
     if (cached != _cachedIsGameInstalled.end()) return cached->second;
-    if (gameId == Settings().gameId) return _cachedIsGameInstalled[gameId] = true;
+    if (gameId == SettingsManager::CurrentMainSettings().gameId) return _cachedIsGameInstalled[gameId] = true;
     if (Utils::IsEditor)
         return _cachedIsGameInstalled[gameId] = Engine::Prefs::GetInt(EDITOR_INSTALLED_GAME_KEY + std::to_string(gameId), 0) == 1;
     LibraryGame* game = nullptr;
@@ -314,7 +307,7 @@ void LibraryDataManager::HandleLibraryAnswer(const std::string& text, const std:
 
 void LibraryDataManager::DownloadGamesTexturesIfNeeded(LibraryData& data) {
     _requiredTextureNames.clear();
-    const int self = Settings().gameId;
+    const int self = SettingsManager::CurrentMainSettings().gameId;
     if (LibraryGame* own = data.GetGame(self)) DownloadTextureIfNeeded(own->iconUrl);
     LibraryGame* featured = data.GetFeaturedGame();
     if (featured) {

@@ -2,16 +2,11 @@
 
 #include <cctype>
 
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::LumoCloud {
-
-bool IsBlank(const std::string& text) {
-    for (unsigned char c : text)
-        if (!std::isspace(c)) return false;
-    return true;
-}
 
 bool ClientMessage::Popup::IsValid() const { return !IsBlank(title) && !IsBlank(description) && !IsBlank(cta); }
 

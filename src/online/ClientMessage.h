@@ -43,6 +43,4 @@ public:
     static inline ParentsAreaHooks parentsArea;
 };
 
-bool IsBlank(const std::string& text);
-
 }  // namespace LumoCore::LumoCloud

@@ -25,10 +25,6 @@ struct OperationScope {
     ~OperationScope() { Response::currentOperation = previous; }
 };
 
-const GameSettings& Settings() {
-    static const GameSettings fresh;
-    return SettingsManager::instance ? SettingsManager::instance->MainSettings() : fresh;
-}
 }  // namespace
 
 std::string LumoCloudManager::PUBLIC_JWT_PASSPHRASE() { return CloudEnvironments::PublicJwtPassphrase(); }
@@ -90,7 +86,7 @@ void LumoCloudManager::AddClaims(Json& data) const {
     std::string accessToken = User::GetAccessToken();
     if (!deviceToken.empty()) data["device_token"] = deviceToken;
     if (!accessToken.empty()) data["access_token"] = accessToken;
-    const GameSettings& settings = Settings();
+    const GameSettings& settings = SettingsManager::CurrentMainSettings();
     data["game_id"] = settings.gameId;
     data["bundle_id"] = Android::Device::IsOpen() && !Android::Device::Profile().appPackageId.empty()
                             ? Android::Device::Profile().appPackageId

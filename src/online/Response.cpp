@@ -1,5 +1,6 @@
 #include "online/Response.h"
 
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"

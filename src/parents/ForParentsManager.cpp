@@ -10,6 +10,7 @@
 #include "android/JavaException.h"
 #include "core/AppLifecycleListener.h"
 #include "core/SettingsManager.h"
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/http/Http.h"
@@ -33,16 +34,6 @@ using LumoCloud::LumoCloudManager;
 using LumoCloud::User;
 
 namespace {
-
-const GameSettings& Settings() {
-    static const GameSettings fresh;
-    return SettingsManager::instance ? SettingsManager::instance->MainSettings() : fresh;
-}
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
     size_t start = 0;
@@ -205,7 +196,7 @@ std::optional<std::string> ForParentsManager::BuildUrl(const std::string& baseUr
 }
 
 std::string ForParentsManager::CreateToken() {
-    const GameSettings& settings = Settings();
+    const GameSettings& settings = SettingsManager::CurrentMainSettings();
     Engine::Json::Value payload = Engine::Json::Value::object();
     payload["device_token"] = User::GetDeviceToken();
     payload["lumocore_version"] = LumoCloudManager::LUMOCORE_VERSION;
@@ -647,7 +638,7 @@ void ForParentsManager::HandleLogin(const std::vector<std::string>& pieces) {
         AnswerPage("login", false);
         return;
     }
-    if (gameId != Settings().gameId) {
+    if (gameId != SettingsManager::CurrentMainSettings().gameId) {
         Utils::SystemLogError("gameId does not match!");
         AnswerPage("login", false);
         return;

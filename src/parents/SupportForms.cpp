@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
@@ -23,11 +24,6 @@
 namespace LumoCore {
 
 namespace {
-bool IsBlank(const std::string& text) {
-    for (unsigned char c : text)
-        if (!std::isspace(c)) return false;
-    return true;
-}
 const Engine::Color TOPIC_PROMPT_COLOR{50 / 255.f, 50 / 255.f, 50 / 255.f, 128 / 255.f};
 }  // namespace
 
@@ -195,7 +191,6 @@ void LegalTextWindow::CloseWindow() {
 // ---------------------------------------------------------------- templates
 
 namespace {
-
 using namespace ParentsArt;
 constexpr Engine::Vector2 PANEL{940, 1500};
 

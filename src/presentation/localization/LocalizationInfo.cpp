@@ -8,18 +8,11 @@
 #include "android/JavaException.h"
 #include "core/AppLifecycleListener.h"
 #include "core/IOSLumoAPI.h"
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
 
 namespace LumoCore {
-
-namespace {
-bool IsBlank(const std::string& s) {
-    for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-}  // namespace
 
 std::string LocalizationInfo::GetLanguageCodeFromSystemLanguage(int systemLanguage) {
     static const std::array<const char*, 40> codes = {

@@ -9,6 +9,7 @@
 #include "core/PersistentInstance.h"
 #include "core/RemoteTexturesManager.h"
 #include "core/SettingsManager.h"
+#include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "core/Loader.h"
 #include "engine/audio/AudioClip.h"
@@ -36,12 +37,6 @@
 namespace LumoCore::Creative {
 
 using namespace Serializable;
-
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-}  // namespace
 
 // ---------------------------------------------------------------- lifecycle
 
