@@ -41,8 +41,6 @@ void LibraryGameBundleWindow::OnStarted() {
     if (Engine::RectTransform* parent = _gameBundleIconParent.Get()) parent->SetAnchoredPosition(TALL_ICON_PARENT_POSITION);
 }
 
-bool LibraryGameBundleWindow::IsShown() const { return gameObject() && gameObject()->activeSelf(); }
-
 bool LibraryGameBundleWindow::Show(int gameBundleId, int referrerSectionId) {
     if (!LibraryGame::IsGameBundle(gameBundleId)) {
         Utils::SystemLogError("This is not a gameBundleId[" + std::to_string(gameBundleId) + "]");
@@ -57,24 +55,16 @@ bool LibraryGameBundleWindow::Show(int gameBundleId, int referrerSectionId) {
     }
     gameObject()->SetActive(true);
     _gameBundle = *entry;
-    const uint64_t serial = ++_showSerial;
     const LibraryGame& bundle = *_gameBundle;
 
-    if (Engine::Text* text = _buttonText.Get())
-        text->text = data->GetLocalizationText(data->regularStructure ? data->regularStructure->gameBundleWindow.buttonTextKey : "");
+    SetButtonText(data->GetLocalizationText(data->regularStructure ? data->regularStructure->gameBundleWindow.buttonTextKey : ""));
 
     if (_gameBundleIcon) LibraryPageMedia::ShowPicture(_gameBundleIcon.Get(), bundle.iconUrl);
-    LibraryPageMedia::ShowPicture(_textureItem.Get(), bundle.coverPhotoUrl);
-    Engine::Ref<LibraryGameBundleWindow> self(this);
-    LibraryPageMedia::ShowVideo(_videoItem.Get(), _textureItem.Get(), bundle.videoUrl,
-                                [self, serial] { return self && self->_showSerial == serial && self->IsShown(); });
+    ShowCoverAndTrailer(bundle.coverPhotoUrl, bundle.videoUrl);
 
     LibraryPageMedia::ClearChildren(_gamesParent.Get());
     if (_gameItemTemplate && _gamesParent) {
-        for (int id : bundle.games) {
-            Engine::GameObject* go = Engine::Instantiate(*_gameItemTemplate, _gamesParent.Get());
-            if (auto* item = go ? go->GetComponent<LibraryGameBundleGameItem>() : nullptr) item->SetGame(id);
-        }
+        AddMemberItems<LibraryGameBundleGameItem>(_gamesParent.Get(), *_gameItemTemplate, bundle);
     } else if (!bundle.games.empty()) {
         Utils::SystemLogError("_gameItemTemplate or _gamesParent is null!");
     }
@@ -83,20 +73,22 @@ bool LibraryGameBundleWindow::Show(int gameBundleId, int referrerSectionId) {
     if (Engine::Text* title = _gamesTitle.Get())
         title->text = data->GetLocalizationText(GlobalLocalizationTextKeys::GAMEBUNDLEPAGE_GAMES_TITLE, "Games");
 
-    if (_ctaImage && _buttonText)
-        Utils::FitRectTransfromWidthToText(_ctaImage->rectTransform(), _buttonText.Get(), 100, 650, false);
+    WidenCtaToText();
 
     LibraryAnalyticsHelper::AddGamePageOpenEventToAnalytics(bundle, referrerSectionId, false);
     return true;
 }
 
-void LibraryGameBundleWindow::ApplyIconsLayout() {
-    Engine::RectTransform* parent = _gamesParent.Get();
+void LibraryGameBundleWindow::ApplyIconsLayout() { ApplyIconsLayout(_iconsLayouts, _gamesParent.Get(), _gamesSection.Get()); }
+
+void LibraryGameBundleWindow::ApplyIconsLayout(const std::vector<IconsLayout>& layouts, Engine::RectTransform* gamesParent,
+                                               Engine::RectTransform* gamesSection) {
+    Engine::RectTransform* parent = gamesParent;
     if (!parent) return;
     const auto& children = parent->children();
     const int amount = static_cast<int>(children.size());
     const IconsLayout* layout = nullptr;
-    for (const IconsLayout& l : _iconsLayouts)
+    for (const IconsLayout& l : layouts)
         if (l.amount == amount) {
             layout = &l;
             break;
@@ -108,7 +100,6 @@ void LibraryGameBundleWindow::ApplyIconsLayout() {
         if (group) group->SetEnabled(true);
         return;
     }
-    if (group) group->SetEnabled(false);
     const size_t n = static_cast<size_t>(amount);
     if (layout->positions.size() < n || layout->scales.size() < n || layout->rotations.size() < n) {
         // A preset shorter than its amount would place icons from nothing.
@@ -116,15 +107,39 @@ void LibraryGameBundleWindow::ApplyIconsLayout() {
         if (group) group->SetEnabled(true);
         return;
     }
+    if (group) group->SetEnabled(false);
     for (size_t i = 0; i < n; ++i) {
         Engine::Transform* icon = children[i];
         icon->SetLocalPosition({layout->positions[i].x, layout->positions[i].y, 0});
         icon->SetLocalScale({layout->scales[i], layout->scales[i], 1});
         icon->SetLocalEulerAngles({0, 0, layout->rotations[i]});
     }
-    if (Engine::RectTransform* section = _gamesSection.Get()) section->SetAnchoredPosition({0, layout->sectionYAnchoredPosition});
+    // The member area keeps its place across; only its height comes from the layout.
+    if (Engine::RectTransform* section = gamesSection)
+        section->SetAnchoredPosition({section->anchoredPosition().x, layout->sectionYAnchoredPosition});
     parent->SetLocalPosition({layout->parentPosition.x, layout->parentPosition.y, 0});
     parent->SetLocalScale({layout->parentScale, layout->parentScale, 1});
+}
+
+std::vector<LibraryGameBundleWindow::IconsLayout> LibraryGameBundleWindow::FanLayouts(
+    const std::vector<std::vector<Engine::Vector2>>& positions, float sectionY, Engine::Vector2 parentPosition, float parentScale) {
+    // Larger in the middle, turned outwards at the edges.
+    static const std::vector<std::vector<float>> SCALES = {
+        {1.15f}, {1, 1}, {0.92f, 1.1f, 0.92f}, {0.86f, 1, 1, 0.86f}, {0.78f, 0.9f, 1, 0.9f, 0.78f}};
+    static const std::vector<std::vector<float>> ROTATIONS = {{0}, {6, -6}, {9, 0, -9}, {11, 4, -4, -11}, {13, 6, 0, -6, -13}};
+    std::vector<IconsLayout> layouts;
+    for (size_t k = 0; k < positions.size() && k < SCALES.size(); ++k) {
+        IconsLayout l;
+        l.amount = static_cast<int32_t>(positions[k].size());
+        l.positions = positions[k];
+        l.scales = SCALES[k];
+        l.rotations = ROTATIONS[k];
+        l.sectionYAnchoredPosition = sectionY;
+        l.parentPosition = parentPosition;
+        l.parentScale = parentScale;
+        layouts.push_back(std::move(l));
+    }
+    return layouts;
 }
 
 void LibraryGameBundleWindow::OnCTAButtonClick() {
@@ -141,16 +156,6 @@ void LibraryGameBundleWindow::OnCTAButtonClick() {
     // The entry as tapped: the gate's answer comes later, maybe after the page shows another.
     const LibraryGame bundle = *_gameBundle;
     WindowManager::instance->OpenPerentalControlWithAction([bundle] { bundle.OpenBundleAppStore(); }, nullptr, false);
-}
-
-void LibraryGameBundleWindow::Close() {
-    Analytics::LibraryEventDataFactory::CreateGamePageClose();
-    if (LibraryManager::Instance) {
-        LibraryManager::Instance->PlaySound(LibraryManager::BUTTON_CLICK_SOUND);
-        LibraryManager::Instance->OnGameWindowClose();
-    }
-    gameObject()->SetActive(false);
-    LibraryPageMedia::HideMedia(_videoItem.Get(), _textureItem.Get());
 }
 
 }  // namespace LumoCore::Library

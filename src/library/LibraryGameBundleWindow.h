@@ -11,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/math/Vector.h"
 #include "library/LibraryGame.h"
+#include "library/LibraryScenePage.h"
 
 namespace Engine {
 class Image;
@@ -33,7 +34,7 @@ public:
     void SetGame(int gameId);
 };
 
-class LibraryGameBundleWindow final : public Engine::Component {
+class LibraryGameBundleWindow final : public LibraryScenePage {
 public:
     ENGINE_CLONEABLE(LibraryGameBundleWindow)
 
@@ -51,12 +52,8 @@ public:
     static constexpr Engine::Vector2 TALL_CTA_POSITION{0, -223};
     static constexpr Engine::Vector2 TALL_ICON_PARENT_POSITION{0, -779};
 
-    Engine::Ref<LibraryVideoComponent> _videoItem;
-    Engine::Ref<LibraryTextureComponent> _textureItem;
     Engine::Ref<LibraryTextureComponent> _gameBundleIcon;  // may be absent
     Engine::Ref<Engine::RectTransform> _gameBundleIconParent;
-    Engine::Ref<Engine::Text> _buttonText;
-    Engine::Ref<Engine::Image> _ctaImage;
     Engine::Ref<Engine::RectTransform> _gamesParent;
     const Engine::Template* _gameItemTemplate = nullptr;
     Engine::Ref<Engine::Text> _gamesTitle;
@@ -67,17 +64,22 @@ public:
     // bundle range or an unknown entry.
     bool Show(int gameBundleId, int referrerSectionId);
     void ApplyIconsLayout();
-    void OnCTAButtonClick();
-    void Close();
+    void OnCTAButtonClick() override;
 
-    bool IsShown() const;
+    // Places the icons under gamesParent by the layout for their number, and the member area at its height;
+    // without a layout for that number the container's own layout places them (logged).
+    static void ApplyIconsLayout(const std::vector<IconsLayout>& layouts, Engine::RectTransform* gamesParent,
+                                 Engine::RectTransform* gamesSection);
+    // The fans of member icons for 1 to 5 members: positions[k] places k + 1 icons; their scales and turns
+    // are the same on every page.
+    static std::vector<IconsLayout> FanLayouts(const std::vector<std::vector<Engine::Vector2>>& positions, float sectionY,
+                                               Engine::Vector2 parentPosition, float parentScale);
     const std::optional<LibraryGame>& gameBundle() const { return _gameBundle; }
 
     void OnStarted() override;
 
 private:
     std::optional<LibraryGame> _gameBundle;
-    uint64_t _showSerial = 0;
 };
 
 }  // namespace LumoCore::Library

@@ -42,8 +42,6 @@ void LibraryGameWindow::OnStarted() {
         cat->SetAnchoredPosition(cat->anchoredPosition() - Engine::Vector2{0, VERY_TALL_SKILLS_SHIFT});
 }
 
-bool LibraryGameWindow::IsShown() const { return gameObject() && gameObject()->activeSelf(); }
-
 bool LibraryGameWindow::Show(int gameId, int referrerSectionId) {
     // The entry first: an unknown one leaves the page as it was instead of showing it half filled.
     LibraryData* data = LibraryPageMedia::CurrentData();
@@ -54,31 +52,17 @@ bool LibraryGameWindow::Show(int gameId, int referrerSectionId) {
     }
     gameObject()->SetActive(true);
     _game = *entry;
-    const uint64_t serial = ++_showSerial;
     const LibraryGame& game = *_game;
 
     const bool installed = LibraryDataManager::Instance->IsGameInstalled(game.id);
-    const auto& window = data->regularStructure && data->regularStructure->gameWindow
-                             ? *data->regularStructure->gameWindow
-                             : LibraryRegularStructure::GameWindow{};
-    const std::string key = installed            ? window.buttonPlayTextKey
-                            : game.IsComingSoon() ? std::string(GlobalLocalizationTextKeys::COMING_SOON_CTA)
-                                                  : window.buttonTextKey;
-    if (Engine::Text* text = _buttonText.Get()) text->text = data->GetLocalizationText(key);
+    SetButtonText(data->GetLocalizationText(GameButtonTextKey(*data, game, installed)));
 
     if (_gameIcon) LibraryPageMedia::ShowPicture(_gameIcon.Get(), game.iconUrl);
-    LibraryPageMedia::ShowPicture(_textureItem.Get(), game.coverPhotoUrl);
-    Engine::Ref<LibraryGameWindow> self(this);
-    LibraryPageMedia::ShowVideo(_videoItem.Get(), _textureItem.Get(), game.videoUrl,
-                                [self, serial] { return self && self->_showSerial == serial && self->IsShown(); });
+    ShowCoverAndTrailer(game.coverPhotoUrl, game.videoUrl);
 
     LibraryPageMedia::ClearChildren(_skillsParent.Get());
     if (_skillItemTemplate && _skillsParent) {
-        for (int skill : game.skills) {
-            Engine::GameObject* go = Engine::Instantiate(*_skillItemTemplate, _skillsParent.Get());
-            if (auto* item = go ? go->GetComponent<LibrarySkillItem>() : nullptr)
-                item->SetSkillType(static_cast<GameSkillType>(skill));
-        }
+        AddSkillItems(_skillsParent.Get(), *_skillItemTemplate, game);
     } else if (!game.skills.empty()) {
         Utils::SystemLogError("_skillItemTemplate or _skillsParent is null!");
     }
@@ -87,8 +71,7 @@ bool LibraryGameWindow::Show(int gameId, int referrerSectionId) {
     // A title over no skills would read as a gap.
     if (Engine::RectTransform* section = _skillsSection.Get()) section->gameObject()->SetActive(!game.skills.empty());
 
-    if (_ctaImage && _buttonText)
-        Utils::FitRectTransfromWidthToText(_ctaImage->rectTransform(), _buttonText.Get(), 100, 650, false);
+    WidenCtaToText();
 
     LibraryAnalyticsHelper::AddGamePageOpenEventToAnalytics(game, referrerSectionId, installed);
     return true;
@@ -112,16 +95,6 @@ void LibraryGameWindow::OnCTAButtonClick() {
         return;
     }
     LibraryDataManager::Instance->OpenGame(_game->id, true, nullptr, nullptr);
-}
-
-void LibraryGameWindow::Close() {
-    Analytics::LibraryEventDataFactory::CreateGamePageClose();
-    if (LibraryManager::Instance) {
-        LibraryManager::Instance->PlaySound(LibraryManager::BUTTON_CLICK_SOUND);
-        LibraryManager::Instance->OnGameWindowClose();
-    }
-    gameObject()->SetActive(false);
-    LibraryPageMedia::HideMedia(_videoItem.Get(), _textureItem.Get());
 }
 
 }  // namespace LumoCore::Library

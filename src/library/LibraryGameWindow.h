@@ -10,6 +10,7 @@
 
 #include "engine/core/Core.h"
 #include "library/LibraryGame.h"
+#include "library/LibraryScenePage.h"
 
 namespace Engine {
 class Image;
@@ -34,16 +35,12 @@ public:
     void SetSkillType(GameSkillType gameSkillType);
 };
 
-class LibraryGameWindow final : public Engine::Component {
+class LibraryGameWindow final : public LibraryScenePage {
 public:
     ENGINE_CLONEABLE(LibraryGameWindow)
     static constexpr float VERY_TALL_SKILLS_SHIFT = 60;
 
-    Engine::Ref<LibraryVideoComponent> _videoItem;
-    Engine::Ref<LibraryTextureComponent> _textureItem;
     Engine::Ref<LibraryTextureComponent> _gameIcon;  // may be absent
-    Engine::Ref<Engine::Text> _buttonText;
-    Engine::Ref<Engine::Image> _ctaImage;
     Engine::Ref<Engine::RectTransform> _skillsParent;
     const Engine::Template* _skillItemTemplate = nullptr;
     Engine::Ref<Engine::Text> _skillsTitle;
@@ -52,10 +49,8 @@ public:
 
     // Fills and shows the page; false (and nothing shown) for an unknown entry.
     bool Show(int gameId, int referrerSectionId);
-    void OnCTAButtonClick();
-    void Close();
+    void OnCTAButtonClick() override;
 
-    bool IsShown() const;
     const std::optional<LibraryGame>& game() const { return _game; }
 
     void OnStarted() override;
@@ -63,8 +58,6 @@ public:
 private:
     // The entry shown, copied: a newer library document may replace the one it came from.
     std::optional<LibraryGame> _game;
-    // Each Show numbers itself, so a trailer of an earlier entry never hides this one's cover.
-    uint64_t _showSerial = 0;
 };
 
 }  // namespace LumoCore::Library

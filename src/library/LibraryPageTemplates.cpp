@@ -402,27 +402,12 @@ void BuildBundleGameItem(Engine::GameObject& root) {
 
 // Fans of member icons for 1 to 5 members.
 std::vector<LibraryGameBundleWindow::IconsLayout> IconsLayoutsFor(const Shape& s) {
-    using Layout = LibraryGameBundleWindow::IconsLayout;
-    const float y = s.sectionPosition.y;
-    const float parentY = -40;
-    std::vector<Layout> layouts;
-    auto add = [&](std::vector<Vector2> positions, std::vector<float> scales, std::vector<float> rotations) {
-        Layout l;
-        l.amount = static_cast<int32_t>(positions.size());
-        l.positions = std::move(positions);
-        l.scales = std::move(scales);
-        l.rotations = std::move(rotations);
-        l.sectionYAnchoredPosition = y;
-        l.parentPosition = {0, parentY};
-        l.parentScale = s.membersScale;
-        layouts.push_back(std::move(l));
-    };
-    add({{0, 0}}, {1.15f}, {0});
-    add({{-125, 0}, {125, 0}}, {1, 1}, {6, -6});
-    add({{-230, -18}, {0, 16}, {230, -18}}, {0.92f, 1.1f, 0.92f}, {9, 0, -9});
-    add({{-330, -26}, {-112, 10}, {112, 10}, {330, -26}}, {0.86f, 1, 1, 0.86f}, {11, 4, -4, -11});
-    add({{-400, -40}, {-205, 0}, {0, 20}, {205, 0}, {400, -40}}, {0.78f, 0.9f, 1, 0.9f, 0.78f}, {13, 6, 0, -6, -13});
-    return layouts;
+    return LibraryGameBundleWindow::FanLayouts({{{0, 0}},
+                                                {{-125, 0}, {125, 0}},
+                                                {{-230, -18}, {0, 16}, {230, -18}},
+                                                {{-330, -26}, {-112, 10}, {112, 10}, {330, -26}},
+                                                {{-400, -40}, {-205, 0}, {0, 20}, {205, 0}, {400, -40}}},
+                                               s.sectionPosition.y, {0, -40}, s.membersScale);
 }
 
 void BuildBundleWindow(Engine::GameObject& root, ScreenType type) {

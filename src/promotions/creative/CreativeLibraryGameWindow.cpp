@@ -67,12 +67,6 @@ void PlayClick() {
 
 // ---------------------------------------------------------------- both pages
 
-std::string CreativeLibraryWindowBase::LibraryText(const std::string& key, const std::optional<std::string>& fallback) {
-    LibraryData* library = CurrentLibrary();
-    if (!library) return fallback.value_or(key);
-    return library->GetLocalizationText(key, fallback);
-}
-
 void CreativeLibraryWindowBase::OnCreated() {
     const ScreenType type = Utils::GetScreenType();
     if (Engine::RectTransform* panel = _window.Get(); panel && IsPortrait(type) && !ScreenTypeExtensionMethods::IsTablet(type))
@@ -127,10 +121,6 @@ void CreativeLibraryWindowBase::Unmute() {
     _mutedGame = false;
 }
 
-void CreativeLibraryWindowBase::WidenCtaToText() {
-    if (_ctaImage && _buttonText) Utils::FitRectTransfromWidthToText(_ctaImage->rectTransform(), _buttonText.Get(), 100, 650, false);
-}
-
 void CreativeLibraryWindowBase::OnCloseButtonClick() {
     if (IsClosing()) return;
     Unmute();
@@ -163,26 +153,13 @@ void CreativeLibraryGameWindow::Init(int gameId, std::shared_ptr<CreativeModel> 
         Utils::SystemLogError("game is null for gameId[" + std::to_string(gameId) + "]");
         return;
     }
-    const auto& structure = library->regularStructure;
-    const auto* texts = structure && structure->gameWindow ? &*structure->gameWindow : nullptr;
-    std::string key;
-    if (LibraryDataManager::Instance->IsGameInstalled(gameId))
-        key = texts ? texts->buttonPlayTextKey : "";
-    else if (game->IsComingSoon())
-        key = Library::GlobalLocalizationTextKeys::COMING_SOON_CTA;
-    else
-        key = texts ? texts->buttonTextKey : "";
-    if (_buttonText) _buttonText->text = LibraryText(key);
+    SetButtonText(LibraryText(GameButtonTextKey(*library, *game, LibraryDataManager::Instance->IsGameInstalled(gameId))));
 
     if (_gameIcon) _gameIcon->LoadTexture(game->iconUrl);
     if (_textureItem) _textureItem->LoadTexture(game->coverPhotoUrl);
     SetTrailer(game->videoUrl);
 
-    if (Engine::RectTransform* parent = _skillsParent.Get(); parent && _skillItemTemplate)
-        for (int value : game->skills)
-            if (Engine::GameObject* item = Engine::Instantiate(*_skillItemTemplate, parent))
-                if (auto* skill = item->GetComponent<Library::LibrarySkillItem>())
-                    skill->SetSkillType(static_cast<Library::GameSkillType>(value));
+    if (Engine::RectTransform* parent = _skillsParent.Get(); parent && _skillItemTemplate) AddSkillItems(parent, *_skillItemTemplate, *game);
     if (_skillsTitle) _skillsTitle->text = LibraryText(Library::GlobalLocalizationTextKeys::GAMEPAGE_SKILLS_TITLE);
     WidenCtaToText();
     _game = *game;
@@ -246,15 +223,13 @@ void CreativeLibraryGameBundleWindow::Init(int gameBundleId, std::shared_ptr<Cre
         return;
     }
     const auto& structure = library->regularStructure;
-    if (_buttonText) _buttonText->text = LibraryText(structure ? structure->gameBundleWindow.buttonTextKey : std::string());
+    SetButtonText(LibraryText(structure ? structure->gameBundleWindow.buttonTextKey : std::string()));
     if (_gameBundleIcon) _gameBundleIcon->LoadTexture(bundle->iconUrl);
     if (_textureItem) _textureItem->LoadTexture(bundle->coverPhotoUrl);
     SetTrailer(bundle->videoUrl);
 
     if (Engine::RectTransform* parent = _gamesParent.Get(); parent && _gameItemTemplate)
-        for (int id : bundle->games)
-            if (Engine::GameObject* item = Engine::Instantiate(*_gameItemTemplate, parent))
-                if (auto* member = item->GetComponent<CreativeLibraryGameBundleGameItem>()) member->SetGame(id);
+        AddMemberItems<CreativeLibraryGameBundleGameItem>(parent, *_gameItemTemplate, *bundle);
     ApplyIconsLayout();
     if (_gamesTitle) _gamesTitle->text = LibraryText(Library::GlobalLocalizationTextKeys::GAMEBUNDLEPAGE_GAMES_TITLE, "Games");
     WidenCtaToText();
@@ -262,40 +237,7 @@ void CreativeLibraryGameBundleWindow::Init(int gameBundleId, std::shared_ptr<Cre
 }
 
 void CreativeLibraryGameBundleWindow::ApplyIconsLayout() {
-    Engine::RectTransform* parent = _gamesParent.Get();
-    if (!parent) return;
-    const auto& children = parent->children();
-    const int amount = static_cast<int>(children.size());
-    const Library::LibraryGameBundleWindow::IconsLayout* layout = nullptr;
-    for (const auto& l : _iconsLayouts)
-        if (l.amount == amount) {
-            layout = &l;
-            break;
-        }
-    auto* group = parent->gameObject()->GetComponent<Engine::LayoutGroup>();
-    if (!layout) {
-        Utils::SystemLogError("layout is null! amount[" + std::to_string(amount) + "]");
-        if (group) group->SetEnabled(true);
-        return;
-    }
-    const size_t n = static_cast<size_t>(amount);
-    if (layout->positions.size() < n || layout->scales.size() < n || layout->rotations.size() < n) {
-        Utils::SystemLogError("layout has fewer entries than amount[" + std::to_string(amount) + "]");
-        if (group) group->SetEnabled(true);
-        return;
-    }
-    if (group) group->SetEnabled(false);
-    for (size_t i = 0; i < n; ++i) {
-        children[i]->SetLocalPosition({layout->positions[i].x, layout->positions[i].y, 0});
-        children[i]->SetLocalScale({layout->scales[i], layout->scales[i], 1});
-        children[i]->SetLocalEulerAngles({0, 0, layout->rotations[i]});
-    }
-    if (Engine::RectTransform* section = _gamesSection.Get()) {
-        Engine::Vector2 p = section->anchoredPosition();
-        section->SetAnchoredPosition({p.x, layout->sectionYAnchoredPosition});
-    }
-    parent->SetLocalPosition({layout->parentPosition.x, layout->parentPosition.y, 0});
-    parent->SetLocalScale({layout->parentScale, layout->parentScale, 1});
+    Library::LibraryGameBundleWindow::ApplyIconsLayout(_iconsLayouts, _gamesParent.Get(), _gamesSection.Get());
 }
 
 void CreativeLibraryGameBundleWindow::OnCTAButtonClick() {
@@ -474,25 +416,12 @@ void BuildBundleGameItem(Engine::GameObject& root) {
 constexpr const char* BUNDLE_GAME_ITEM = "LumoCore/Creative/CreativeLibraryGameBundleGameItem";
 
 std::vector<Library::LibraryGameBundleWindow::IconsLayout> IconsLayoutsFor(const Shape& s) {
-    using Layout = Library::LibraryGameBundleWindow::IconsLayout;
-    std::vector<Layout> layouts;
-    auto add = [&](std::vector<Vector2> positions, std::vector<float> scales, std::vector<float> rotations) {
-        Layout l;
-        l.amount = static_cast<int32_t>(positions.size());
-        l.positions = std::move(positions);
-        l.scales = std::move(scales);
-        l.rotations = std::move(rotations);
-        l.sectionYAnchoredPosition = s.titlePosition.y;
-        l.parentPosition = s.rowPosition;
-        l.parentScale = s.itemScale;
-        layouts.push_back(std::move(l));
-    };
-    add({{0, 0}}, {1.15f}, {0});
-    add({{-110, 0}, {110, 0}}, {1, 1}, {6, -6});
-    add({{-210, -16}, {0, 14}, {210, -16}}, {0.92f, 1.1f, 0.92f}, {9, 0, -9});
-    add({{-300, -24}, {-100, 10}, {100, 10}, {300, -24}}, {0.86f, 1, 1, 0.86f}, {11, 4, -4, -11});
-    add({{-360, -36}, {-185, 0}, {0, 18}, {185, 0}, {360, -36}}, {0.78f, 0.9f, 1, 0.9f, 0.78f}, {13, 6, 0, -6, -13});
-    return layouts;
+    return Library::LibraryGameBundleWindow::FanLayouts({{{0, 0}},
+                                                         {{-110, 0}, {110, 0}},
+                                                         {{-210, -16}, {0, 14}, {210, -16}},
+                                                         {{-300, -24}, {-100, 10}, {100, 10}, {300, -24}},
+                                                         {{-360, -36}, {-185, 0}, {0, 18}, {185, 0}, {360, -36}}},
+                                                        s.titlePosition.y, s.rowPosition, s.itemScale);
 }
 
 void BuildBundlePage(Engine::GameObject& root, bool landscape) {

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "library/LibraryGame.h"
 #include "library/LibraryGameBundleWindow.h"
+#include "library/LibraryPage.h"
 #include "presentation/media/TextureComponent.h"
 #include "presentation/media/VideoComponent.h"
 #include "presentation/windows/Window.h"
@@ -25,19 +26,16 @@ class Text;
 
 namespace LumoCore::Creative {
 
-// What both pages share: the panel's tweens, the trailer over the cover, closing.
-class CreativeLibraryWindowBase : public Window {
+// What both pages share beyond the library's page: the panel's tweens, the trailer over the cover, closing.
+class CreativeLibraryWindowBase : public Window, public Library::LibraryPage {
 public:
     static constexpr int SOUND_CHANNEL = 2147483647;
     static constexpr float PORTRAIT_PHONE_SCALE = 1.1f;
 
     Engine::Ref<MediaGeneric::VideoComponent> _videoItem;
     Engine::Ref<MediaGeneric::TextureComponent> _textureItem;
-    Engine::Ref<Engine::Text> _buttonText;
-    Engine::Ref<Engine::Image> _ctaImage;
     Engine::Ref<Engine::RectTransform> _window;
 
-    virtual void OnCTAButtonClick() = 0;
     void OnCloseButtonClick();
     void CloseWindow() override;
     void TweenIn();
@@ -51,8 +49,6 @@ public:
 protected:
     void SetTrailer(const std::string& videoUrl);
     void Unmute();
-    void WidenCtaToText();
-    static std::string LibraryText(const std::string& key, const std::optional<std::string>& fallback = std::nullopt);
 
     std::shared_ptr<CreativeModel> _creativeModel;
     bool _mutedGame = false;
