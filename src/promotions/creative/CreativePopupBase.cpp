@@ -155,4 +155,13 @@ bool CreativePopupBase::InitButtonsTextAndSound(const std::shared_ptr<CreativeMo
     return true;
 }
 
+bool CreativePopupBase::ShowCrossPopup(const std::string& popupUrl) {
+    CreativeView* view = _creativeView.Get();
+    if (!view) return false;
+    view->RequestTexture(_frame.Get(), popupUrl, true);
+    return true;
+}
+
+void CreativePopupBase::LogError(const std::string& message) { Utils::SystemLogError(message); }
+
 }  // namespace LumoCore::Creative

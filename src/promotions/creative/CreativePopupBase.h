@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -52,6 +53,10 @@ protected:
     virtual void OnCTAExecuted();
     // Pictures, text and sound every kind shares.
     bool InitButtonsTextAndSound(const std::shared_ptr<CreativeModel>& model, const Serializable::CreativeDataSimpleBase& data);
+    // The cross-promotion kinds: the entry their data chooses, its pop-up picture on the frame; null (logged) without one.
+    template <class Data, class Entry>
+    Data* InitCrossPopup(const std::shared_ptr<CreativeModel>& model, const char* dataMessage, const char* entryMessage,
+                         const char* urlMessage, const Entry* (Data::*choose)(), int (*idOf)(const Entry&));
 
 public:
     Engine::Ref<CreativeTextureComponent> _frame;
@@ -60,6 +65,8 @@ public:
     Engine::Ref<Engine::Text> _ctaText;
 
 private:
+    bool ShowCrossPopup(const std::string& popupUrl);
+    static void LogError(const std::string& message);
     Engine::Routine VisibleWithinRoutine();
     void OnVisible();
 
@@ -67,5 +74,25 @@ private:
     Engine::EventToken _visibleToken = 0;
     std::optional<Engine::Vector3> _baseScale;
 };
+
+template <class Data, class Entry>
+Data* CreativePopupBase::InitCrossPopup(const std::shared_ptr<CreativeModel>& model, const char* dataMessage, const char* entryMessage,
+                                        const char* urlMessage, const Entry* (Data::*choose)(), int (*idOf)(const Entry&)) {
+    auto* data = dynamic_cast<Data*>(model->data.get());
+    if (!data) {
+        LogError(dataMessage);
+        return nullptr;
+    }
+    const Entry* entry = (data->*choose)();
+    if (!entry) {
+        LogError(entryMessage);
+        return nullptr;
+    }
+    if (entry->assets.popup.empty()) {
+        LogError(std::string(urlMessage) + std::to_string(idOf(*entry)) + "]");
+        return nullptr;
+    }
+    return ShowCrossPopup(entry->assets.popup) ? data : nullptr;
+}
 
 }  // namespace LumoCore::Creative

@@ -15,24 +15,15 @@ namespace LumoCore::Creative {
 
 using namespace Serializable;
 
+namespace {
+int BundleIdOf(const BundleCrossPromotionData::GameBundle& b) { return b.bundleId; }
+}  // namespace
+
 bool CreativePopupBundleCrossPromotion::OnInit(const std::shared_ptr<CreativeModel>& model) {
-    auto* data = dynamic_cast<BundleCrossPromotionData*>(model->data.get());
-    if (!data) {
-        Utils::SystemLogError("data is not BundleCrossPromotionData!");
-        return false;
-    }
-    const BundleCrossPromotionData::GameBundle* bundle = data->GetGameBundleToShow();
-    if (!bundle) {
-        Utils::SystemLogError("gameBundle is null!");
-        return false;
-    }
-    if (bundle->assets.popup.empty()) {
-        Utils::SystemLogError("popupUrl is null or empty! gameBundleId[" + std::to_string(bundle->bundleId) + "]");
-        return false;
-    }
-    CreativeView* view = _creativeView.Get();
-    if (!view) return false;
-    view->RequestTexture(_frame.Get(), bundle->assets.popup, true);
+    BundleCrossPromotionData* data = InitCrossPopup<BundleCrossPromotionData, BundleCrossPromotionData::GameBundle>(
+        model, "data is not BundleCrossPromotionData!", "gameBundle is null!", "popupUrl is null or empty! gameBundleId[",
+        &BundleCrossPromotionData::GetGameBundleToShow, &BundleIdOf);
+    if (!data) return false;
     return InitButtonsTextAndSound(model, *data);
 }
 

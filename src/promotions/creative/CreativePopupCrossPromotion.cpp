@@ -15,24 +15,16 @@ namespace LumoCore::Creative {
 
 using namespace Serializable;
 
+namespace {
+int GameIdOf(const CrossPromotionData::Game& g) { return g.gameId; }
+}  // namespace
+
 bool CreativePopupCrossPromotion::OnInit(const std::shared_ptr<CreativeModel>& model) {
-    auto* data = dynamic_cast<CrossPromotionData*>(model->data.get());
-    if (!data) {
-        Utils::SystemLogError("data is not CrossPromotionData!");
-        return false;
-    }
-    const CrossPromotionData::Game* game = data->GetGameToShow();
-    if (!game) {
-        Utils::SystemLogError("game is null!");
-        return false;
-    }
-    if (game->assets.popup.empty()) {
-        Utils::SystemLogError("popupUrl is null or empty! gameId[" + std::to_string(game->gameId) + "]");
-        return false;
-    }
+    CrossPromotionData* data = InitCrossPopup<CrossPromotionData, CrossPromotionData::Game>(
+        model, "data is not CrossPromotionData!", "game is null!", "popupUrl is null or empty! gameId[",
+        &CrossPromotionData::GetGameToShow, &GameIdOf);
+    if (!data) return false;
     CreativeView* view = _creativeView.Get();
-    if (!view) return false;
-    view->RequestTexture(_frame.Get(), game->assets.popup, true);
     if (data->badgeUrl.empty()) {
         if (_badge) _badge->gameObject()->SetActive(false);
     } else {
