@@ -8,10 +8,52 @@
 namespace LumoCore {
 
 namespace {
-void Call(const std::function<void()>& f) {
-    if (f) f();
+// Plain data, so a handle released during static destruction still finds it.
+struct Slot {
+    LifecycleParticipant* participant = nullptr;
+    std::uint64_t id = 0;
+};
+Slot slots[static_cast<int>(LifecycleRank::Count)];
+std::uint64_t lastId = 0;
+
+bool IsAndroidOnly(LifecycleRank rank) {
+    return rank == LifecycleRank::AppsOnDeviceScan || rank == LifecycleRank::AndroidSharedFolder;
+}
+
+template <typename Call>
+void ForEachParticipant(Call call) {
+    for (int i = 0; i < static_cast<int>(LifecycleRank::Count); ++i) {
+        if (IsAndroidOnly(static_cast<LifecycleRank>(i)) && !Utils::IsAndroid) continue;
+        if (LifecycleParticipant* p = slots[i].participant) call(*p);
+    }
 }
 }  // namespace
+
+LifecycleRegistration& LifecycleRegistration::operator=(LifecycleRegistration&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        _rank = other._rank;
+        _id = other._id;
+        other._id = 0;
+    }
+    return *this;
+}
+
+void LifecycleRegistration::Reset() {
+    if (_id != 0) AppLifecycleListener::Unregister(_rank, _id);
+    _id = 0;
+}
+
+LifecycleRegistration AppLifecycleListener::Register(LifecycleRank rank, LifecycleParticipant& participant) {
+    Slot& slot = slots[static_cast<int>(rank)];
+    slot = {&participant, ++lastId};
+    return {rank, slot.id};
+}
+
+void AppLifecycleListener::Unregister(LifecycleRank rank, std::uint64_t id) {
+    Slot& slot = slots[static_cast<int>(rank)];
+    if (slot.id == id) slot = {};  // else a later registration holds the rank
+}
 
 void AppLifecycleListener::OnCreated() {
     if (!LumoCore::KeepFirstInstance(Instance, this)) return;
@@ -36,23 +78,12 @@ void AppLifecycleListener::OnAppPause(bool paused) {
 void AppLifecycleListener::PauseFanOut() {
     if (IsInStartScene()) return;
     OnGamePauseAction.Raise();
-    Call(hooks.lumoCloudManagerOnGamePause);
-    Call(hooks.analyticsManagerOnGamePause);
+    ForEachParticipant([](LifecycleParticipant& p) { p.OnGamePause(); });
 }
 
 void AppLifecycleListener::ResumeFanOut() {
     if (IsInStartScene()) return;
-    Call(hooks.localizationInfoOnGameResume);
-    Call(hooks.keychainManagerOnGameResume);
-    Call(hooks.fileManagerOnGameResume);
-    if (Utils::IsAndroid) {
-        Call(hooks.androidZoveZivirOnDeviceGetterOnGameResume);
-        Call(hooks.androidFileManagerOnGameResume);
-    }
-    Call(hooks.lumoCloudManagerOnGameResume);
-    Call(hooks.lumoGameModeManagerOnGameResume);
-    Call(hooks.libraryDataManagerOnGameResume);
-    Call(hooks.analyticsManagerOnGameResume);
+    ForEachParticipant([](LifecycleParticipant& p) { p.OnGameResume(); });
     OnGameResumeAction.Raise();
 }
 
@@ -64,7 +95,7 @@ void AppLifecycleListener::ResetForTests() {
     ApplicationPauseCounter = 0;
     OnGamePauseAction.Clear();
     OnGameResumeAction.Clear();
-    hooks = {};
+    for (Slot& slot : slots) slot = {};
 }
 
 }  // namespace LumoCore

@@ -1,8 +1,7 @@
 #pragma once
 // Turns the platform's pause, resume and quit notifications into ordered calls
 // on the managers and two events.
-#include <functional>
-
+#include "core/LifecycleParticipant.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -16,22 +15,9 @@ public:
     static inline Engine::Event<> OnGamePauseAction;
     static inline Engine::Event<> OnGameResumeAction;
 
-    // The managers' pause/resume calls; each manager sets its own when it exists.
-    struct Hooks {
-        std::function<void()> lumoCloudManagerOnGamePause;
-        std::function<void()> analyticsManagerOnGamePause;
-
-        std::function<void()> localizationInfoOnGameResume;
-        std::function<void()> keychainManagerOnGameResume;
-        std::function<void()> fileManagerOnGameResume;
-        std::function<void()> androidZoveZivirOnDeviceGetterOnGameResume;
-        std::function<void()> androidFileManagerOnGameResume;
-        std::function<void()> lumoCloudManagerOnGameResume;
-        std::function<void()> lumoGameModeManagerOnGameResume;
-        std::function<void()> libraryDataManagerOnGameResume;
-        std::function<void()> analyticsManagerOnGameResume;
-    };
-    static inline Hooks hooks;
+    // Takes `rank` for `participant` (a later registration at the same rank
+    // takes it over); the rank is freed when the returned handle goes.
+    [[nodiscard]] static LifecycleRegistration Register(LifecycleRank rank, LifecycleParticipant& participant);
 
     void OnCreated() override;
     void OnDestroyed() override;
@@ -42,6 +28,8 @@ public:
     static void ResetForTests();
 
 private:
+    friend class LifecycleRegistration;
+    static void Unregister(LifecycleRank rank, std::uint64_t id);
     static bool IsInStartScene();
     void PauseFanOut();
     void ResumeFanOut();

@@ -31,17 +31,21 @@ void RegisterDeviceManagers() {
     Loader::RegisterManager("AndroidKeycainManager", [] { return AndroidKeycainManager::Instance != nullptr; });
     RegisterRemoteTextures();
 
-    auto& hooks = AppLifecycleListener::hooks;
-    hooks.keychainManagerOnGameResume = [] { KeychainManager::OnGameResume(); };
-    hooks.fileManagerOnGameResume = [] {
+    static ResumeFunction keychain([] { KeychainManager::OnGameResume(); });
+    static ResumeFunction fileStore([] {
         if (FileManager::instance) FileManager::instance->OnGameResume();
-    };
-    hooks.androidFileManagerOnGameResume = [] {
-        if (AndroidFileManager::Instance) AndroidFileManager::Instance->OnGameResume();
-    };
-    hooks.androidZoveZivirOnDeviceGetterOnGameResume = [] {
+    });
+    static ResumeFunction appsScan([] {
         if (AndroidZoveZivirOnDeviceGetter::Instance) AndroidZoveZivirOnDeviceGetter::Instance->OnGameResume();
-    };
+    });
+    static ResumeFunction sharedFolder([] {
+        if (AndroidFileManager::Instance) AndroidFileManager::Instance->OnGameResume();
+    });
+    static LifecycleRegistration registrations[4];
+    registrations[0] = AppLifecycleListener::Register(LifecycleRank::Keychain, keychain);
+    registrations[1] = AppLifecycleListener::Register(LifecycleRank::FileStore, fileStore);
+    registrations[2] = AppLifecycleListener::Register(LifecycleRank::AppsOnDeviceScan, appsScan);
+    registrations[3] = AppLifecycleListener::Register(LifecycleRank::AndroidSharedFolder, sharedFolder);
 
     // Text files of the framework (the test-build configuration among them) go through the store.
     Utils::TryLoadTextFileHook = [](const std::string& fileName, std::string& text) {

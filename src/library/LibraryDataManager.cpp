@@ -46,9 +46,7 @@ LibraryResponse::LibraryResponse(const std::string& responseText) : Response(res
 void LibraryDataManager::OnCreated() {
     if (!KeepFirstInstance(Instance, this)) return;
     _isInstance = true;
-    AppLifecycleListener::hooks.libraryDataManagerOnGameResume = [] {
-        if (Instance) Instance->OnGameResume();
-    };
+    _lifecycle = AppLifecycleListener::Register(LifecycleRank::LibraryData, *this);
     _sharedFolderHandlerToken = static_cast<int>(AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Add([] {
         if (Instance) Instance->OnAndroidChangedSavingFilesAppsPackage();
     }));
@@ -76,7 +74,6 @@ void LibraryDataManager::OnStarted() {
 void LibraryDataManager::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
-    AppLifecycleListener::hooks.libraryDataManagerOnGameResume = nullptr;
     AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Remove(static_cast<Engine::EventToken>(_sharedFolderHandlerToken));
     Utils::LibraryGamesInfoHook = nullptr;
     LumoCloud::LumoCloudManager::hooks.installedGames = nullptr;

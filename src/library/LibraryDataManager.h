@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LifecycleParticipant.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "library/LibraryData.h"
@@ -30,7 +31,7 @@ public:
     explicit LibraryResponse(const std::string& responseText);
 };
 
-class LibraryDataManager : public Engine::Component {
+class LibraryDataManager : public Engine::Component, public LifecycleParticipant {
 public:
     static inline LibraryDataManager* Instance = nullptr;
     static constexpr const char* TEMPLATE_PATH = "LumoCore/Managers/LibraryDataManager";
@@ -64,7 +65,7 @@ public:
     void LaunchGame(const LibraryGame* game, const AppContentData* addedConentDataToUrl, OnFinish onFinish);
     void OpenGameInStore(const LibraryGame* game, bool showParentalGate, OnFinish onFinish);
 
-    void OnGameResume();
+    void OnGameResume() override;
     bool ShouldUserSeeNewContent() const;
     void MarkNewContentAsSeen();
 
@@ -98,6 +99,7 @@ private:
     std::shared_ptr<LibraryData> _currentData;
     bool _isReady = false;
     bool _isInstance = false;
+    LifecycleRegistration _lifecycle;
     bool _isDownloadEverythingInProgress = false;
     bool _isJsonAnswerHandled = false;
     float _lastDownloadEverythingCallTime = 0.0f;

@@ -45,12 +45,7 @@ void LumoCloudManager::OnCreated() {
     _env = ChooseEnvironment();
     Utils::SystemLog("LumoCloud Env: " + Engine::EnumToString(_env));
     Utils::CloudEnvironmentHook = [] { return Instance ? Instance->Env() : ChooseEnvironment(); };
-    AppLifecycleListener::hooks.lumoCloudManagerOnGameResume = [] {
-        if (Instance) Instance->OnGameResume();
-    };
-    AppLifecycleListener::hooks.lumoCloudManagerOnGamePause = [] {
-        if (Instance) Instance->OnGamePause();
-    };
+    _lifecycle = AppLifecycleListener::Register(LifecycleRank::Cloud, *this);
     _changeTrackingManager = gameObject()->AddComponent<LumoCloudChangeTrackingManager>();
     if (SettingsManager::instance && SettingsManager::instance->ExtraSettings().useCloudGameData)
         _gameDataManager = gameObject()->AddComponent<LumoCloudGameDataManager>();
@@ -65,8 +60,6 @@ void LumoCloudManager::OnDestroyed() {
     _inFlight.clear();
     if (Instance == this) {
         Instance = nullptr;
-        AppLifecycleListener::hooks.lumoCloudManagerOnGameResume = nullptr;
-        AppLifecycleListener::hooks.lumoCloudManagerOnGamePause = nullptr;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CloudTypes.h"
+#include "core/LifecycleParticipant.h"
 #include "engine/core/Component.h"
 #include "engine/http/Http.h"
 #include "engine/util/JsonRecord.h"
@@ -22,7 +23,7 @@ class LumoCloudChangeTrackingManager;
 class LumoCloudGameDataManager;
 class GetGameDataResponse;
 
-class LumoCloudManager : public Engine::Component {
+class LumoCloudManager : public Engine::Component, public LifecycleParticipant {
 public:
     using Json = Engine::Json::Value;
     using OnText = std::function<void(const std::string& responseText)>;
@@ -53,8 +54,8 @@ public:
     // A null `data` answers "" at once.
     void SendOperation(const std::string& op, Json data, OnText onResponse, bool shouldLog = true);
     void TryPerformUserAction(std::function<void()> action);
-    void OnGameResume();
-    void OnGamePause() {}
+    void OnGameResume() override;
+    void OnGamePause() override {}
 
     // Account operations: each logs its answer and hands it on.
     void CreateNewDeviceAndUseIt(std::function<void(const std::shared_ptr<RegisterDeviceResponse>&)> onResponse);
@@ -109,6 +110,7 @@ private:
 
     EnvType _env = EnvType::Prod;
     bool _isInstance = false;
+    LifecycleRegistration _lifecycle;
     std::set<Engine::Http::RequestId> _inFlight;
     Engine::Ref<LumoCloudChangeTrackingManager> _changeTrackingManager;
     Engine::Ref<LumoCloudGameDataManager> _gameDataManager;

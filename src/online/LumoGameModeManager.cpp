@@ -18,9 +18,7 @@ std::string BoolText(bool value) { return value ? "True" : "False"; }
 void LumoGameModeManager::OnCreated() {
     if (!KeepFirstInstance(Instance, this)) return;
     _isInstance = true;
-    AppLifecycleListener::hooks.lumoGameModeManagerOnGameResume = [] {
-        if (Instance) Instance->OnGameResume();
-    };
+    _lifecycle = AppLifecycleListener::Register(LifecycleRank::GameMode, *this);
     GameModeFlags::IsGameInReviewHook = [] { return GameInReview(); };
     GameModeFlags::ShouldSendAnalyticsEventsHook = [] { return SendAnalyticsEvents(); };
 }
@@ -34,7 +32,6 @@ void LumoGameModeManager::OnStarted() {
 void LumoGameModeManager::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
-    AppLifecycleListener::hooks.lumoGameModeManagerOnGameResume = nullptr;
     GameModeFlags::IsGameInReviewHook = nullptr;
     GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
 }

@@ -3,12 +3,13 @@
 // store review, and whether analytics events may be uploaded. They start from
 // the saved settings (a fresh install is in review and sends nothing) and are
 // asked of the cloud ("gameMode") at start and on every resume.
+#include "core/LifecycleParticipant.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
 namespace LumoCore::LumoCloud {
 
-class LumoGameModeManager : public Engine::Component {
+class LumoGameModeManager : public Engine::Component, public LifecycleParticipant {
 public:
     static inline LumoGameModeManager* Instance = nullptr;
     static constexpr const char* TEMPLATE_PATH = "LumoCore/Managers/LumoGameModeManager";
@@ -27,7 +28,7 @@ public:
     static bool GameInReview() { return Instance ? Instance->IsGameInReview() : true; }
     static bool SendAnalyticsEvents() { return Instance ? Instance->ShouldSendAnalyticsEvents() : false; }
 
-    void OnGameResume();
+    void OnGameResume() override;
 
     void OnCreated() override;
     void OnStarted() override;
@@ -44,6 +45,7 @@ private:
     bool _shouldSendAnalyticsEvents = false;
     bool _isRequestInProgress = false;
     bool _isInstance = false;
+    LifecycleRegistration _lifecycle;
 };
 
 }  // namespace LumoCore::LumoCloud

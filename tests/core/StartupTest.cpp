@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "CoreFixture.h"
@@ -244,38 +245,91 @@ TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
     Engine::Input::multiTouchEnabled = false;
 }
 
+namespace {
+// Stands in for one manager at its rank and writes down each call it gets.
+struct RecordingParticipant final : LumoCore::LifecycleParticipant {
+    RecordingParticipant(std::vector<std::string>& calls, std::string name) : calls(&calls), name(std::move(name)) {}
+    void OnGamePause() override { calls->push_back(name + " pause"); }
+    void OnGameResume() override { calls->push_back(name); }
+    std::vector<std::string>* calls;
+    std::string name;
+};
+}  // namespace
+
+// The fan-out keeps its order however the managers happen to register.
 TEST_F(StartupTest, PauseAndResumeFanOutInOrderOutsideStart) {
+    using R = LumoCore::LifecycleRank;
+    const std::vector<std::pair<R, std::string>> ranks = {
+        {R::LocalizationInfo, "localization"}, {R::Keychain, "keychain"}, {R::FileStore, "files"},
+        {R::AppsOnDeviceScan, "apps scan"},    {R::AndroidSharedFolder, "android files"},
+        {R::Cloud, "cloud"},                   {R::GameMode, "game mode"},
+        {R::LibraryData, "library"},           {R::Analytics, "analytics"}};
+    const std::vector<std::string> resumeOrder = {"localization", "keychain", "files",   "apps scan", "android files",
+                                                  "cloud",        "game mode", "library", "analytics", "resume event"};
+    const std::vector<std::string> pauseOrder = {"pause event", "localization pause", "keychain pause", "files pause",
+                                                 "apps scan pause", "android files pause", "cloud pause", "game mode pause",
+                                                 "library pause", "analytics pause"};
     Launch();
     ASSERT_EQ(ActiveScene(), "CompanySplash");
     std::vector<std::string> calls;
-    auto rec = [&](const char* n) { return [&calls, n] { calls.push_back(n); }; };
-    auto& h = AppLifecycleListener::hooks;
-    h.lumoCloudManagerOnGamePause = rec("cloud pause");
-    h.analyticsManagerOnGamePause = rec("analytics pause");
-    h.localizationInfoOnGameResume = rec("localization");
-    h.keychainManagerOnGameResume = rec("keychain");
-    h.fileManagerOnGameResume = rec("files");
-    h.androidZoveZivirOnDeviceGetterOnGameResume = rec("apps scan");
-    h.androidFileManagerOnGameResume = rec("android files");
-    h.lumoCloudManagerOnGameResume = rec("cloud");
-    h.lumoGameModeManagerOnGameResume = rec("game mode");
-    h.libraryDataManagerOnGameResume = rec("library");
-    h.analyticsManagerOnGameResume = rec("analytics");
-    AppLifecycleListener::OnGamePauseAction.Add(rec("pause event"));
-    AppLifecycleListener::OnGameResumeAction.Add(rec("resume event"));
+    AppLifecycleListener::OnGamePauseAction.Add([&] { calls.push_back("pause event"); });
+    AppLifecycleListener::OnGameResumeAction.Add([&] { calls.push_back("resume event"); });
     int before = AppLifecycleListener::ApplicationPauseCounter;
 
-    Engine::Application::NotifyPause(true);
-    Engine::Application::Step(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"pause event", "cloud pause", "analytics pause"}));
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "registered last to first" : "registered first to last");
+        std::vector<std::unique_ptr<RecordingParticipant>> participants;
+        std::vector<LumoCore::LifecycleRegistration> registrations;
+        auto order = ranks;
+        if (reversed) std::reverse(order.begin(), order.end());
+        for (const auto& [rank, name] : order) {
+            participants.push_back(std::make_unique<RecordingParticipant>(calls, name));
+            registrations.push_back(AppLifecycleListener::Register(rank, *participants.back()));
+        }
+        calls.clear();
+        Engine::Application::NotifyPause(true);
+        Engine::Application::Step(1);
+        EXPECT_EQ(calls, pauseOrder);
+        calls.clear();
+        Engine::Application::NotifyPause(false);
+        Engine::Application::Step(1);
+        EXPECT_EQ(calls, resumeOrder);
+    }
     EXPECT_TRUE(Log().Contains("OnAppPause[True] Count[" + std::to_string(before + 1) + "]"));
+    EXPECT_TRUE(Log().Contains("OnAppPause[False] Count[" + std::to_string(before + 2) + "]"));
+    EXPECT_EQ(AppLifecycleListener::ApplicationPauseCounter, before + 4);
+
+    // Handles gone: their ranks are free again, and nothing is called.
     calls.clear();
+    Engine::Application::NotifyPause(true);
     Engine::Application::NotifyPause(false);
     Engine::Application::Step(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"localization", "keychain", "files", "apps scan", "android files", "cloud",
-                                               "game mode", "library", "analytics", "resume event"}));
-    EXPECT_TRUE(Log().Contains("OnAppPause[False] Count[" + std::to_string(before + 2) + "]"));
-    EXPECT_EQ(AppLifecycleListener::ApplicationPauseCounter, before + 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause event", "resume event"}));
+}
+
+// A participant whose handle goes stops being called; an older handle of a
+// rank taken over later does not free the newcomer.
+TEST_F(StartupTest, LifecycleRegistrationEndsWithItsHandle) {
+    Launch();
+    std::vector<std::string> calls;
+    auto pauseAndResume = [&calls] {
+        calls.clear();
+        Engine::Application::NotifyPause(true);
+        Engine::Application::NotifyPause(false);
+        Engine::Application::Step(1);
+        return calls;
+    };
+    RecordingParticipant first(calls, "first"), second(calls, "second");
+    auto older = std::make_unique<LumoCore::LifecycleRegistration>(
+        AppLifecycleListener::Register(LumoCore::LifecycleRank::Cloud, first));
+    LumoCore::LifecycleRegistration newer = AppLifecycleListener::Register(LumoCore::LifecycleRank::Cloud, second);
+    older.reset();
+    EXPECT_EQ(pauseAndResume(), (std::vector<std::string>{"second pause", "second"}));
+    LumoCore::LifecycleRegistration moved = std::move(newer);
+    newer = {};
+    EXPECT_EQ(pauseAndResume(), (std::vector<std::string>{"second pause", "second"}));
+    moved = {};
+    EXPECT_TRUE(pauseAndResume().empty());
 }
 
 TEST_F(StartupTest, PauseInStartOnlyCountsAndLogs) {
@@ -285,8 +339,14 @@ TEST_F(StartupTest, PauseInStartOnlyCountsAndLogs) {
     int events = 0;
     AppLifecycleListener::OnGamePauseAction.Add([&] { ++events; });
     AppLifecycleListener::OnGameResumeAction.Add([&] { ++events; });
-    AppLifecycleListener::hooks.lumoCloudManagerOnGamePause = [&] { ++events; };
-    AppLifecycleListener::hooks.fileManagerOnGameResume = [&] { ++events; };
+    struct Counting final : LumoCore::LifecycleParticipant {
+        int* events;
+        explicit Counting(int& e) : events(&e) {}
+        void OnGamePause() override { ++*events; }
+        void OnGameResume() override { ++*events; }
+    } counting(events);
+    auto cloud = AppLifecycleListener::Register(LumoCore::LifecycleRank::Cloud, counting);
+    auto files = AppLifecycleListener::Register(LumoCore::LifecycleRank::FileStore, counting);
     Engine::Application::NotifyPause(true);
     Engine::Application::Step(1);
     Engine::Application::NotifyPause(false);

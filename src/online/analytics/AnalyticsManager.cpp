@@ -40,20 +40,12 @@ void ConnectHooks() {
             case ParentalGateEvents::Kind::Succeeded: EventDataFactory::CreateParentalGateSucceeded(gateType); break;
         }
     };
-    AppLifecycleListener::hooks.analyticsManagerOnGamePause = [] {
-        if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnGamePause();
-    };
-    AppLifecycleListener::hooks.analyticsManagerOnGameResume = [] {
-        if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnGameResume();
-    };
 }
 
 void DisconnectHooks() {
     EventDataFactory::nextEventIdHook = nullptr;
     EventDataFactory::addEventToBatchHook = nullptr;
     ParentalGateEvents::sink = nullptr;
-    AppLifecycleListener::hooks.analyticsManagerOnGamePause = nullptr;
-    AppLifecycleListener::hooks.analyticsManagerOnGameResume = nullptr;
 }
 
 // The device part reads the keychain shared by the maker's apps: on Android it
@@ -82,6 +74,7 @@ void AnalyticsManager::OnCreated() {
     _queueManager = std::make_shared<EventQueueManager>();
     _queueManager->Init();
     ConnectHooks();
+    _lifecycle = AppLifecycleListener::Register(LifecycleRank::Analytics, *this);
     gameObject()->AddComponent<AnalyticsAliveTracker>();
     gameObject()->AddComponent<AnalyticsIdleTracker>();
 
@@ -133,6 +126,7 @@ void AnalyticsManager::OnDestroyed() {
 
 void AnalyticsManager::ResetForTests() {
     if (Instance && Instance->_queueManager) Instance->_queueManager->JoinWorkers();
+    if (Instance) Instance->_lifecycle.Reset();
     Instance = nullptr;
     hooks = {};
     DisconnectHooks();

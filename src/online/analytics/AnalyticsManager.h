@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/LifecycleParticipant.h"
 #include "core/SceneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -21,7 +22,7 @@ class AnalyticsAliveTracker;
 class AnalyticsIdleTracker;
 class AnalyticsResponse;
 
-class AnalyticsManager : public Engine::Component {
+class AnalyticsManager : public Engine::Component, public LifecycleParticipant {
 public:
     static inline AnalyticsManager* Instance = nullptr;
     static constexpr const char* TEMPLATE_PATH = "LumoCore/Managers/AnalyticsManager";
@@ -57,8 +58,8 @@ public:
     void SendSceneOpenEventIfNeeded(const std::string& gameSceneName);
     void SendSceneOpenEvent(SceneName sceneName, const std::string& gameSceneName);
     bool CanCurrentSceneHaveCreative() const;
-    void OnGamePause();
-    void OnGameResume();
+    void OnGamePause() override;
+    void OnGameResume() override;
     void DeleteAllData();
 
     void OnCreated() override;
@@ -87,6 +88,7 @@ private:
     int _failureCount = 0;
     bool _isBadClientVersion = false;
     bool _isInstance = false;
+    LifecycleRegistration _lifecycle;
     bool _isChangeTrackingPending = false;
     // Refusals in a row of the one event sent alone while uploads fail.
     std::string _refusedFileName;

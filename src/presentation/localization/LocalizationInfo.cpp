@@ -119,7 +119,9 @@ void LocalizationInfo::ResolveIOS(std::string& languageCode, std::string& countr
 }
 
 void LocalizationInfo::Register() {
-    AppLifecycleListener::hooks.localizationInfoOnGameResume = [] { OnGameResume(); };
+    static ResumeFunction participant([] { OnGameResume(); });
+    static LifecycleRegistration registration;
+    registration = AppLifecycleListener::Register(LifecycleRank::LocalizationInfo, participant);
 }
 
 void LocalizationInfo::ResetForTests() {
