@@ -49,12 +49,14 @@ Window* RateUs::OpenWindow() {
 void RateUs::OnScreenShapeChanged() {
     const std::string wanted = WindowNameForScreen();
     WindowManager* manager = WindowManager::instance;
-    if (IsClosing() || !manager || IsOpenedAs(wanted)) return;
+    if (IsClosing() || !manager || gameObject()->name == wanted.substr(wanted.rfind('/') + 1)) return;
     auto* next = dynamic_cast<RateUs*>(manager->OpenWindow(wanted));
     if (!next) return;
     next->OnButtonClick = std::move(OnButtonClick);
     OnButtonClick.Clear();
-    RemoveForReplacement();
+    // Out of the window canvas at once, without a close: the prompt is still open.
+    transform()->SetParent(nullptr, false);
+    Engine::Destroy(gameObject());
 }
 
 void RateUs::OnCreated() {
@@ -307,23 +309,25 @@ void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
     auto* window = root.AddComponent<RateUs>();
     window->openWindowSoundName = "Button Appears";
     Engine::Ref<RateUs> ref(window);
-    const Vector2 panelSize = landscape ? Vector2{1300, 700} : Vector2{900, 1000};
+    const Vector2 panelSize = landscape ? Vector2{1300, 700} : Vector2{900, 1060};
     Engine::RectTransform* panel = Child(root.transform(), "Window", landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize);
     WindowArt(panel, "Panel", true, true);
     const float top = panelSize.y / 2;
     Label(panel, "Title", {0, top - 110}, {panelSize.x - 260, 110}, 66, INK, "rate_us_title");
     Label(panel, "Subtitle", {0, top - 200}, {panelSize.x - 160, 70}, 40, SUBTLE, "rate_us_subtitle");
 
-    // Faces 1 (crying) to 5 (beaming); portrait puts them in two rows.
+    // Faces 1 (crying) to 5 (beaming); portrait puts them in two rows. The cat watches
+    // from the panel's bottom-left corner: in landscape beside the first face, in
+    // portrait from below, so the faces keep clear of it.
     for (int n = 1; n <= EMOJI_COUNT; ++n) {
         Vector2 position;
         if (landscape) {
-            position = {-480.0f + 240.0f * (n - 1), -70};
+            position = {-430.0f + 215.0f * (n - 1), -70};
         } else {
             const bool upper = n <= 3;
-            position = upper ? Vector2{-260.0f + 260.0f * (n - 1), -10} : Vector2{-130.0f + 260.0f * (n - 4), -260};
+            position = upper ? Vector2{-260.0f + 260.0f * (n - 1), 190} : Vector2{-130.0f + 260.0f * (n - 4), -40};
         }
-        Engine::RectTransform* face = Child(panel, "Emoji" + std::to_string(n), position, {210, 210});
+        Engine::RectTransform* face = Child(panel, "Emoji" + std::to_string(n), position, {200, 200});
         auto* image = face->gameObject()->AddComponent<Engine::Image>();
         image->sprite = PromotionsArt::Sprite("Emoji" + std::to_string(n));
         image->preserveAspect = true;

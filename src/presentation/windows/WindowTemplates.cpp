@@ -207,8 +207,10 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
     AddLocalizedText(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "parental_gate_title");
     AddLocalizedText(panel, "Subtitle", {0, top - 175}, {panelSize.x - 160, 70}, 40, SUBTLE, false,
                      "parental_gate_math_subtitle");
-    gate->drill = UILabel(panel, "Drill", {0, landscape ? 70.0f : 110.0f}, {700, 160}, 130, INK, true);
-    const float answersY = landscape ? -150.0f : -170.0f;
+    // In portrait the cat stands below the panel and looks over its bottom edge: the
+    // sum and its answers sit high enough to stay clear of it.
+    gate->drill = UILabel(panel, "Drill", {0, landscape ? 70.0f : 140.0f}, {700, 160}, 130, INK, true);
+    const float answersY = landscape ? -150.0f : -50.0f;
     const float spacing = landscape ? 330.0f : 280.0f;
     const Vector2 answerSize = landscape ? Vector2{270, 160} : Vector2{240, 160};
     for (int i = 0; i < ParentalGateMath::ANSWERS; ++i) {
