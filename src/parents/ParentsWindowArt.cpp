@@ -10,6 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Log.h"
+#include "presentation/localization/LocalizationManager.h"
+#include "presentation/localization/RTLUtils.h"
 
 namespace LumoCore::ParentsArt {
 
@@ -85,6 +87,9 @@ Engine::InputField* Field(Engine::Transform* parent, const std::string& name, En
     text->alignment = multiLine ? Engine::TextAnchor::UpperLeft : Engine::TextAnchor::MiddleLeft;
     Engine::Text* hint = LocalizeLabel(Label(rect, "Placeholder", {0, 0}, {size.x - 50, size.y - 24}, 40, SUBTLE, false, ""), placeholder);
     hint->resizeTextForBestFit = false;
+    // A right-to-left language starts its lines at the field's right edge.
+    if (LocalizationManager::instance && LocalizationManager::instance->IsCurrentLanguageRTL())
+        text->alignment = RTLUtils::MirroredAlignment(text->alignment, false);
     hint->alignment = text->alignment;
     hint->color.a = 0.6f;
     field->textComponent = text;

@@ -90,6 +90,12 @@ protected:
             ++bound;
             EXPECT_TRUE(keys.count(localized->key)) << language.key << " lacks " << localized->key << " for " << where;
             EXPECT_NE(label->text, localized->key) << where;
+            // A field's prompt starts where its language starts a line.
+            if (label->gameObject()->name == "Placeholder") {
+                const auto a = label->alignment;
+                const bool right = a == Engine::TextAnchor::UpperRight || a == Engine::TextAnchor::MiddleRight;
+                EXPECT_EQ(right, std::string(language.key) == "localizedText_he") << where;
+            }
         }
         EXPECT_GT(bound, 0) << what;
     }
