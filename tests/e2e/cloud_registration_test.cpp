@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ServerThread.h"
 #include "LocalCloud.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Crypto.h"
@@ -113,7 +114,7 @@ TEST_F(CloudRegistrationE2E, ACloudThatRedirectsEverythingGetsNothingSentOn) {
     });
     const int port = redirector.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread thread([&] { redirector.listen_after_bind(); });
+    std::thread thread = TestServers::Listen(redirector);
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
     const std::string log = RunAgainst(base, "--size 160x90");
     redirector.stop();

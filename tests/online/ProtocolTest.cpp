@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/ServerThread.h"
 #include "CloudFixture.h"
 #include "android/Intent.h"
 
@@ -132,13 +133,13 @@ TEST_F(ProtocolTest, ARedirectIsAnErrorStatusAndNothingGoesToItsTarget) {
         res.set_content(R"({"result":"1","status":"200","message":""})", "application/json");
     });
     const int targetPort = target.bind_to_any_port("127.0.0.1");
-    std::thread targetThread([&] { target.listen_after_bind(); });
+    std::thread targetThread = TestServers::Listen(target);
     redirector.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
         ++redirected;
         res.set_redirect("http://127.0.0.1:" + std::to_string(targetPort) + req.path, 307);
     });
     const int port = redirector.bind_to_any_port("127.0.0.1");
-    std::thread redirectorThread([&] { redirector.listen_after_bind(); });
+    std::thread redirectorThread = TestServers::Listen(redirector);
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
     CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {base, ""});
 

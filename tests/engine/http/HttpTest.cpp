@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/ServerThread.h"
 #include "engine/core/Core.h"
 #include "engine/http/Http.h"
 #include "support/HostileAnswers.h"
@@ -81,7 +82,7 @@ protected:
         s.set_tcp_nodelay(true);
         p = s.bind_to_any_port("127.0.0.1");
         ASSERT_GT(p, 0);
-        t = std::thread([&s] { s.listen_after_bind(); });
+        t = TestServers::Listen(s);
     }
     // Holds the answer until the test releases it, counting the first server's requests held at once.
     void Hold(httplib::Response& res, bool count) {

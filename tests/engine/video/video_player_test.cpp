@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ServerThread.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/util/Log.h"
@@ -133,7 +134,7 @@ TEST_F(VideoPlayerTest, AWebPlaylistCannotReachTheDevicesFiles) {
     });
     port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread thread([&] { server.listen_after_bind(); });
+    std::thread thread = TestServers::Listen(server);
     struct Case {
         const char* path;
         bool plays;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/ServerThread.h"
 #include "core/DeviceCoreFixture.h"
 #include "LocalCloud.h"
 #include "core/RemoteTexturesManager.h"
@@ -358,7 +359,7 @@ protected:
         server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
+        thread = TestServers::Listen(server);
     }
     void TearDown() override {
         Engine::Http::Shutdown();
