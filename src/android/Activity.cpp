@@ -3,6 +3,7 @@
 #include "android/Device.h"
 #include "android/Intent.h"
 #include "android/JavaException.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 
 namespace Android {
@@ -69,5 +70,7 @@ void Activity::ResetForTests() {
     LaunchUrl().clear();
     deepLinkActivated.Clear();
 }
+
+LUMO_TEST_RESET(Android, Activity::ResetForTests);
 
 }  // namespace Android

@@ -5,6 +5,7 @@
 
 #include "android/Device.h"
 #include "android/JavaException.h"
+#include "engine/core/TestReset.h"
 
 namespace Android {
 
@@ -82,5 +83,7 @@ void Configuration::ResetForTests() {
     g_queries = 0;
     scriptedFailure.clear();
 }
+
+LUMO_TEST_RESET(Android, Configuration::ResetForTests);
 
 }  // namespace Android

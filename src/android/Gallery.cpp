@@ -6,6 +6,7 @@
 
 #include "android/Device.h"
 #include "android/JavaException.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
 
@@ -63,5 +64,7 @@ GallerySaveResult Gallery::SaveImageToGallery(const Engine::Texture2D& image, co
     result.path = target.string();
     return result;
 }
+
+LUMO_TEST_RESET(Android, Gallery::ResetForTests);
 
 }  // namespace Android

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 
 namespace Android {
 
@@ -68,5 +69,7 @@ void Messenger::ResetForTests() {
     std::lock_guard lock(q.mutex);
     q.items.clear();
 }
+
+LUMO_TEST_RESET(Android, Messenger::ResetForTests);
 
 }  // namespace Android

@@ -5,6 +5,7 @@
 #include "android/Device.h"
 #include "engine/core/Application.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -278,5 +279,7 @@ void ReviewManager::ResetForTests() {
 }
 
 std::shared_ptr<ReviewManager> ReviewManagerFactory::create() { return std::make_shared<ReviewManager>(); }
+
+LUMO_TEST_RESET(Android, ReviewManager::ResetForTests);
 
 }  // namespace Android

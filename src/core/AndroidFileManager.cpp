@@ -11,6 +11,7 @@
 #include "core/AndroidZoveZivirOnDeviceGetter.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
@@ -443,5 +444,7 @@ void AndroidFileManager::DiscardAllAsyncOperations() {
     _loadingTexturesQueue.clear();
     _savingFilesQueue.clear();
 }
+
+LUMO_TEST_RESET(Core, AndroidFileManager::ResetForTests);
 
 }  // namespace LumoCore

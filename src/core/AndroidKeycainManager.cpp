@@ -8,6 +8,7 @@
 #include "core/KeychainManager.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Log.h"
 
@@ -168,5 +169,7 @@ Engine::Routine AndroidKeycainManager::ImportRoutine() {
     KeychainManager::ClearCache();
     _isReady = true;
 }
+
+LUMO_TEST_RESET(Core, AndroidKeycainManager::ResetForTests);
 
 }  // namespace LumoCore

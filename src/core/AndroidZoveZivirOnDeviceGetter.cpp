@@ -8,6 +8,7 @@
 #include "core/PersistentInstance.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 
 namespace LumoCore {
@@ -60,5 +61,7 @@ std::vector<std::string> AndroidZoveZivirOnDeviceGetter::GetLumoAppsOnDeviceNotT
     }
     return found;
 }
+
+LUMO_TEST_RESET(Core, AndroidZoveZivirOnDeviceGetter::ResetForTests);
 
 }  // namespace LumoCore

@@ -4,6 +4,7 @@
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 
 namespace LumoCore {
 
@@ -97,5 +98,7 @@ void AppLifecycleListener::ResetForTests() {
     OnGameResumeAction.Clear();
     for (Slot& slot : slots) slot = {};
 }
+
+LUMO_TEST_RESET(Core, AppLifecycleListener::ResetForTests);
 
 }  // namespace LumoCore

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -715,5 +716,7 @@ bool FileManager::DeleteSharedAudioClip(const std::string& fileName, bool logErr
     Failed("DeleteSharedAudioClip: Failed! path[", path, error);
     return false;
 }
+
+LUMO_TEST_RESET(Core, FileManager::ResetForTests);
 
 }  // namespace LumoCore

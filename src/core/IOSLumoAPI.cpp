@@ -1,6 +1,7 @@
 #include "core/IOSLumoAPI.h"
 
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 
 namespace LumoCore {
 
@@ -72,5 +73,7 @@ std::string IOSLumoAPI::CleanAppGroupPath(const std::string& nativePath) {
     if (!path.empty() && path.front() != '/') path.insert(path.begin(), '/');
     return path;
 }
+
+LUMO_TEST_RESET(Core, IOSLumoAPI::ResetForTests);
 
 }  // namespace LumoCore

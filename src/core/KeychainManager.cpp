@@ -7,6 +7,7 @@
 #include "core/AndroidKeycainManager.h"
 #include "core/IOSLumoAPI.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Files.h"
 #include "engine/util/JsonRecord.h"
 #include "engine/util/NumberText.h"
@@ -181,5 +182,7 @@ void KeychainManager::ResetForTests() {
     _cache.clear();
     _editorDataFilePath.clear();
 }
+
+LUMO_TEST_RESET(Core, KeychainManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/Screen.h"
 
 namespace LumoCore {
@@ -98,5 +99,7 @@ void Loader::ResetForTests() {
     Registry().clear();
     SetTargetFrameRateHook = nullptr;
 }
+
+LUMO_TEST_RESET(Core, Loader::ResetForTests);
 
 }  // namespace LumoCore

@@ -4,6 +4,7 @@
 
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 
 namespace LumoCore {
 
@@ -47,5 +48,7 @@ void NativeEventsReceiver::OnReachabilityChanged(const std::string& message) {
 }
 
 void NativeEventsReceiver::OnAppstoreClosed(const std::string& message) { Utils::SystemLog("OnAppstoreClosed"); }
+
+LUMO_TEST_RESET(Core, NativeEventsReceiver::ResetForTests);
 
 }  // namespace LumoCore

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "android/Activity.h"
 #include "core/Downloads.h"
 #include "core/FileManager.h"
 #include "core/Loader.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
-#include "android/Activity.h"
+#include "engine/core/TestReset.h"
 #include "engine/http/Http.h"
-#include "engine/util/Clock.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/util/Clock.h"
 #include "engine/util/JsonRecord.h"
 
 namespace LumoCore {
@@ -320,5 +321,7 @@ void RegisterRemoteTextures() {
                                 [](Engine::GameObject& root) { root.AddComponent<RemoteTexturesManager>(); });
     Loader::RegisterManager("RemoteTexturesManager", [] { return RemoteTexturesManager::Instance != nullptr; });
 }
+
+LUMO_TEST_RESET(Core, RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -3,6 +3,7 @@
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/util/Log.h"
 
@@ -66,5 +67,7 @@ void SettingsManager::ResetForTests() {
     instance = nullptr;
     receivers = {};
 }
+
+LUMO_TEST_RESET(Core, SettingsManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -9,6 +9,7 @@
 #include "core/SettingsManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
@@ -488,5 +489,7 @@ void Utils::LoadFirstGameScene(Analytics::SceneName sceneName, const std::string
     }
     Engine::SceneManager::LoadScene(name, Engine::LoadSceneMode::Single);
 }
+
+LUMO_TEST_RESET(Core, Utils::ResetForTests);
 
 }  // namespace LumoCore

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/TestReset.h"
+
 std::string GameData::LetterText() {
     if (LetterChoosed < u'A' || LetterChoosed > u'Z') return {};
     return std::string(1, static_cast<char>(LetterChoosed));

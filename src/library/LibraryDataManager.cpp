@@ -15,16 +15,17 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "library/LibraryManager.h"
 #include "library/LibraryPageTemplates.h"
 #include "library/NativeAppstore.h"
-#include "online/analytics/AnalyticsManager.h"
 #include "online/DeepLinkManager.h"
 #include "online/LumoCloudManager.h"
 #include "online/User.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/windows/WindowManager.h"
@@ -551,5 +552,7 @@ bool LibraryGame::OpenBundleAppStore() const {
     Utils::OpenSpecialUrlAndroid(url, "", "", [&failed] { failed = true; });
     return !failed;
 }
+
+LUMO_TEST_RESET(Library, LibraryDataManager::ResetForTests);
 
 }  // namespace LumoCore::Library

@@ -8,6 +8,7 @@
 #include "core/RemoteTexturesManager.h"
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -501,5 +502,7 @@ void LibraryManager::ClearTexturesUsage() {
     _textureNameForImageUsages.clear();
     _pendingAssigns.clear();
 }
+
+LUMO_TEST_RESET(Library, LibraryManager::ResetForTests);
 
 }  // namespace LumoCore::Library

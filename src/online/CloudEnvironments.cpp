@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/resources/Resources.h"
 
 namespace LumoCore::LumoCloud {
@@ -84,5 +85,7 @@ void CloudEnvironments::SetPublicJwtPassphrase(std::string passphrase) {
 }
 
 void CloudEnvironments::ResetForTests() { S() = State{}; }
+
+LUMO_TEST_RESET(Online, CloudEnvironments::ResetForTests);
 
 }  // namespace LumoCore::LumoCloud

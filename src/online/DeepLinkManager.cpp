@@ -4,6 +4,7 @@
 #include "core/PersistentInstance.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "online/JWTService.h"
 #include "online/User.h"
 
@@ -101,5 +102,7 @@ void DeepLinkManager::ResetForTests() {
     Instance = nullptr;
     TryUseDeepLinkContentAction = nullptr;
 }
+
+LUMO_TEST_RESET(Online, DeepLinkManager::ResetForTests);
 
 }  // namespace LumoCore

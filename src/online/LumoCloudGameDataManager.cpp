@@ -1,6 +1,7 @@
 #include "online/LumoCloudGameDataManager.h"
 
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "online/GetGameDataResponse.h"
@@ -129,5 +130,7 @@ void LumoCloudGameDataManager::ResetForTests() {
     _gameDataGetter = nullptr;
     _gameDataSetter = nullptr;
 }
+
+LUMO_TEST_RESET(Online, LumoCloudGameDataManager::ResetForTests);
 
 }  // namespace LumoCore::LumoCloud

@@ -5,10 +5,11 @@
 #include "core/PersistentInstance.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "online/CloudEnvironments.h"
-#include "online/JWTService.h"
 #include "online/GetGameDataResponse.h"
+#include "online/JWTService.h"
 #include "online/LumoCloudChangeTrackingManager.h"
 #include "online/LumoCloudGameDataManager.h"
 #include "online/User.h"
@@ -363,5 +364,7 @@ void LumoCloudManager::ResetForTests() {
     hooks = {};
     Response::currentOperation.clear();
 }
+
+LUMO_TEST_RESET(Online, LumoCloudManager::ResetForTests);
 
 }  // namespace LumoCore::LumoCloud

@@ -4,6 +4,7 @@
 #include "core/GameModeFlags.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "online/LumoCloudManager.h"
 #include "online/LumoGameModeResponse.h"
@@ -80,5 +81,7 @@ Engine::Routine LumoGameModeManager::RequestRoutine() {
         manager->_isRequestInProgress = false;
     });
 }
+
+LUMO_TEST_RESET(Online, LumoGameModeManager::ResetForTests);
 
 }  // namespace LumoCore::LumoCloud

@@ -5,6 +5,7 @@
 #include "core/AndroidKeycainManager.h"
 #include "core/KeychainManager.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Crypto.h"
 #include "online/LumoCloudManager.h"
 #include "online/RegisterDeviceResponse.h"
@@ -171,5 +172,7 @@ void User::ResetForTests() {
     _tryMigration = false;
     OnSyncAction.Clear();
 }
+
+LUMO_TEST_RESET(Online, User::ResetForTests);
 
 }  // namespace LumoCore::LumoCloud

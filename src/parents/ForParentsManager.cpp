@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/http/Http.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/JsonRecord.h"
@@ -693,5 +694,7 @@ void ForParentsManager::ResetForTests() {
     _previousSceneName.clear();
     _urlPathAddition.reset();
 }
+
+LUMO_TEST_RESET(Parents, ForParentsManager::ResetForTests);
 
 }  // namespace LumoCore::ForParents

@@ -5,6 +5,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "online/LumoCloudManager.h"
 #include "parents/GameUpdateWindow.h"
 
@@ -60,5 +61,7 @@ void GameUpdateManager::HandleResponse(const Internal::GameUpdateResponse& respo
     RemoteTexturesGC::RemoteTexturesGCManager::SetRequeredTextues(TEXTURES_FEATURE_KEY, required, true);
     GameUpdateWindow::Open(response.coverPhotoUrl, response.isRequired, false);
 }
+
+LUMO_TEST_RESET(Parents, GameUpdateManager::ResetForTests);
 
 }  // namespace LumoCore::GameUpdate

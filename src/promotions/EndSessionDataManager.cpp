@@ -8,6 +8,7 @@
 #include "core/Utils.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/video/VideoPlayer.h"
 #include "promotions/EndSessionCards.h"
 #include "promotions/EndSessionLayout.h"
@@ -213,5 +214,7 @@ void RegisterEndSession() {
                                 [](Engine::GameObject& root) { root.AddComponent<EndSessionDataManager>(); });
     Loader::RegisterManager("EndSessionDataManager", [] { return EndSessionDataManager::Instance != nullptr; });
 }
+
+LUMO_TEST_RESET(Promotions, EndSessionDataManager::ResetForTests);
 
 }  // namespace LumoCore::EndSession

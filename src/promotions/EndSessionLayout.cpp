@@ -4,6 +4,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Canvas.h"
 #include "promotions/EndSessionCards.h"
 #include "promotions/EndSessionData.h"
@@ -122,5 +123,7 @@ void EndSessionCanvas::CreateDefaultButtons() {
     if (layout && layout->IsClearBottomLeftCalled) return;
     _moreGamesButton = CreateButton(MORE_GAMES_BUTTON);
 }
+
+LUMO_TEST_RESET(Promotions, EndSessionLayout::ResetForTests);
 
 }  // namespace LumoCore::EndSession

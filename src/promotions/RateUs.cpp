@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Font.h"
 #include "engine/skeletal/SkeletonAnimation.h"
@@ -13,8 +14,8 @@
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
-#include "presentation/localization/LocalizedText.h"
 #include "presentation/localization/LocalizationSetup.h"
+#include "presentation/localization/LocalizedText.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "presentation/windows/BottomCat.h"
 #include "presentation/windows/WindowManager.h"
@@ -414,5 +415,7 @@ void RegisterRateUs() {
         return true;
     };
 }
+
+LUMO_TEST_RESET(Promotions, RateUs::ResetForTests);
 
 }  // namespace LumoCore

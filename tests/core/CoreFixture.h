@@ -9,6 +9,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -26,13 +27,9 @@ protected:
         Reset();
     }
     static void Reset() {
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
         Engine::Templates::Clear();
-        LumoCore::Utils::ResetForTests();
-        LumoCore::SettingsManager::ResetForTests();
-        LumoCore::AppLifecycleListener::ResetForTests();
-        LumoCore::Loader::ResetForTests();
         Engine::Prefs::Close();
         Engine::Prefs::DeleteAll();
     }

@@ -2,19 +2,15 @@
 // still while the introduction plays, a swipe brings "B" to the centre and a
 // tap on it opens the assembly game; later visits move on letter by letter.
 #include <gtest/gtest.h>
-
-#include "support/RenderFixtures.h"
-
-#include "support/GameClips.h"
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
@@ -30,6 +26,8 @@
 #include "game/shared/TweenManager.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundSetup.h"
+#include "support/GameClips.h"
+#include "support/RenderFixtures.h"
 
 namespace fs = std::filesystem;
 using SceneSelection::SceneSelectionManager;
@@ -41,9 +39,6 @@ protected:
     void SetUp() override {
         RenderTest::ResetWorld(640, 360, false);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
-        GameData::ResetForTests();
-        TweenManager::ResetForTests();
-        SceneSelectionManager::ResetForTests();
         dir = fs::temp_directory_path() / ("lumo_carousel_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         ASSERT_TRUE(Engine::Prefs::Open((dir / "prefs.sqlite").string()));
@@ -62,10 +57,8 @@ protected:
         ASSERT_TRUE(TestGameClips::AddTo(*sound));
     }
     void TearDown() override {
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
-        LumoCore::SoundManager::ResetForTests();
-        SceneSelectionManager::ResetForTests();
         Engine::Prefs::Close();
         fs::remove_all(dir);
     }

@@ -1,8 +1,6 @@
 // Finish pressed in the tracing game: the end-of-play screen opens over it and
 // its save button puts a picture of the game, without any buttons, into the gallery.
 #include <gtest/gtest.h>
-
-#include "support/RenderFixtures.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "core/Utils.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
@@ -20,6 +19,9 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/GameData.h"
 #include "game/LetterGameScenes.h"
 #include "game/gameover/GameOverManager.h"
@@ -28,9 +30,7 @@
 #include "game/shared/TweenManager.h"
 #include "presentation/sound/SoundSetup.h"
 #include "presentation/windows/WindowManager.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
+#include "support/RenderFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -74,9 +74,6 @@ protected:
     void SetUp() override {
         RenderTest::ResetWorld(320, 240, true);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
-        GameData::ResetForTests();
-        TweenManager::ResetForTests();
-        GameOver::GameOverManager::ResetForTests();
         dir = fs::temp_directory_path() / ("lumo_gameover_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         ASSERT_TRUE(Android::Device::Open((dir / "device").string()));
@@ -97,9 +94,7 @@ protected:
             LumoCore::Name_Back_Scene{{"SecondGamePlay", {"SceneSelection", false}}});
     }
     void TearDown() override {
-        GameOver::GameOverManager::ResetForTests();
-        Engine::Application::ResetForTests();
-        LumoCore::WindowManager::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
         Engine::Prefs::Close();
         Android::Device::Close();

@@ -61,9 +61,6 @@ protected:
         RenderTest::ResetWorld(SCREEN_W, SCREEN_H, false);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         LumoCore::WindowManager::OnBackButtonAction.Clear();
-        TweenManager::ResetForTests();
-        ToolsManager::ResetForTests();
-        GameData::ResetForTests();
         capture = std::make_unique<Engine::ScopedLogCapture>();
         Engine::SceneList::Register(0, "Start", [](Engine::Scene&) {});
         Engine::SceneList::Register(1, "Home", [](Engine::Scene& s) { s.CreateGameObject("Content"); });

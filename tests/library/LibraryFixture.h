@@ -56,7 +56,6 @@ class LibraryFixture : public CloudTest::CloudFixture {
 protected:
     void SetUp() override {
         CloudTest::CloudFixture::SetUp();
-        LibraryDataManager::ResetForTests();
         now = T0;
         Engine::Clock::SetNowProvider([this] { return now * 1000; });
         Engine::Templates::Register("Test/Settings", [](Engine::GameObject& root) { root.AddComponent<LumoCore::SettingsManager>(); });
@@ -66,7 +65,6 @@ protected:
     }
     void TearDown() override {
         Engine::Clock::SetNowProvider(nullptr);
-        LibraryDataManager::ResetForTests();
         CloudTest::CloudFixture::TearDown();
     }
     template <class F>

@@ -24,10 +24,8 @@ class LibraryScreenFixture : public LibraryFixture {
 protected:
     void SetUp() override {
         LibraryFixture::SetUp();
-        LibraryManager::ResetForTests();
         Engine::Graphics::RegisterImageLoaders();
         Engine::MaskClipping::Install();
-        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
         LumoCore::RemoteTexturesManager::AllowDownloads = true;
         CreateFileStores();
         LumoCore::RegisterRemoteTextures();
@@ -35,8 +33,6 @@ protected:
     }
     void TearDown() override {
         Engine::MaskClipping::Uninstall();
-        LibraryManager::ResetForTests();
-        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
         LibraryFixture::TearDown();
     }
     std::string PictureUrl(const std::string& file) const { return cloud.BaseUrl() + "library/" + file; }

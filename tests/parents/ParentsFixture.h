@@ -57,7 +57,6 @@ class ParentsFixture : public CloudTest::CloudFixture {
 protected:
     void SetUp() override {
         CloudTest::CloudFixture::SetUp();
-        ForParentsManager::ResetForTests();
         FakeWebView::last = nullptr;
         FakeWebView::created = FakeWebView::cacheClears = 0;
         Engine::WebView::factory.isAvailable = [](std::string*) { return true; };
@@ -72,7 +71,6 @@ protected:
     void TearDown() override {
         if (ForParentsManager::Instance) Engine::DestroyImmediate(ForParentsManager::Instance->gameObject());
         Engine::WebView::factory = {};
-        ForParentsManager::ResetForTests();
         CloudTest::CloudFixture::TearDown();
     }
     // The parents' scene's manager, with the page loaded in the stand-in browser.

@@ -61,14 +61,11 @@ class CreativeFixture : public LibraryTest::LibraryFixture {
 protected:
     void SetUp() override {
         LibraryTest::LibraryFixture::SetUp();
-        CreativeManager::ResetForTests();
-        LumoCore::Analytics::AnalyticsManager::ResetForTests();
         LumoCore::Analytics::RegisterAnalyticsManager();
         Create(LumoCore::Analytics::AnalyticsManager::TEMPLATE_PATH);
         RegisterCreatives();
     }
     void TearDown() override {
-        CreativeManager::ResetForTests();
         LumoCore::Analytics::AnalyticsManager::ResetForTests();
         LibraryTest::LibraryFixture::TearDown();
     }
@@ -108,7 +105,6 @@ protected:
     void ConfigureCloud(LocalCloudService::Options& options) override { options.creativesDir = LocalCloudService::DefaultCreativesDir(); }
     void SetUp() override {
         CreativeFixture::SetUp();
-        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
         LumoCore::RemoteTexturesManager::AllowDownloads = true;
         CreateFileStores();
         LumoCore::RegisterRemoteTextures();
@@ -127,10 +123,7 @@ protected:
         LumoCore::WindowManager::hooks.initMathGate = keep(false);
         StartCreatives();
     }
-    void TearDown() override {
-        LumoCore::RemoteTexturesGC::RemoteTexturesGCManager::ResetForTests();
-        CreativeFixture::TearDown();
-    }
+    void TearDown() override { CreativeFixture::TearDown(); }
     std::string Files(const std::string& name) const { return cloud.BaseUrl() + "creatives/" + name; }
     // Frames, with the network and the shared folder's worker caught up before each.
     bool Pump(const std::function<bool()>& done, int maxFrames = 900) {

@@ -49,9 +49,6 @@ protected:
     void SetUp() override {
         LibraryTest::LibraryFixture::SetUp();
         Engine::Screen::SetPhysicalSize(1280, 720);
-        EndSessionDataManager::ResetForTests();
-        LumoCore::EndSession::EndSessionLayout::ResetForTests();
-        LumoCore::RateUs::ResetForTests();
         EndSessionCardsController::AllowVisible = true;
         LumoCore::RegisterWindowTemplates();  // the gates
         LumoCore::RegisterPromotions();
@@ -62,10 +59,6 @@ protected:
         Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
     }
     void TearDown() override {
-        EndSessionDataManager::ResetForTests();
-        LumoCore::EndSession::EndSessionLayout::ResetForTests();
-        LumoCore::RateUs::ResetForTests();
-        LumoCore::Library::LibraryManager::ResetForTests();
         Engine::Graphics::renderingEnabled = true;
         LibraryTest::LibraryFixture::TearDown();
     }

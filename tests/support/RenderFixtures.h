@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Camera.h"
@@ -33,11 +34,8 @@ inline std::shared_ptr<Engine::Texture2D> SolidTexture(int w, int h, Engine::Col
 // from an earlier test; the renderer's systems registered afresh on a screen
 // of the given size. Frames are drawn only when `rendering` is set.
 inline void ResetWorld(int screenW, int screenH, bool rendering = true) {
-    Engine::Application::ResetForTests();
+    Engine::TestReset::All();
     Engine::SceneList::Clear();
-    Engine::Input::ResetForTests();
-    Engine::Screen::ResetForTests();
-    Engine::SortingLayer::ResetForTests();
     Engine::Graphics::ResetForTests();
     Engine::Graphics::renderingEnabled = rendering;
     Engine::Screen::SetPhysicalSize(screenW, screenH);

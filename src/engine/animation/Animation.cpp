@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -147,5 +148,7 @@ void Animation::ResetForTests() {
     if (R().installed) Application::UnregisterSystem(R().token);
     R().installed = false;
 }
+
+LUMO_TEST_RESET(Engine, Animation::ResetForTests);
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/Screen.h"
 
 namespace Engine {
@@ -267,5 +268,7 @@ void Input::Uninstall() {
     Application::UnregisterSystem(S().screenToken);
     S().installed = false;
 }
+
+LUMO_TEST_RESET(Engine, Input::ResetForTests);
 
 }  // namespace Engine

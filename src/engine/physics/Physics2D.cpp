@@ -1,15 +1,16 @@
 #include "engine/physics/Physics2D.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 
-#include <box2d/box2d.h>
-
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
@@ -749,5 +750,7 @@ void TargetJoint2D::OnDeactivated() {
     std::erase(W().joints, Ref<TargetJoint2D>(this));
 }
 void TargetJoint2D::OnDestroyed() { OnDeactivated(); }
+
+LUMO_TEST_RESET(Engine, Physics2D::ResetForTests);
 
 }  // namespace Engine

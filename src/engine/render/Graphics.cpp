@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DamageTracker.h"
@@ -245,12 +246,16 @@ bool Graphics::SaveScreenshot(const std::string& path) {
 
 void Graphics::ResetForTests() {
     // Systems may have been cleared by other tests: register ours afresh.
+    UninstallForTests();
+    Install();
+}
+
+void Graphics::UninstallForTests() {
     Input::Uninstall();
     EventSystem::Uninstall();
     MaskClipping::Uninstall();
     if (S().installed) Application::UnregisterSystem(S().token);
     S().installed = false;
-    Install();
     S().target.Resize(0, 0);
     S().tracker.Invalidate();
     S().damage.Reset(0, 0);
@@ -258,5 +263,8 @@ void Graphics::ResetForTests() {
     renderingEnabled = true;
     texelDamage = true;
 }
+
+// A fresh process has no phase systems until something installs them.
+LUMO_TEST_RESET(Engine, Graphics::UninstallForTests);
 
 }  // namespace Engine

@@ -50,6 +50,8 @@ public:
     static void SetRenderThreads(int n);
     // Re-registers the phase systems and clears the frame.
     static void ResetForTests();
+    // Clears the frame and leaves the phase systems out, as before Install.
+    static void UninstallForTests();
 
     // Queues the draw items of one camera's world renderers (sorted).
     static void CollectWorld(Camera& camera, std::vector<DrawItem>& out);

@@ -1,5 +1,7 @@
 #include "engine/render/Screen.h"
 
+#include "engine/core/TestReset.h"
+
 namespace Engine {
 
 namespace {
@@ -61,5 +63,7 @@ void Screen::ResetForTests() {
     ++g_version;
     g_raisedVersion = g_version;
 }
+
+LUMO_TEST_RESET(Engine, Screen::ResetForTests);
 
 }  // namespace Engine

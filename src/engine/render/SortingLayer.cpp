@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 
 namespace Engine {
@@ -39,5 +40,7 @@ void SortingLayer::AddBefore(const std::string& name, const std::string& before)
 const std::vector<std::string>& SortingLayer::layers() { return Layers(); }
 
 void SortingLayer::ResetForTests() { Layers() = {"Default", "AboveDefault"}; }
+
+LUMO_TEST_RESET(Engine, SortingLayer::ResetForTests);
 
 }  // namespace Engine

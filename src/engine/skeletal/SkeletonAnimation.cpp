@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
@@ -174,5 +175,7 @@ void SkeletonGraphic::Populate(DrawContext& ctx, Color tint) {
     if (!_instance.valid()) return;
     DrawQuads(*_instance.skeleton(), ctx, tint, [this](Vector2 p) { return SkeletonToWorld(p); }, material.get());
 }
+
+LUMO_TEST_RESET(Engine, SkeletonSystem::ResetForTests);
 
 }  // namespace Engine::Skeletal

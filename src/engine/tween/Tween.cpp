@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -501,5 +502,7 @@ void Tweens::ResetForTests() {
     r.installed = false;
     r.shakeSeed = 1;
 }
+
+LUMO_TEST_RESET(Engine, Tweens::ResetForTests);
 
 }  // namespace Engine

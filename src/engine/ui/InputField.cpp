@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
@@ -386,5 +387,7 @@ void InputField::UpdateVisuals() {
         h->gameObject()->SetActive(_focused && !h->rects.empty());
     }
 }
+
+LUMO_TEST_RESET(Engine, TouchScreenKeyboard::ResetForTests);
 
 }  // namespace Engine

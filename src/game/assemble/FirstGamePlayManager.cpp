@@ -1,6 +1,7 @@
 #include "game/assemble/FirstGamePlayManager.h"
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/util/Log.h"
@@ -52,5 +53,7 @@ void FirstGamePlayManager::LoadNextScene() {
         Engine::SceneManager::LoadScene(LetterBuilderManager::NEXT_SCENE);
     }
 }
+
+LUMO_TEST_RESET(Game, FirstGamePlayManager::ResetForTests);
 
 }  // namespace FirstGamePlay

@@ -1,6 +1,7 @@
 #include "game/assemble/LetterBuilderManager.h"
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/util/Log.h"
 #include "game/GameData.h"
@@ -114,5 +115,7 @@ Engine::Routine LetterBuilderManager::NextSceneRoutine() {
     co_await Engine::Wait::Seconds(1);
     Engine::SceneManager::LoadScene(NEXT_SCENE);
 }
+
+LUMO_TEST_RESET(Game, LetterBuilderManager::ResetForTests);
 
 }  // namespace FirstGamePlay

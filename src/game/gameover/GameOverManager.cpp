@@ -7,6 +7,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
@@ -18,8 +19,8 @@
 #include "engine/util/Clock.h"
 #include "engine/util/Log.h"
 #include "game/shared/GameSceneBuilder.h"
-#include "presentation/windows/WindowManager.h"
 #include "presentation/sound/SoundManager.h"
+#include "presentation/windows/WindowManager.h"
 #include "promotions/EndSessionLayout.h"
 
 namespace GameOver {
@@ -255,5 +256,7 @@ Engine::Routine GameOverManager::FlashWhiteCover() {
     co_await Engine::Wait::Frame();
     SetShown(_whiteCover, false);
 }
+
+LUMO_TEST_RESET(Game, GameOverManager::ResetForTests);
 
 }  // namespace GameOver

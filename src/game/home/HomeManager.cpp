@@ -1,5 +1,7 @@
 #include "game/home/HomeManager.h"
 
+#include "engine/core/TestReset.h"
+
 namespace Home {
 
 void HomeManager::OnCreated() { Instance = this; }
@@ -11,5 +13,7 @@ void HomeManager::OnStarted() {
 void HomeManager::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
 }
+
+LUMO_TEST_RESET(Game, HomeManager::ResetForTests);
 
 }  // namespace Home

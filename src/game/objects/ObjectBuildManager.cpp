@@ -4,6 +4,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -297,5 +298,7 @@ Engine::Routine ObjectBuildManager::PlayEnd() {
     co_await Engine::Wait::Seconds(1);
     if (ThirdGamePlayManager* scene = ThirdGamePlayManager::Instance) scene->NextSceneLetter();
 }
+
+LUMO_TEST_RESET(Game, ObjectBuildManager::ResetForTests);
 
 }  // namespace ThirdGamePlay

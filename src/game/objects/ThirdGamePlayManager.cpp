@@ -1,6 +1,7 @@
 #include "game/objects/ThirdGamePlayManager.h"
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/util/Log.h"
 #include "game/GameData.h"
@@ -41,5 +42,7 @@ void ThirdGamePlayManager::OnStarted() {
 }
 
 void ThirdGamePlayManager::NextSceneLetter() { Engine::SceneManager::LoadScene(NEXT_SCENE); }
+
+LUMO_TEST_RESET(Game, ThirdGamePlayManager::ResetForTests);
 
 }  // namespace ThirdGamePlay

@@ -4,6 +4,7 @@
 
 #include "core/GlobalEvents.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/skeletal/SkeletonAnimation.h"
@@ -171,5 +172,7 @@ void SceneSelectionManager::DeleteEnterTimes() {
     Engine::Prefs::DeleteKey(ENTER_TIMES_KEY);
     Engine::Prefs::DeleteKey(FOCUS_INDEX_KEY);
 }
+
+LUMO_TEST_RESET(Game, SceneSelectionManager::ResetForTests);
 
 }  // namespace SceneSelection

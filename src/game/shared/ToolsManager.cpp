@@ -1,5 +1,6 @@
 #include "game/shared/ToolsManager.h"
 
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 

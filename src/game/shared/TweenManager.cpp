@@ -1,6 +1,7 @@
 #include "game/shared/TweenManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 
 namespace {
@@ -9,6 +10,8 @@ Engine::Tween Finish(Engine::Tween tween, Engine::Ease easeType, std::function<v
     if (callBack) tween.OnComplete(std::move(callBack));
     return tween;
 }
+LUMO_TEST_RESET(Game, TweenManager::ResetForTests);
+
 }  // namespace
 
 void TweenManager::OnCreated() { Instance = this; }

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/util/Random.h"
 #include "game/trace/LetterLevelManager.h"
@@ -103,5 +104,7 @@ void DrawLetter::MoveLetter() {
         if (self) Engine::Destroy(self.Get());
     });
 }
+
+LUMO_TEST_RESET(Game, DrawLetter::ResetForTests);
 
 }  // namespace SecondGamePlay

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -225,5 +226,7 @@ void LetterLevelManager::StopGuidedStrokes() {
     for (auto& knob : _slider)
         if (SnapToPath* k = knob.Get()) k->Freeze();
 }
+
+LUMO_TEST_RESET(Game, LetterLevelManager::ResetForTests);
 
 }  // namespace SecondGamePlay

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -254,5 +255,7 @@ void SecondGamePlayManager::MoveToLastStage() {
         Trace::MoveTo(first->gameObject(), {0, 0, 0}, 1.0f);
     }
 }
+
+LUMO_TEST_RESET(Game, SecondGamePlayManager::ResetForTests);
 
 }  // namespace SecondGamePlay

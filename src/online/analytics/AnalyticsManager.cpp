@@ -1,5 +1,6 @@
 #include "online/analytics/AnalyticsManager.h"
 
+#include "core/AndroidKeycainManager.h"
 #include "core/AppLifecycleListener.h"
 #include "core/GameModeFlags.h"
 #include "core/Loader.h"
@@ -7,6 +8,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "online/LumoCloudManager.h"
@@ -16,7 +18,6 @@
 #include "online/analytics/AnalyticsResponse.h"
 #include "online/analytics/ChangeTrackingManager.h"
 #include "online/analytics/EventDataFactory.h"
-#include "core/AndroidKeycainManager.h"
 #include "presentation/gates/ParentalGateEvents.h"
 
 namespace LumoCore::Analytics {
@@ -315,5 +316,7 @@ void RegisterAnalyticsManager() {
                                 [](Engine::GameObject& root) { root.AddComponent<AnalyticsManager>(); });
     Loader::RegisterManager("AnalyticsManager", [] { return AnalyticsManager::Instance != nullptr; });
 }
+
+LUMO_TEST_RESET(Online, AnalyticsManager::ResetForTests);
 
 }  // namespace LumoCore::Analytics

@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/util/Log.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
@@ -62,5 +63,7 @@ void HomeLayout::ClearBottomLeft() {
     _isClearBottomLeftCalled = true;
     if (auto* canvas = _homeButtonsCanvas.Get()) canvas->ClearBottomLeft();
 }
+
+LUMO_TEST_RESET(Presentation, HomeLayout::ResetForTests);
 
 }  // namespace LumoCore

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -120,5 +121,7 @@ void SceneButtonsCanvasBase::DestroyButtonIfExists(Engine::Ref<Engine::GameObjec
     if (auto* object = button.Get()) Engine::Destroy(object);
     button.Reset();
 }
+
+LUMO_TEST_RESET(Presentation, SceneButtonsCanvasBase::ResetForTests);
 
 }  // namespace LumoCore

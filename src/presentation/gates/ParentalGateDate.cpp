@@ -4,6 +4,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Clock.h"
@@ -140,5 +141,7 @@ void ParentalGateDate::OnTapClose() {
     if (!panel) return finish();
     Engine::Tweens::Scale(panel, 0.0f, CLOSE_SECONDS).SetEase(Engine::Ease::InBack).OnComplete(finish);
 }
+
+LUMO_TEST_RESET(Presentation, ParentalGateDate::ResetForTests);
 
 }  // namespace LumoCore

@@ -10,6 +10,7 @@
 #include "core/IOSLumoAPI.h"
 #include "core/TextUtils.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 
 namespace LumoCore {
@@ -130,5 +131,7 @@ void LocalizationInfo::ResetForTests() {
     IOSCultureInfoHook = nullptr;
     IOSCountryCodeHook = nullptr;
 }
+
+LUMO_TEST_RESET(Presentation, LocalizationInfo::ResetForTests);
 
 }  // namespace LumoCore

@@ -7,6 +7,7 @@
 #include "android/Device.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
@@ -306,5 +307,7 @@ std::string LocalizationManager::Validate(const std::string& resourcesPath, bool
 }
 
 void LocalizationManager::ResetForTests() { instance = nullptr; }
+
+LUMO_TEST_RESET(Presentation, LocalizationManager::ResetForTests);
 
 }  // namespace LumoCore

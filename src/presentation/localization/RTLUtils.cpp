@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/core/TestReset.h"
 #include "engine/render/Font.h"
 
 namespace LumoCore {
@@ -463,5 +464,7 @@ void RTLUtils::ResetForTests() {
     IsCurrentLanguageRTL = nullptr;
     Advances() = AdvanceCache{};
 }
+
+LUMO_TEST_RESET(Presentation, RTLUtils::ResetForTests);
 
 }  // namespace LumoCore

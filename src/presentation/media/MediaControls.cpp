@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Layout.h"
 
@@ -108,5 +109,7 @@ void ScrollingIcons::OnFrame() {
     scroll->SetHorizontalNormalizedPosition(scroll->horizontalNormalizedPosition() +
                                             Engine::Time::deltaTime() * (100.0f / width / Scale));
 }
+
+LUMO_TEST_RESET(Presentation, ToggleVideoMuteButton::ResetForTests);
 
 }  // namespace LumoCore

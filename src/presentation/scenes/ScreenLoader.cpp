@@ -3,6 +3,7 @@
 #include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
@@ -173,5 +174,7 @@ void ScreenLoader::ResetForTests() {
     OnStartLoadingScreenCallback.Clear();
     OnEndLoadingScreenCallback.Clear();
 }
+
+LUMO_TEST_RESET(Presentation, ScreenLoader::ResetForTests);
 
 }  // namespace LumoCore

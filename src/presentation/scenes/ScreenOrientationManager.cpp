@@ -4,6 +4,7 @@
 
 #include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/util/Log.h"
@@ -108,5 +109,7 @@ Engine::Routine ScreenOrientationManager::WaitForOrientation(bool portrait, Call
 }
 
 void ScreenOrientationManager::ResetForTests() { _instance = nullptr; }
+
+LUMO_TEST_RESET(Presentation, ScreenOrientationManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 
 namespace LumoCore {
 
@@ -63,5 +64,7 @@ void BackgroundMusic::PlayIfNeeded(const BackgroundMusicConfig& config) {
     source->SetPitch(config.pitch);
     source->Play();
 }
+
+LUMO_TEST_RESET(Presentation, BackgroundMusic::ResetForTests);
 
 }  // namespace LumoCore

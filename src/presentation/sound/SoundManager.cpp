@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 
 namespace LumoCore {
@@ -215,5 +216,7 @@ void SoundManager::RemoveNotPlayingAudioSources() {
         _audioSources.erase(channel);
     }
 }
+
+LUMO_TEST_RESET(Presentation, SoundManager::ResetForTests);
 
 }  // namespace LumoCore

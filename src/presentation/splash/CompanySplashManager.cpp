@@ -6,6 +6,7 @@
 #include "core/SceneMap.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
@@ -152,5 +153,7 @@ void CompanySplashManager::MoveToTheNextScreen() {
     // Kept for its length, so the voice goes on across the scene change.
     if (SoundManager::instance) SoundManager::instance->Play(VOICE, 1, 1, 0, false, true);
 }
+
+LUMO_TEST_RESET(Presentation, CompanySplashManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -3,6 +3,7 @@
 #include "core/AppLifecycleListener.h"
 #include "core/SettingsManager.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TestReset.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore {
@@ -49,5 +50,7 @@ void Window::ResetForTests() {
     OnWindowCloseEvent.Clear();
     OnWindowDestroyEvent.Clear();
 }
+
+LUMO_TEST_RESET(Presentation, Window::ResetForTests);
 
 }  // namespace LumoCore

@@ -9,6 +9,7 @@
 #include "core/PersistentInstance.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/Log.h"
@@ -405,5 +406,7 @@ void WindowManager::ResetForTests() {
     OnBackButtonAction.Clear();
     hooks = Hooks{};
 }
+
+LUMO_TEST_RESET(Presentation, WindowManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -6,14 +6,15 @@
 
 #include "android/Device.h"
 #include "core/Downloads.h"
+#include "core/Loader.h"
 #include "core/PersistentInstance.h"
 #include "core/RemoteTexturesManager.h"
 #include "core/SettingsManager.h"
 #include "core/TextUtils.h"
 #include "core/Utils.h"
-#include "core/Loader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/video/VideoPlayer.h"
@@ -426,5 +427,7 @@ Engine::VideoPlayer* CreativeManager::GetVideoPlayerForCreativeModel(const Model
     }
     return it->second.Get();
 }
+
+LUMO_TEST_RESET(Promotions, CreativeManager::ResetForTests);
 
 }  // namespace LumoCore::Creative

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -79,12 +80,8 @@ protected:
         Application::headlessDeltaTime = 1.0 / 60.0;
     }
     static void Reset() {
-        Application::ResetForTests();
+        TestReset::All();
         SceneList::Clear();
-        Physics2D::ResetForTests();
-        Tweens::ResetForTests();
-        Animation::ResetForTests();
-        Skeletal::SkeletonSystem::ResetForTests();
     }
     static void Seconds(double s) { Application::Step(static_cast<int>(s / 0.02 + 0.5)); }
     static Counter* CounterIn(Scene scene) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -27,15 +28,11 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
-        Physics2D::ResetForTests();
-        Tweens::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 0.02;
     }
     void TearDown() override {
-        Application::ResetForTests();
-        Physics2D::ResetForTests();
-        Tweens::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 1.0 / 60.0;
     }
     template <class C>

@@ -34,10 +34,6 @@ class Fixture : public GameTest::Fixture {
 protected:
     void SetUp() override {
         GameTest::Fixture::SetUp();
-        FirstGamePlay::FirstGamePlayManager::ResetForTests();
-        FirstGamePlay::LetterBuilderManager::ResetForTests();
-        ThirdGamePlay::ThirdGamePlayManager::ResetForTests();
-        ThirdGamePlay::ObjectBuildManager::ResetForTests();
         LumoGame::gameRandom = &random;
         playedToken = LumoGame::LetterSound::played.Add([this](const std::string& clip, int channel) {
             played.push_back(clip);
@@ -56,11 +52,6 @@ protected:
     void TearDown() override {
         LumoGame::LetterSound::played.Remove(playedToken);
         LumoGame::gameRandom = nullptr;
-        LumoCore::SoundManager::ResetForTests();
-        FirstGamePlay::FirstGamePlayManager::ResetForTests();
-        FirstGamePlay::LetterBuilderManager::ResetForTests();
-        ThirdGamePlay::ThirdGamePlayManager::ResetForTests();
-        ThirdGamePlay::ObjectBuildManager::ResetForTests();
         GameTest::Fixture::TearDown();
     }
 

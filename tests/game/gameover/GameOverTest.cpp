@@ -48,8 +48,6 @@ class GameOverTest : public GameTest::Fixture {
 protected:
     void SetUp() override {
         GameTest::Fixture::SetUp();
-        GameOverManager::ResetForTests();
-        EndSessionLayout::ResetForTests();
         Engine::Prefs::DeleteAll();
         TimedSequence::steps = 0;
         Engine::SceneList::Register(0, "Start", [](Engine::Scene&) {});
@@ -76,8 +74,6 @@ protected:
     void TearDown() override {
         Engine::Clock::SetNowProvider(nullptr);
         Engine::Clock::SetUtcOffsetProvider(nullptr);
-        GameOverManager::ResetForTests();
-        EndSessionLayout::ResetForTests();
         GameTest::Fixture::TearDown();
         Engine::Time::timeScale = 1;
     }

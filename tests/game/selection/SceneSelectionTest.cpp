@@ -39,8 +39,6 @@ class SceneSelectionTest : public GameTest::Fixture {
 protected:
     void SetUp() override {
         GameTest::Fixture::SetUp();
-        SceneSelectionManager::ResetForTests();
-        LumoCore::ScreenLoader::ResetForTests();
         dir = fs::temp_directory_path() / ("lumo_selection_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         OpenPrefs();
@@ -59,9 +57,6 @@ protected:
     }
     void TearDown() override {
         LumoGame::LetterSound::played.Remove(playedToken);
-        LumoCore::SoundManager::ResetForTests();
-        SceneSelectionManager::ResetForTests();
-        LumoCore::ScreenLoader::ResetForTests();
         GameTest::Fixture::TearDown();
         Engine::Prefs::Close();
         fs::remove_all(dir);

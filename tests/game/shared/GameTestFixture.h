@@ -48,10 +48,6 @@ protected:
         RenderTest::ResetWorld(screenW, screenH, false);
         LumoCore::WindowManager::OnBackButtonAction.Clear();
         EndSceneButton::OnEndSceneAction.Clear();
-        TweenManager::ResetForTests();
-        ToolsManager::ResetForTests();
-        Home::HomeManager::ResetForTests();
-        GameData::ResetForTests();
     }
 
     // Registers empty scenes the buttons can load: 0 "Start", then the given names.

@@ -37,9 +37,6 @@ protected:
         GameTest::Fixture::SetUp();
         Engine::Graphics::Install();
         Engine::Graphics::renderingEnabled = false;
-        SecondGamePlayManager::ResetForTests();
-        LetterLevelManager::ResetForTests();
-        DrawLetter::ResetForTests();
         clipToken = Trace::ClipPlayed.Add([this](const std::string& clip, int channel) { clips.push_back({clip, channel}); });
     }
     void TearDown() override {

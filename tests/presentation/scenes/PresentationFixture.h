@@ -9,6 +9,7 @@
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/util/Log.h"
 #include "presentation/buttons/HomeLayout.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
@@ -23,19 +24,10 @@ namespace PresentationTest {
 inline Engine::Vector2 g_screen{2048, 1536};
 
 inline void ResetPresentation() {
-    Engine::Application::ResetForTests();
+    Engine::TestReset::All();
     Engine::SceneList::Clear();
     Engine::Templates::Clear();
-    LumoCore::Utils::ResetForTests();
-    LumoCore::SettingsManager::ResetForTests();
-    LumoCore::AppLifecycleListener::ResetForTests();
-    LumoCore::ScreenLoader::ResetForTests();
-    LumoCore::ScreenOrientationManager::ResetForTests();
     LumoCore::ScreenOrientationManager::hooks = {};
-    LumoCore::WindowManager::ResetForTests();
-    LumoCore::Window::ResetForTests();
-    LumoCore::SceneButtonsCanvasBase::ResetForTests();
-    LumoCore::HomeLayout::ResetForTests();
     LumoCore::HomeLayout::IsLibraryReadyHook = nullptr;
 }
 

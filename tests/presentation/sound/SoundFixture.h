@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 #include "presentation/sound/BackgroundMusic.h"
@@ -23,7 +24,7 @@ using TestAudio::Format;
 class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::Audio::UseNullOutput(48000, 2);
         // 0.5 s, 0.25 s and 1 s: 30, 15 and 60 frames of 1/60 s.
         ASSERT_TRUE(TestAudio::WriteTone(dir.File("Sounds/pop.wav"), Format::Wav, 0.5, 48000, 1, 440.0));
@@ -41,12 +42,8 @@ protected:
 
     void TearDown() override {
         Engine::Audio::StopCapture();
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
-        LumoCore::SoundManager::ResetForTests();
-        LumoCore::BackgroundMusic::ResetForTests();
-        LumoCore::SettingsManager::ResetForTests();
-        LumoCore::Loader::ResetForTests();
         LumoCore::Utils::SetMusicMuteHook = nullptr;
         LumoCore::Utils::SetSoundMuteHook = nullptr;
         LumoCore::AppLifecycleListener::IsApplicationQuitting = false;

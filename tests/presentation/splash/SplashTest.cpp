@@ -14,11 +14,12 @@
 #include "core/Utils.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/skeletal/SkeletonData.h"
@@ -43,20 +44,17 @@ using Timed = std::pair<double, std::string>;
 class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
         Engine::Application::headlessDeltaTime = 0.01;
         Engine::Screen::SetPhysicalSize(1280, 720);
-        Engine::Input::ResetForTests();
         Engine::Input::Install();
         Engine::EventSystem::Install();
-        Engine::Skeletal::SkeletonSystem::ResetForTests();
         Engine::Audio::UseNullOutput(48000, 2);
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         Engine::Graphics::RegisterImageLoaders();
         Engine::Skeletal::RegisterResourceLoaders();
         AppLifecycleListener::IsApplicationQuitting = false;
-        CompanySplashManager::ResetForTests();
         dir = fs::temp_directory_path() / ("lumo_splash_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -84,11 +82,7 @@ protected:
     }
     void TearDown() override {
         capture.reset();
-        CompanySplashManager::ResetForTests();
-        SoundManager::ResetForTests();
-        Engine::Input::ResetForTests();
-        Engine::Skeletal::SkeletonSystem::ResetForTests();
-        Engine::Application::ResetForTests();
+        Engine::TestReset::All();
         Engine::SceneList::Clear();
         Engine::Prefs::Close();
         Engine::Application::headlessDeltaTime = 1.0 / 60.0;

@@ -35,11 +35,8 @@ protected:
         Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
         Engine::Graphics::RegisterImageLoaders();
         Engine::Skeletal::RegisterResourceLoaders();
-        Engine::Input::ResetForTests();
         Engine::Input::Install();
-        Engine::Skeletal::SkeletonSystem::ResetForTests();
         LumoCore::WindowCanvasExtensions.clear();
-        LumoCore::ParentalGateDate::ResetForTests();
         LumoCore::ParentalGateEvents::sink = [this](auto kind, auto type) { events.emplace_back(kind, type); };
         LumoCore::RegisterScenesWindowsAndButtons();
         LumoCore::RegisterWindowTemplates();
@@ -49,12 +46,9 @@ protected:
     }
     void TearDown() override {
         LumoCore::ParentalGateEvents::sink = nullptr;
-        LumoCore::ParentalGateDate::ResetForTests();
         LumoCore::WindowCanvasExtensions.clear();
         Engine::Clock::SetNowProvider(nullptr);
         Engine::Clock::SetUtcOffsetProvider(nullptr);
-        Engine::Input::ResetForTests();
-        Engine::Skeletal::SkeletonSystem::ResetForTests();
         Fixture::TearDown();
         Engine::Application::headlessDeltaTime = 1.0 / 60.0;
     }

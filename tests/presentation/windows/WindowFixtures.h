@@ -64,7 +64,6 @@ class WindowFixture : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        Engine::Input::ResetForTests();
         Engine::Input::Install();
         LumoCore::WindowCanvasExtensions.clear();
         LumoCore::WindowCanvasExtensions.push_back([](Engine::GameObject& canvas, LumoCore::WindowManager& manager) {
@@ -104,7 +103,6 @@ protected:
     }
     void TearDown() override {
         LumoCore::WindowCanvasExtensions.clear();
-        Engine::Input::ResetForTests();
         Fixture::TearDown();
     }
     static LumoCore::WindowManager* wm() { return LumoCore::WindowManager::instance; }
