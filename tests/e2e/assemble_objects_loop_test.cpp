@@ -24,6 +24,7 @@
 #include "game/objects/Answer.h"
 #include "game/objects/DragObject.h"
 #include "game/objects/ObjectBuildManager.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 using FirstGamePlay::LetterBuilderManager;
@@ -37,15 +38,8 @@ protected:
         dir = fs::temp_directory_path() / ("lumo_loop_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 320;  // wide, and small: nothing here checks pixels
-        options.height = 180;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
+        started = AppTest::StartApp(AppTest::HeadlessOptions(
+            (dir / "device").string(), 320, 180));  // wide, and small: nothing here checks pixels
         Engine::Audio::UseNullOutput(48000, 2);
         Engine::Graphics::renderingEnabled = false;
     }
@@ -64,13 +58,9 @@ protected:
         }
     }
 
-    static std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
+    static std::string Active() { return AppTest::Active(); }
     static bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            Engine::Application::Step(1);
-        }
-        return done();
+        return AppTest::StepUntil(done, seconds);
     }
     static Engine::Vector2 Screen(Engine::Vector3 world) {
         Engine::Vector3 s = Engine::Camera::main()->WorldToScreenPoint(world);

@@ -6,7 +6,6 @@
 
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
-#include "core/AppLifecycleListener.h"
 #include "engine/core/Core.h"
 #include "engine/input/TestInput.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +15,7 @@
 #include "presentation/sound/SoundManager.h"
 #include "presentation/windows/Window.h"
 #include "presentation/windows/WindowManager.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;
@@ -44,17 +44,7 @@ protected:
     void SetUp() override {
         device = fs::temp_directory_path() / ("lumo_backkey_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.width = 640;
-        options.height = 360;
-        options.sizeGiven = true;
-        options.deviceRoot = device.string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.logLevel = "warning";
-        // An earlier test's shut-down left the quitting flag set.
-        AppLifecycleListener::ResetForTests();
-        ASSERT_TRUE(LumoApp::StartUp(options));
+        ASSERT_TRUE(AppTest::StartApp(AppTest::HeadlessOptions(device.string(), 640, 360)));
         // Start, then the splash (a first launch cannot skip it), then Home.
         for (int i = 0; i < 900 && Active() != "Home"; ++i) Engine::Application::Step(1);
     }

@@ -21,6 +21,7 @@
 #include "LocalCloud.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Crypto.h"
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -47,17 +48,14 @@ protected:
     std::string Run(const std::string& extra, int frames = 600) { return RunAgainst(cloud.BaseUrl(), extra, frames); }
     // The same with another address as its cloud.
     std::string RunAgainst(const std::string& cloudUrl, const std::string& extra, int frames = 600) {
-        std::string log = (dir / "app.log").string();
-        std::string cmd = "LUMO_CLOUD_LOCALHOST_URL='" + cloudUrl + "' LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE='" + passphrase +
-                          "' '" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --assets '" LUMO_ASSETS_DIR "' --device '" +
-                          (dir / "device").string() + "' --cloud-env LocalHost --headless --frames " + std::to_string(frames) +
-                          " --log-level info " + extra + " >'" + log + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        const AppSteps::BinaryRun run =
+            AppSteps::RunBinary("--assets '" LUMO_ASSETS_DIR "' --device '" + (dir / "device").string() +
+                                    "' --cloud-env LocalHost --headless --frames " + std::to_string(frames) +
+                                    " --log-level info " + extra,
+                                "LUMO_CLOUD_LOCALHOST_URL='" + cloudUrl +
+                                    "' LUMO_CLOUD_PUBLIC_JWT_PASSPHRASE='" + passphrase + "' ");
+        EXPECT_EQ(run.exitCode, 0);
+        return run.log;
     }
     int Count(const std::string& op) const {
         int n = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/Texture2D.h"
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -16,17 +17,10 @@ namespace {
 // Runs the built app headless with an input script; answers its log.
 std::string RunWithScript(const fs::path& device, const fs::path& script, int frames,
                           const std::string& assets = LUMO_ASSETS_DIR) {
-    std::string cmd = "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames " +
-                      std::to_string(frames) + " --device '" + device.string() + "' --assets '" + assets +
-                      "' --script '" + script.string() + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        pclose(pipe);
-    }
-    return out;
+    return AppSteps::RunBinary("--headless --size 640x360 --frames " + std::to_string(frames) +
+                               " --device '" + device.string() + "' --assets '" + assets + "' --script '" +
+                               script.string() + "'")
+        .log;
 }
 
 // Pixels darker than anything in the home background: the mascot's outline and eyes.

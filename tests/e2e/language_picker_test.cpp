@@ -7,22 +7,18 @@
 #include <string>
 
 #include "engine/render/Texture2D.h"
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunApp(const fs::path& device, const fs::path& script, int frames) {
-    std::string cmd = "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames " + std::to_string(frames) +
-                      " --device '" + device.string() + "' --assets '" LUMO_ASSETS_DIR "' --script '" + script.string() + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        pclose(pipe);
-    }
-    return out;
+AppSteps::BinaryRun RunApp(const fs::path& device, const fs::path& script, int frames,
+                           const std::string& environment = "") {
+    return AppSteps::RunBinary("--headless --size 640x360 --frames " + std::to_string(frames) +
+                                   " --device '" + device.string() +
+                                   "' --assets '" LUMO_ASSETS_DIR "' --script '" + script.string() + "'",
+                               environment);
 }
 
 // Pixels of the languages button's yellow ring in a box (rows from the bottom).
@@ -72,7 +68,7 @@ TEST_F(LanguagePickerE2E, HebrewMirrorsHomeAndEnglishRestoresIt) {
           << "512 press 456 119\n513 release 456 119\n"
           << "540 screenshot " << back.string() << "\n";
     }
-    std::string log = RunApp(dir / "device", script, 542);
+    std::string log = RunApp(dir / "device", script, 542).log;
     EXPECT_EQ(Count(log, "Scene loaded[Languages]"), 2) << log;
     EXPECT_EQ(Count(log, "Scene loaded[Home]"), 3) << log;
 
@@ -100,10 +96,7 @@ TEST_F(LanguagePickerE2E, DeviceInHebrewStartsInHebrewAndTheChoiceIsKept) {
         std::ofstream s(script);
         s << "400 screenshot " << first.string() << "\n";
     }
-    const std::string cmdEnv = "LANG=he_IL.UTF-8 ";
-    std::string cmd = cmdEnv + "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames 402 --device '" +
-                      (dir / "device").string() + "' --assets '" LUMO_ASSETS_DIR "' --script '" + script.string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunApp(dir / "device", script, 402, "LANG=he_IL.UTF-8 ").exitCode, 0);
     auto he = Engine::Texture2D::LoadImageFile(first.string());
     ASSERT_TRUE(he);
     EXPECT_GT(Yellow(*he, 0, 290, 70, 360), 40);

@@ -11,18 +11,18 @@
 
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
-#include "core/AppLifecycleListener.h"
 #include "engine/core/Core.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/util/Clock.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
 #include "presentation/localization/LocalizationManager.h"
-#include "engine/ui/Text.h"
 #include "presentation/windows/WindowManager.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;
@@ -39,18 +39,10 @@ protected:
     void SetUp() override {
         device = fs::temp_directory_path() / ("lumo_gate_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.width = GetParam().width;
-        options.height = GetParam().height;
-        options.sizeGiven = true;
-        options.deviceRoot = device.string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.logLevel = "warning";
-        AppLifecycleListener::ResetForTests();
         // 1 June 2026, midday: adults were born before 2008.
         Engine::Clock::SetNowProvider([] { return int64_t{1780315200} * 1000; });
-        ASSERT_TRUE(LumoApp::StartUp(options));
+        ASSERT_TRUE(AppTest::StartApp(
+            AppTest::HeadlessOptions(device.string(), GetParam().width, GetParam().height)));
         for (int i = 0; i < 1200 && Engine::SceneManager::GetActiveScene().name() != "Home"; ++i) Engine::Application::Step(1);
         ASSERT_EQ(Engine::SceneManager::GetActiveScene().name(), "Home");
         ASSERT_NE(WindowManager::instance, nullptr);

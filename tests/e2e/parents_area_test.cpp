@@ -45,6 +45,7 @@
 #include "parents/ForParentsManager.h"
 #include "presentation/windows/Window.h"
 #include "presentation/windows/WindowManager.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;
@@ -65,6 +66,8 @@ protected:
         }
         device = fs::temp_directory_path() / ("lumo_parents_e2e_" + std::to_string(::getpid()));
         fs::remove_all(device);
+        // Reset before the cloud's address is set: the start below must not wipe it.
+        Engine::TestReset::All();
         passphrase = Engine::Crypto::ToHex(Engine::Crypto::RandomBytes(32));
         LocalCloudService::Options cloudOptions;
         cloudOptions.publicPassphrase = passphrase;
@@ -72,18 +75,10 @@ protected:
         LumoCloud::CloudEnvironments::Set(EnvType::LocalHost, {cloud.BaseUrl(), ""});
         LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
 
-        Engine::Application::ResetForTests();
-        AppLifecycleListener::ResetForTests();
         // 1 June 2026: adults were born before 2008.
         Engine::Clock::SetNowProvider([] { return int64_t{1780315200} * 1000; });
-        LumoApp::AppOptions options;
-        options.headless = true;  // the test drives the frames; the window opens below
-        options.width = 640;
-        options.height = 360;
-        options.sizeGiven = true;
-        options.deviceRoot = device.string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.logLevel = "warning";
+        // Headless: the test drives the frames; the window opens below.
+        LumoApp::AppOptions options = AppTest::HeadlessOptions(device.string(), 640, 360);
         options.cloudEnv = "LocalHost";
         ASSERT_TRUE(LumoApp::StartUp(options));
         started = true;

@@ -35,20 +35,7 @@ protected:
     // A new start of the app on the same device, to its home screen.
     void Restart() {
         LumoApp::ShutDown();
-        Engine::Application::ResetForTests();
-        LumoCore::AppLifecycleListener::ResetForTests();
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 320;
-        options.height = 180;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
-        ASSERT_TRUE(started);
-        Engine::Graphics::renderingEnabled = false;
-        ASSERT_TRUE(StepUntil([] { return Active() == "Home"; }, 20));
+        Start();
     }
     // The home buttons, once the home screen has made them.
     static Engine::GameObject* HeartButton() {

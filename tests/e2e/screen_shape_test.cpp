@@ -13,18 +13,19 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/physics/Collider2D.h"
 #include "game/GameData.h"
 #include "game/assemble/DragLetter.h"
 #include "game/assemble/LetterBuilderManager.h"
 #include "game/shared/GameSceneBuilder.h"
 #include "game/trace/SceneLayout.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -38,15 +39,7 @@ protected:
         dir = fs::temp_directory_path() / ("lumo_shape_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 320;
-        options.height = 180;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
+        started = AppTest::StartApp(AppTest::HeadlessOptions((dir / "device").string(), 320, 180));
         Engine::Audio::UseNullOutput(48000, 2);
         Engine::Graphics::renderingEnabled = false;
     }

@@ -21,6 +21,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
 #include "engine/util/JsonRecord.h"
+#include "support/AppFixture.h"
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;
@@ -49,30 +51,21 @@ bool WaitFor(const std::function<bool()>& done, int frames = 120) {
 // screen, `body` (0 when its checks passed, else the failed check's number),
 // then the normal shut-down. Answers the child's exit code.
 int RunApp(const fs::path& device, const std::string& package, const std::function<int()>& body) {
-    pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.width = 320;
-        options.height = 180;
-        options.sizeGiven = true;
-        options.deviceRoot = device.string();
+    return AppSteps::ExitCodeInChild([&] {
+        LumoApp::AppOptions options = AppTest::HeadlessOptions(device.string(), 320, 180);
         options.packageId = package;
-        options.assetsRoot = LUMO_ASSETS_DIR;
         options.logLevel = "off";
-        if (!LumoApp::StartUp(options)) _exit(90);
+        if (!LumoApp::StartUp(options)) return 90;
         Engine::Application::Step(20);
-        if (!WaitFor([] { return AndroidKeycainManager::Instance && AndroidKeycainManager::Instance->IsReady(); })) _exit(91);
-        if (!FileManager::instance || !AndroidFileManager::Instance) _exit(92);
+        if (!WaitFor(
+                [] { return AndroidKeycainManager::Instance && AndroidKeycainManager::Instance->IsReady(); }))
+            return 91;
+        if (!FileManager::instance || !AndroidFileManager::Instance) return 92;
         int code = body();
         LumoApp::ShutDown();
         Android::LibraryWorker::Stop();
-        _exit(code);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return code;
+    });
 }
 
 // The value stored under the key that ends with `key` (keys may carry an environment prefix).

@@ -15,12 +15,13 @@
 
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
-#include "core/AppLifecycleListener.h"
 #include "engine/core/Core.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/sound/SoundManager.h"
+#include "support/AppFixture.h"
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 using namespace LumoCore;
@@ -38,16 +39,7 @@ protected:
         fs::remove_all(device);
     }
     void Start() {
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.width = 1280;
-        options.height = 720;
-        options.sizeGiven = true;
-        options.deviceRoot = device.string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.logLevel = "warning";
-        AppLifecycleListener::ResetForTests();
-        ASSERT_TRUE(LumoApp::StartUp(options));
+        ASSERT_TRUE(AppTest::StartApp(AppTest::HeadlessOptions(device.string(), 1280, 720)));
         clips.clear();
         for (int i = 0; i < 30 && Active() != "CompanySplash"; ++i) Engine::Application::Step(1);
         ASSERT_EQ(Active(), "CompanySplash");
@@ -119,15 +111,10 @@ TEST_F(SplashE2E, FirstLaunchPlaysTheWholeSplashThenHomeAndALaterLaunchSkipsWith
 }
 
 TEST_F(SplashE2E, TheShortSplashIsShownWhenAskedForAndEndsAtHome) {
-    const std::string cmd = "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' --headless --size 640x360 --frames 520 --device '" +
-                            device.string() + "' --assets '" LUMO_ASSETS_DIR "' --splash mini 2>&1";
-    std::string log;
-    if (FILE* pipe = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) log.append(buf, n);
-        pclose(pipe);
-    }
+    const std::string log =
+        AppSteps::RunBinary("--headless --size 640x360 --frames 520 --device '" + device.string() +
+                            "' --assets '" LUMO_ASSETS_DIR "' --splash mini")
+            .log;
     const size_t splash = log.find("Scene loaded[CompanySplash]");
     ASSERT_NE(splash, std::string::npos) << log;
     EXPECT_NE(log.find("Scene loaded[Home]", splash), std::string::npos) << log;

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "support/AppSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -20,30 +21,18 @@ namespace {
 std::string Binary() { return std::string(LUMO_BINARY_DIR) + "/lumo-letters"; }
 
 int RunApp(const std::string& args, const std::string& environment = "") {
-    std::string cmd = environment + "'";
-    cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level error >/dev/null 2>&1");
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return AppSteps::RunBinary(args + " --assets '" LUMO_ASSETS_DIR "' --log-level error", environment)
+        .exitCode;
 }
 
 // Runs the app with exactly these arguments (no assets added).
-int RunRaw(const std::string& args) {
-    std::string cmd = "'";
-    cmd.append(Binary()).append("' ").append(args).append(" --log-level error >/dev/null 2>&1");
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunRaw(const std::string& args) { return AppSteps::RunBinary(args + " --log-level error").exitCode; }
 
 // Runs the app with info logs and answers what it logged.
-std::string RunAppLog(const std::string& args, const std::string& logFile) {
-    std::string cmd = "'";
-    cmd.append(Binary()).append("' ").append(args).append(" --assets '" LUMO_ASSETS_DIR "' --log-level info >'");
-    cmd.append(logFile).append("' 2>&1");
-    if (std::system(cmd.c_str()) != 0) return "exit code not 0";
-    std::ifstream in(logFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string RunAppLog(const std::string& args) {
+    const AppSteps::BinaryRun run =
+        AppSteps::RunBinary(args + " --assets '" LUMO_ASSETS_DIR "' --log-level info");
+    return run.exitCode == 0 ? run.log : "exit code not 0";
 }
 
 // Reads an integer pref straight from the store file, as another process would.
@@ -153,7 +142,7 @@ TEST_F(StartupE2E, ScriptedHomeButtonSendsTheAppToTheBackgroundAndBack) {
     std::ofstream(script) << "# the home button on the splash, then back to the app\n40 pause\n41 pause\n70 resume\n";
     std::string args = "--headless --size 160x90 --frames 80 --script '";
     args.append(script.string()).append("' --device '").append((device / "root").string()).append("'");
-    const std::string log = RunAppLog(args, (device / "log.txt").string());
+    const std::string log = RunAppLog(args);
     // One pause (the second press finds the app already away), one resume, in that order.
     const size_t paused = log.find("OnAppPause[True] Count[1]"), resumed = log.find("OnAppPause[False] Count[2]");
     ASSERT_NE(paused, std::string::npos) << log;

@@ -19,6 +19,7 @@
 #include "game/objects/ObjectBuildManager.h"
 #include "game/selection/SceneSelectionManager.h"
 #include "game/trace/LetterLevelManager.h"
+#include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,8 @@ protected:
         dir = fs::temp_directory_path() / ("lumo_still_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 160;  // small: these frames are drawn
-        options.height = 90;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
+        started = AppTest::StartApp(
+            AppTest::HeadlessOptions((dir / "device").string(), 160, 90));  // small: these frames are drawn
         Engine::Audio::UseNullOutput(48000, 2);
     }
     static void TearDownTestSuite() {
@@ -46,11 +40,7 @@ protected:
         fs::remove_all(dir);
     }
     static bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            Engine::Application::Step(1);
-        }
-        return done();
+        return AppTest::StepUntil(done, seconds);
     }
     // Frames of the next `n` that redrew anything.
     static int RedrawnFrames(int n) {

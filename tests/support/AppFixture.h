@@ -13,11 +13,44 @@
 #include "core/AppLifecycleListener.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
 
 namespace AppTest {
+
+// What main() takes for a headless run on `deviceRoot` at `width` x `height`,
+// warnings and errors logged.
+inline LumoApp::AppOptions HeadlessOptions(const std::string& deviceRoot, int width, int height) {
+    LumoApp::AppOptions options;
+    options.headless = true;
+    options.deviceRoot = deviceRoot;
+    options.assetsRoot = LUMO_ASSETS_DIR;
+    options.width = width;
+    options.height = height;
+    options.sizeGiven = true;
+    options.logLevel = "warning";
+    return options;
+}
+
+// Starts the app in this process as main() starts it, every singleton as a
+// fresh process has it (an earlier run's shut-down leaves the quitting flag set).
+inline bool StartApp(const LumoApp::AppOptions& options) {
+    Engine::TestReset::All();
+    return LumoApp::StartUp(options);
+}
+
+inline std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
+
+// Steps frames of 1/60 s until done, for at most `seconds` of them.
+inline bool StepUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (done()) return true;
+        Engine::Application::Step(1);
+    }
+    return done();
+}
 
 class Fixture : public ::testing::Test {
 protected:
@@ -27,19 +60,13 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        Engine::Application::ResetForTests();
-        LumoCore::AppLifecycleListener::ResetForTests();
-        LumoApp::AppOptions options;
-        options.headless = true;
-        options.deviceRoot = (dir / "device").string();
-        options.assetsRoot = LUMO_ASSETS_DIR;
-        options.width = 320;
-        options.height = 180;
-        options.sizeGiven = true;
-        options.logLevel = "warning";
-        started = LumoApp::StartUp(options);
-        ASSERT_TRUE(started);
+        Start();
         Engine::Audio::UseNullOutput(48000, 2);
+    }
+    // A start on this test's device, to its home screen; nothing is drawn.
+    void Start() {
+        started = StartApp(HeadlessOptions((dir / "device").string(), 320, 180));
+        ASSERT_TRUE(started);
         Engine::Graphics::renderingEnabled = false;
         ASSERT_TRUE(StepUntil([] { return Active() == "Home"; }, 20)) << Active();
     }
@@ -49,13 +76,9 @@ protected:
         Engine::Graphics::renderingEnabled = true;
         std::filesystem::remove_all(dir);
     }
-    static std::string Active() { return Engine::SceneManager::GetActiveScene().name(); }
+    static std::string Active() { return AppTest::Active(); }
     static bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            Engine::Application::Step(1);
-        }
-        return done();
+        return AppTest::StepUntil(done, seconds);
     }
     // A tap on an object of an overlay canvas, whose world position is its screen pixel.
     static void TapOn(const char* name) {

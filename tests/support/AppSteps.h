@@ -1,7 +1,11 @@
 #pragma once
 // Steps for e2e runs of the whole app against a local cloud: frames pumped
 // while requests are on their way, taps by real input, screenshots on demand.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +23,40 @@
     } while (0)
 
 namespace AppSteps {
+
+// One run of the built app binary: its exit code (-1: it did not end normally)
+// and all it wrote to stdout and stderr.
+struct BinaryRun {
+    int exitCode = -1;
+    std::string log;
+};
+
+// Runs lumo-letters with `args` (quoted by the caller where they hold paths),
+// after `environment` ("NAME=value " pairs) if given.
+inline BinaryRun RunBinary(const std::string& args, const std::string& environment = "") {
+    const std::string cmd =
+        environment + "'" + std::string(LUMO_BINARY_DIR) + "/lumo-letters' " + args + " 2>&1";
+    BinaryRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.log.append(buf, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Runs `body` in a fork of this process and answers its exit code (a signal
+// that ended it: 128 + its number).
+inline int ExitCodeInChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // Steps frames until done or the frames are used up. A frame spent while a
 // request is on its way does not count: the request runs on real time, which a

@@ -3,8 +3,6 @@
 // started in the test process on a free port: the device folder, the cloud
 // with a passphrase of its own, and one headless run of the app per call.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,8 +12,9 @@
 #include "app/AppMain.h"
 #include "app/AppOptions.h"
 #include "engine/util/Crypto.h"
-#include "online/CloudEnvironments.h"
 #include "library/LibraryDataManager.h"
+#include "online/CloudEnvironments.h"
+#include "support/AppFixture.h"
 #include "support/AppSteps.h"
 
 namespace AppSteps {
@@ -48,29 +47,17 @@ protected:
     // code 2), then `body` gives the exit code. Answers the run's exit code.
     int RunForkedApp(const std::function<void(LumoApp::AppOptions&)>& configure, const std::function<bool()>& started,
                      const std::function<int()>& body) {
-        pid_t child = fork();
-        if (child < 0) return -1;
-        if (child == 0) {
-            LumoApp::AppOptions options;
-            options.headless = true;
-            options.width = 1280;
-            options.height = 720;
-            options.sizeGiven = true;
-            options.deviceRoot = device.string();
-            options.assetsRoot = LUMO_ASSETS_DIR;
-            options.logLevel = "warning";
+        return ExitCodeInChild([&] {
+            LumoApp::AppOptions options = AppTest::HeadlessOptions(device.string(), 1280, 720);
             options.cloudEnv = "LocalHost";
             if (configure) configure(options);
             LumoCore::LumoCloud::CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {cloud.BaseUrl(), ""});
             LumoCore::LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
-            if (!LumoApp::StartUp(options)) _exit(1);
+            if (!LumoApp::StartUp(options)) return 1;
             int code = started() ? body() : 2;
             LumoApp::ShutDown();
-            _exit(code);
-        }
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return code;
+        });
     }
 
     std::filesystem::path device;
