@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AppMain.h"
+#include "support/AppSteps.h"
 #include "app/AppOptions.h"
 #include "engine/core/Core.h"
 #include "engine/input/TestInput.h"
@@ -173,23 +174,14 @@ TEST_P(ParentalGateE2E, GateTextsFollowTheLanguageChosenBeforeEachOpening) {
     WindowManager::instance->ParentalGateDateObject()->GetComponent<ParentalGateDate>()->OnTapClose();
     Engine::Application::Step(30);
 
-    auto choose = [localization](const std::string& key) {
-        for (const auto& [country, languages] : localization->supportedCountries)
-            for (const auto& language : languages.supportedLanguages)
-                if (language.languageKey == key) {
-                    localization->SetLanguage(country, language);
-                    return true;
-                }
-        return false;
-    };
-    ASSERT_TRUE(choose("localizedText_de"));
+    ASSERT_TRUE(AppSteps::ChooseLanguage("localizedText_de"));
     WindowManager::instance->OpenPerentalControlWithAction(nullptr, nullptr, false);
     Engine::GameObject* math = WindowManager::instance->ParentalGateMathObject();
     EXPECT_EQ(Find(math, "Window/Title")->GetComponent<Engine::Text>()->text, "Für Erwachsene");
     EXPECT_EQ(Find(math, "Window/Subtitle")->GetComponent<Engine::Text>()->text, "Tippe auf die richtige Antwort");
     Engine::Application::Step(40);
     Keep("math_gate_de");
-    choose("localizedText_en");  // the choice outlives this run of the app
+    AppSteps::ChooseLanguage("localizedText_en");  // the choice outlives this run of the app
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ParentalGateE2E,

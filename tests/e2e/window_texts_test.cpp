@@ -21,6 +21,7 @@
 #include "presentation/windows/WindowsNames.h"
 #include "promotions/RateUs.h"
 #include "support/AppFixture.h"
+#include "support/AppSteps.h"
 
 namespace {
 
@@ -64,16 +65,6 @@ bool ShownAsGiven(const std::string& what, const Engine::Text& label) {
 
 class WindowTextsE2E : public AppTest::Fixture {
 protected:
-    bool Choose(const std::string& key) {
-        auto* localization = LocalizationManager::instance;
-        for (const auto& [country, languages] : localization->supportedCountries)
-            for (const auto& language : languages.supportedLanguages)
-                if (language.languageKey == key) {
-                    localization->SetLanguage(country, language);
-                    return true;
-                }
-        return false;
-    }
     // Each label of the object: a bound key of the language's own files, in the script's font.
     void Check(Engine::GameObject* root, const Language& language, const std::set<std::string>& keys, const std::string& what) {
         ASSERT_NE(root, nullptr) << what;
@@ -108,7 +99,7 @@ TEST_F(WindowTextsE2E, EveryWindowAndGateShowsTheChosenLanguageInItsScriptsFont)
                                  GameUpdate::GameUpdateWindow::WindowName(Utils::GetScreenType())};
     for (const Language& language : LANGUAGES) {
         SCOPED_TRACE(language.key);
-        ASSERT_TRUE(Choose(language.key));
+        ASSERT_TRUE(AppSteps::ChooseLanguage(language.key));
         const std::set<std::string> keys = OwnKeys(language.key);
         for (const std::string& name : names) {
             Window* window = WindowManager::instance->OpenWindow(name);
@@ -134,7 +125,7 @@ TEST_F(WindowTextsE2E, EveryWindowAndGateShowsTheChosenLanguageInItsScriptsFont)
             Engine::Application::Step(2);
         }
     }
-    Choose("localizedText_en");
+    AppSteps::ChooseLanguage("localizedText_en");
 }
 
 }  // namespace

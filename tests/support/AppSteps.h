@@ -15,6 +15,7 @@
 #include "engine/http/Http.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
+#include "presentation/localization/LocalizationManager.h"
 
 // A failed check ends the app's run with its line number as the exit code.
 #define CHECK(cond)                   \
@@ -101,6 +102,19 @@ inline void Shot(const std::string& name) {
     Engine::Application::Step(1);
     Engine::Graphics::SaveScreenshot((std::filesystem::path(dir) / name).string());
     Engine::Graphics::renderingEnabled = rendering;
+}
+
+// Makes the language whose text files are `languageKey` the chosen one, as the picker does.
+inline bool ChooseLanguage(const std::string& languageKey) {
+    auto* localization = LumoCore::LocalizationManager::instance;
+    if (!localization) return false;
+    for (const auto& [country, languages] : localization->supportedCountries)
+        for (const auto& language : languages.supportedLanguages)
+            if (language.languageKey == languageKey) {
+                localization->SetLanguage(country, language);
+                return true;
+            }
+    return false;
 }
 
 }  // namespace AppSteps
