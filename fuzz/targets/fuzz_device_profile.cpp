@@ -1,6 +1,7 @@
 // device.json, the simulated device's profile.
 #include "FuzzCommon.h"
 #include "android/Device.h"
+#include "engine/util/JsonRecord.h"
 
 LUMO_FUZZ_INIT
 

@@ -1,3 +1,4 @@
+#include "engine/util/JsonRecord.h"
 #include "android/Device.h"
 
 #include <algorithm>

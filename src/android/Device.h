@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace Android {
 

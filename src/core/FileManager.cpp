@@ -1,3 +1,4 @@
+#include "engine/util/JsonRecord.h"
 #include "core/FileManager.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace Engine {
 class Texture2D;

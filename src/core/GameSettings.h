@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/util/EnumNames.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UtilsJson.h"
 #include "engine/math/Bounds.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Ease.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/util/EnumNames.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore::Analytics {
 

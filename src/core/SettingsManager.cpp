@@ -1,6 +1,7 @@
 #include "core/SettingsManager.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TestReset.h"

@@ -1,6 +1,7 @@
 #include "core/StandaloneTestingBuildManager.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 
 namespace LumoCore::StandaloneTestingBuild {

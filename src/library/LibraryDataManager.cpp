@@ -14,6 +14,7 @@
 #include "core/RemoteTexturesManager.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/Time.h"

@@ -8,7 +8,7 @@
 
 #include "core/StoreLinks.h"
 #include "engine/util/EnumNames.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore::Library {
 

@@ -1,6 +1,7 @@
 #include "library/LibraryGameItem.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"

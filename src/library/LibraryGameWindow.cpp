@@ -2,6 +2,7 @@
 
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/Instantiate.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"

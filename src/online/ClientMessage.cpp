@@ -4,6 +4,7 @@
 
 #include "core/TextUtils.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::LumoCloud {

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore::LumoCloud {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/TestReset.h"
 #include "engine/resources/Resources.h"
 

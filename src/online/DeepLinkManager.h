@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore {
 

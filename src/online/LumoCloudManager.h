@@ -13,7 +13,8 @@
 #include "core/LifecycleParticipant.h"
 #include "engine/core/Component.h"
 #include "engine/http/Http.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 #include "online/RegisterDeviceResponse.h"
 #include "online/Response.h"
 

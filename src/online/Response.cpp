@@ -2,6 +2,7 @@
 
 #include "core/TextUtils.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "online/CloudEnvironments.h"
 #include "online/JWTService.h"
 #include "online/User.h"

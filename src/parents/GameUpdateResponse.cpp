@@ -1,6 +1,7 @@
 #include "parents/GameUpdateResponse.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 
 namespace LumoCore::GameUpdate::Internal {
 

@@ -4,6 +4,7 @@
 
 #include "core/TextUtils.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Dropdown.h"

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Clock.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/util/EnumNames.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore::EndSession {
 

@@ -1,6 +1,7 @@
 #include "promotions/EndSessionResponse.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "library/LibraryDataManager.h"
 #include "promotions/EndSessionDataManager.h"
 

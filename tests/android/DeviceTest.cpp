@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/util/JsonRecord.h"
 #include "android/Device.h"
 #include "engine/util/Files.h"
 #include "engine/util/Log.h"

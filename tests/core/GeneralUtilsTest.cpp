@@ -2,6 +2,7 @@
 // should, the wobble's timeline, the camera box, random picks and loads.
 #include <cmath>
 
+#include "core/UtilsJson.h"
 #include "CoreFixture.h"
 #include "core/GeneralUtils.h"
 #include "engine/render/Camera.h"

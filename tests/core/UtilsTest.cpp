@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/UtilsJson.h"
 #include "CoreFixture.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"

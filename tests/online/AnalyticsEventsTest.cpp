@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/util/JsonRecord.h"
 #include "online/analytics/EventData.h"
 #include "online/analytics/EventDataFactory.h"
 

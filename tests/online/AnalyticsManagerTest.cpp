@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/UtilsJson.h"
 #include "CloudFixture.h"
 #include "core/GameModeFlags.h"
 #include "engine/core/Time.h"

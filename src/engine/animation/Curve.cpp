@@ -1,6 +1,7 @@
 #include "engine/animation/Curve.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace Engine {
 

@@ -3,6 +3,7 @@
 #include "core/FileManager.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Files.h"
 #include "online/analytics/AnalyticsManager.h"

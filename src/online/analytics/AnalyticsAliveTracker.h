@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore::Analytics {
 

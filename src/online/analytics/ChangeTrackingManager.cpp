@@ -4,6 +4,7 @@
 #include "core/KeychainManager.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 #include "online/analytics/EventDataFactory.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace Engine {
 class Component;

@@ -1,3 +1,4 @@
+#include "engine/util/JsonRecord.h"
 #include "online/analytics/EventData.h"
 
 namespace LumoCore::Analytics {

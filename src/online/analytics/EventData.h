@@ -10,7 +10,8 @@
 #include "core/CloudTypes.h"
 #include "core/SceneMap.h"
 #include "engine/util/EnumNames.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 #include "presentation/gates/ParentalGateEvents.h"
 
 namespace LumoCore::Analytics {

@@ -12,6 +12,7 @@
 #include "core/FileManager.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Crypto.h"
 #include "engine/util/Files.h"

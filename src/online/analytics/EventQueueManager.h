@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 #include "online/analytics/EventData.h"
 
 namespace LumoCore::Analytics {

@@ -1,3 +1,4 @@
+#include "engine/util/JsonRecord.h"
 #include "presentation/localization/LocalizationManager.h"
 
 #include <algorithm>

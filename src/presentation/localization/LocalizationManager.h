@@ -14,7 +14,7 @@
 #include "core/GameLocalizationSettings.h"
 #include "engine/core/Component.h"
 #include "engine/render/Font.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace Engine {
 class Text;

@@ -1,6 +1,7 @@
 #include "presentation/sound/BackgroundMusic.h"
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"

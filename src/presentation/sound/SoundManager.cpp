@@ -5,6 +5,7 @@
 #include "core/AppLifecycleListener.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/TestReset.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 
 namespace LumoCore {
 

@@ -1,3 +1,4 @@
+#include "engine/util/JsonRecord.h"
 #include "presentation/windows/WindowManager.h"
 
 #include <cxxabi.h>

@@ -12,7 +12,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/render/Screen.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 #include "presentation/windows/BackButtonActionChain.h"
 #include "presentation/windows/BackSceneLoadConfig.h"
 

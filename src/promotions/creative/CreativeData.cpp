@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Clock.h"
 #include "library/LibraryDataManager.h"

@@ -14,7 +14,7 @@
 
 #include "core/SceneMap.h"
 #include "engine/math/Vector.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/RecordFields.h"
 #include "promotions/creative/CreativeTypes.h"
 
 // A record whose fields follow those of its base record.

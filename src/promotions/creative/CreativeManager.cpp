@@ -12,6 +12,7 @@
 #include "core/SettingsManager.h"
 #include "core/TextUtils.h"
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestReset.h"

@@ -14,7 +14,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/util/JsonRecord.h"
+#include "engine/util/JsonFwd.h"
+#include "engine/util/RecordFields.h"
 #include "promotions/creative/CreativeModel.h"
 
 namespace Engine {

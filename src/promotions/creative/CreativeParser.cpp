@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/Utils.h"
+#include "core/UtilsJson.h"
 #include "engine/prefs/Prefs.h"
 #include "promotions/creative/CreativeManager.h"
 
