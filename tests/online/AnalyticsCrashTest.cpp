@@ -19,6 +19,8 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "CloudFixture.h"
 #include "core/GameModeFlags.h"
@@ -205,20 +207,32 @@ protected:
         int pipeFds[2], goFds[2];
         EXPECT_EQ(::pipe(pipeFds), 0);
         EXPECT_EQ(::pipe(goFds), 0);
+        // The child's environment is made before the fork: this process has threads (the
+        // local cloud's, the network thread), and a lock one of them holds at the fork (the
+        // allocator's, say) stays locked in the child, so the child only closes and execs.
+        std::map<std::string, std::string> vars = {{CHILD_DEVICE, (dir / "device").string()},
+                                                   {CHILD_CLOUD, cloud.BaseUrl()},
+                                                   {CHILD_PASSPHRASE, passphrase},
+                                                   {CHILD_FD, std::to_string(pipeFds[1])},
+                                                   {CHILD_GO_FD, std::to_string(goFds[0])}};
+        for (const auto& [key, value] : env) vars[key] = value;
+        std::vector<std::string> entries;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!vars.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+        }
+        for (const auto& [key, value] : vars) entries.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const char* args[] = {"test_online", "--gtest_filter=AnalyticsCrashChild.AddsAndUploadsUntilKilled", nullptr};
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeFds[0]);
             ::close(goFds[1]);
-            ::setenv(CHILD_DEVICE, (dir / "device").c_str(), 1);
-            ::setenv(CHILD_CLOUD, cloud.BaseUrl().c_str(), 1);
-            ::setenv(CHILD_PASSPHRASE, passphrase.c_str(), 1);
-            ::setenv(CHILD_FD, std::to_string(pipeFds[1]).c_str(), 1);
-            ::setenv(CHILD_GO_FD, std::to_string(goFds[0]).c_str(), 1);
-            for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
             int devNull = ::open("/dev/null", O_WRONLY);
             ::dup2(devNull, 1);
-            const char* args[] = {"test_online", "--gtest_filter=AnalyticsCrashChild.AddsAndUploadsUntilKilled", nullptr};
-            ::execv("/proc/self/exe", const_cast<char* const*>(args));
+            ::execve("/proc/self/exe", const_cast<char* const*>(args), envp.data());
             ::_exit(127);
         }
         ::close(pipeFds[1]);
