@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/http/Http.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
@@ -147,7 +148,11 @@ bool OpenGameOver() {
     auto* button = finish ? finish->GetComponent<EndSceneButton>() : nullptr;
     if (!button) return false;
     button->OnClick();
-    return Pump([] { return Engine::SceneManager::GetSceneByName("GameOver").isLoaded(); }, 120);
+    if (!Pump([] { return Engine::SceneManager::GetSceneByName("GameOver").isLoaded(); }, 120)) return false;
+    // The cards slide in when the cloud's answer comes, on real time: both runs wait for it,
+    // so each has the same frames of sliding behind it when compared.
+    Engine::Application::Step(2);
+    return Pump([] { return Engine::Http::InFlight() == 0; }, 120);
 }
 
 bool OpenLibrary() {
