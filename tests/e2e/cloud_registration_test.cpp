@@ -177,6 +177,13 @@ TEST_F(CloudRegistrationE2E, ServerMessageAppearsInTheMessageWindow) {
 TEST_F(CloudRegistrationE2E, AStartOpensTheProfileAndTheKeychainOnce) {
     Run("--size 160x90");
     ASSERT_EQ(cloud.CountRows("devices"), 1);
+    // A start that quit before its device report was answered reports again at the next
+    // start and stores the report's hash in the keychain then (a write, which reads the
+    // keychain again under its lock): starts go on until one has nothing to report.
+    for (int i = 0, before = -1; i < 5 && Count("deviceModified") != before; ++i) {
+        before = Count("deviceModified");
+        Run("--size 160x90");
+    }
     OpenCounter counter({dir / "device", Keychain()});
     std::string second = Run("--size 160x90", 600);
     auto opens = counter.Take();
