@@ -257,6 +257,19 @@ private:
 // (the readers of records and JSON values are in core/UtilsJson.h)
 
 template <class T>
+std::optional<T> Utils::ParseNumber(const std::string& text) {
+    if constexpr (std::is_same_v<T, int>) {
+        return Engine::NumberText::ParseInt(text);
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        return Engine::NumberText::ParseInt64(text);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return Engine::NumberText::ParseFloat(text);
+    } else {
+        return Engine::NumberText::ParseDouble(text);
+    }
+}
+
+template <class T>
 T Utils::GetEnumFromString(const std::string& text, T defaultValue) {
     if (text.empty()) return defaultValue;
     auto v = Engine::EnumFromString<T>(text);

@@ -86,19 +86,6 @@ bool Utils::TryLoadSerializableClassFromSharedTextFile(const std::string& fileNa
 }
 
 template <class T>
-std::optional<T> Utils::ParseNumber(const std::string& text) {
-    if constexpr (std::is_same_v<T, int>) {
-        return Engine::NumberText::ParseInt(text);
-    } else if constexpr (std::is_same_v<T, int64_t>) {
-        return Engine::NumberText::ParseInt64(text);
-    } else if constexpr (std::is_same_v<T, float>) {
-        return Engine::NumberText::ParseFloat(text);
-    } else {
-        return Engine::NumberText::ParseDouble(text);
-    }
-}
-
-template <class T>
 T Utils::CastValueFromJson(const JsonValue& value) {
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int64_t>) {
         if constexpr (std::is_same_v<T, int>) {
