@@ -39,7 +39,9 @@ struct DeviceProfile {
     int dpi = 320;
     std::string appPackageId;               // this app's own package
     std::vector<InstalledPackage> installedPackages;
-    LUMO_RECORD_FIELDS(model, manufacturer, osVersion, SDK_INT, locale, dpi, appPackageId, installedPackages)
+    bool storagePermissionGranted = true;   // the user's answer when a picture goes to the gallery
+    LUMO_RECORD_FIELDS(model, manufacturer, osVersion, SDK_INT, locale, dpi, appPackageId, installedPackages,
+                       storagePermissionGranted)
 
     const InstalledPackage* FindPackage(const std::string& packageId) const;
 };

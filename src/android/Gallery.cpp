@@ -6,7 +6,6 @@
 
 #include "android/Device.h"
 #include "android/JavaException.h"
-#include "engine/core/TestReset.h"
 #include "engine/render/Texture2D.h"
 #include "engine/util/Files.h"
 
@@ -46,7 +45,7 @@ GallerySaveResult Gallery::SaveImageToGallery(const Engine::Texture2D& image, co
     GallerySaveResult result;
     const std::string folder = AlbumPath(album);
     if (!IsPlainName(fileName)) throw JavaException("bad file name [" + fileName + "]");
-    result.permissionGranted = permissionHook ? permissionHook() : true;
+    result.permissionGranted = Device::Profile().storagePermissionGranted;
     if (!result.permissionGranted) return result;
 
     const std::vector<uint8_t> png = image.EncodeToPNG();
@@ -65,6 +64,5 @@ GallerySaveResult Gallery::SaveImageToGallery(const Engine::Texture2D& image, co
     return result;
 }
 
-LUMO_TEST_RESET(Android, Gallery::ResetForTests);
 
 }  // namespace Android

@@ -2,7 +2,6 @@
 // The device's photo gallery: pictures saved as PNG under the device root's
 // "Pictures/<album>/<file name>.png". Album and file name must each be one
 // plain name (no separators, "..", NUL or empty); anything else throws.
-#include <functional>
 #include <string>
 
 namespace Engine {
@@ -21,11 +20,8 @@ class Gallery {
 public:
     static constexpr const char* PICTURES_FOLDER = "Pictures";
 
-    // The user's answer to the storage permission; null grants it.
-    static inline std::function<bool()> permissionHook;
-
     // Writes the image (replacing a file of that name through a temporary
-    // file). Refused permission answers without writing. Throws JavaException
+    // file). Permission refused in the device profile answers without writing. Throws JavaException
     // when no device is open, a name is unusable, or encoding or writing fails.
     static GallerySaveResult SaveImageToGallery(const Engine::Texture2D& image, const std::string& album,
                                                 const std::string& fileName);
@@ -33,8 +29,6 @@ public:
     static std::string AlbumPath(const std::string& album);
     // Removes what saves killed before their rename left in every album; answers how many.
     static int RemoveStaleTemporaries();
-
-    static void ResetForTests() { permissionHook = nullptr; }
 };
 
 }  // namespace Android

@@ -32,8 +32,6 @@ namespace {
 volatile std::sig_atomic_t g_signal = 0;
 void OnSignal(int sig) { g_signal = sig; }
 
-int g_targetFrameRate = 60;
-
 void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
@@ -48,7 +46,7 @@ WindowDriver& Window() {
     return w;
 }
 
-int TargetFrameRate() { return g_targetFrameRate; }
+int TargetFrameRate() { return Engine::Time::targetFrameRate > 0 ? Engine::Time::targetFrameRate : 60; }
 
 namespace {
 // Screen size, renderer, --script and --screenshot; the window opens in RunLoop.
@@ -103,7 +101,6 @@ bool StartUp(const AppOptions& options) {
     if (!options.cloudEnv.empty())
         LumoCore::LumoCloud::LumoCloudManager::EnvOverride = Engine::EnumFromString<LumoCore::EnvType>(options.cloudEnv);
     LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCore::LumoCloud::LumoCloudManager::ChooseEnvironment(); };
-    LumoCore::Loader::SetTargetFrameRateHook = [](int fps) { g_targetFrameRate = fps > 0 ? fps : 60; };
     InstallDisplay(options);
     // Links that open the app: the one it starts with, and those the device hands the running app.
     Android::Activity::setLaunchUrl(options.openUrl);
@@ -151,7 +148,7 @@ int RunLoop(const AppOptions& options) {
             // uses up its share): the time left is slept, so an idle frame
             // costs only its own work. A late frame starts the timer afresh.
             const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(1.0 / g_targetFrameRate));
+                std::chrono::duration<double>(1.0 / TargetFrameRate()));
             deadline += budget;
             const auto after = std::chrono::steady_clock::now();
             if (deadline + budget < after) deadline = after;
@@ -159,7 +156,7 @@ int RunLoop(const AppOptions& options) {
         } else {
             Engine::Application::Step(1);
             // Headless without a frame count runs until a signal; don't spin a core doing it.
-            if (options.frames < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000 / g_targetFrameRate));
+            if (options.frames < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000 / TargetFrameRate()));
         }
         ++frame;
     }

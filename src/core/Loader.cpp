@@ -8,6 +8,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TestReset.h"
+#include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 
 namespace LumoCore {
@@ -68,7 +69,7 @@ std::vector<Loader::Step> Loader::CreationOrder() {
 }
 
 void Loader::OnCreated() {
-    if (SetTargetFrameRateHook) SetTargetFrameRateHook(TARGET_FRAME_RATE);
+    Engine::Time::targetFrameRate = TARGET_FRAME_RATE;
     Engine::Screen::sleepTimeout = SLEEP_TIMEOUT_NEVER;
     Utils::SetMainThreadID();
     RegisterBuiltIns();
@@ -97,7 +98,6 @@ void Loader::OnStarted() {
 void Loader::ResetForTests() {
     OverrideLoadCompanySplash.Clear();
     Registry().clear();
-    SetTargetFrameRateHook = nullptr;
 }
 
 LUMO_TEST_RESET(Core, Loader::ResetForTests);

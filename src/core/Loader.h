@@ -45,8 +45,6 @@ public:
     static void RegisterManager(const std::string& managerName, std::function<bool()> hasInstance);
     static bool IsManagerRegistered(const std::string& managerName);
 
-    // The frame rate belongs to the app's driver loop.
-    static inline std::function<void(int)> SetTargetFrameRateHook;
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr int SLEEP_TIMEOUT_NEVER = -1;
     static constexpr const char* LAUNCH_COUNTER_KEY = "lumocore_app_launch";

@@ -19,14 +19,12 @@ protected:
         root = fs::temp_directory_path() / ("lumo_gallery_" + std::to_string(::getpid()));
         fs::remove_all(root);
         ASSERT_TRUE(Android::Device::Open(root.string()));
-        Android::Gallery::ResetForTests();
         image = std::make_unique<Engine::Texture2D>(6, 4, Engine::TextureFormat::RGB24);
         image->SetPixel32(0, 0, {200, 10, 20, 255});
         image->SetPixel32(5, 3, {10, 20, 230, 255});
         image->Apply();
     }
     void TearDown() override {
-        Android::Gallery::ResetForTests();
         Android::Device::Close();
         fs::remove_all(root);
     }
@@ -53,7 +51,7 @@ TEST_F(GalleryTest, WritesAPngIntoTheAlbum) {
 }
 
 TEST_F(GalleryTest, RefusedPermissionWritesNothing) {
-    Android::Gallery::permissionHook = [] { return false; };
+    Android::Device::MutableProfile().storagePermissionGranted = false;
     auto result = Android::Gallery::SaveImageToGallery(*image, "Lumo Letters", "1");
     EXPECT_FALSE(result.permissionGranted);
     EXPECT_FALSE(result.fileWritten);

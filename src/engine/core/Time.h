@@ -23,6 +23,7 @@ public:
     // Measured deltas longer than this are cut (a stalled window must not run
     // hundreds of physics steps at once).
     static inline float maximumDeltaTime = 1.0f / 3.0f;
+    // Frames a second the app's loop aims at; 0 or less leaves the loop its own.
     static inline int targetFrameRate = -1;
 };
 

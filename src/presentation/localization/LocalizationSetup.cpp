@@ -15,7 +15,6 @@
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/localization/LocalizedText.h"
-#include "presentation/localization/RTLUtils.h"
 
 namespace LumoCore {
 
@@ -269,7 +268,6 @@ void RegisterLocalization() {
     SettingsManager::receivers.localizationManagerInitSettings = [](const GameLocalizationSettings& settings) {
         if (LocalizationManager::instance) LocalizationManager::instance->InitSettings(settings);
     };
-    RTLUtils::IsCurrentLanguageRTL = [] { return LocalizationManager::instance && LocalizationManager::instance->IsCurrentLanguageRTL(); };
     LocalizationInfo::Register();
 }
 

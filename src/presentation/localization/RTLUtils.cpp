@@ -7,6 +7,7 @@
 
 #include "engine/core/TestReset.h"
 #include "engine/render/Font.h"
+#include "presentation/localization/LocalizationManager.h"
 
 namespace LumoCore {
 
@@ -331,7 +332,7 @@ std::u32string RTLUtils::Rtl(const std::u32string& input, const RTLData& data, E
         if (data.lines) {
             Engine::Text* label = AsLabel(textObj);
             bool fitting = label && label->resizeTextForBestFit;
-            bool rtlLanguage = IsCurrentLanguageRTL && IsCurrentLanguageRTL();
+            bool rtlLanguage = LocalizationManager::instance && LocalizationManager::instance->IsCurrentLanguageRTL();
             if (label && (!fitting || rtlLanguage)) text = MakeLines(text, *label, data.fixedLineSize, data.fixedFontSize);
         } else if (data.removeLines) {
             std::replace(text.begin(), text.end(), U'\n', U' ');
@@ -461,7 +462,6 @@ void RTLUtils::ResetForTests() {
     currentLetterLtr = false;
     resetLetterDirectionEachLine = false;
     reverseLetters.clear();
-    IsCurrentLanguageRTL = nullptr;
     Advances() = AdvanceCache{};
 }
 

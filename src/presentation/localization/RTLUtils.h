@@ -12,7 +12,6 @@
 //
 // The anchor, the stack of reversed letters and the direction of the last
 // letter are shared by every call (main thread only, one rewrite at a time).
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +35,6 @@ public:
         float fixedFontSize = -1;  // > 0: size for measuring, else the label's
     };
     enum class CharType { Undecided = 0, LTR = 1, RTL = 2 };
-
-    // Whether the language chosen in the app reads right to left; the localization manager answers it.
-    static inline std::function<bool()> IsCurrentLanguageRTL;
 
     static std::string GetRTLText(const std::string& text, const RTLData* data, Engine::Component* textObj);
     static void SetRTLText(const std::string& text, const RTLData* data, Engine::Component* textObj);

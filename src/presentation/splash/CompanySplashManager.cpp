@@ -6,7 +6,6 @@
 #include "core/SceneMap.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
-#include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
@@ -139,10 +138,6 @@ Engine::Routine CompanySplashManager::SplashRoutine() {
 void CompanySplashManager::LoadNextScene() {
     if (_didCallLoadNextScene) return;
     _didCallLoadNextScene = true;
-    if (OverrideNextSceneAction) {
-        OverrideNextSceneAction();
-        return;
-    }
     Utils::LoadFirstGameScene(Analytics::SceneName::Home, "Home");
 }
 
@@ -153,7 +148,5 @@ void CompanySplashManager::MoveToTheNextScreen() {
     // Kept for its length, so the voice goes on across the scene change.
     if (SoundManager::instance) SoundManager::instance->Play(VOICE, 1, 1, 0, false, true);
 }
-
-LUMO_TEST_RESET(Presentation, CompanySplashManager::ResetForTests);
 
 }  // namespace LumoCore

@@ -3,7 +3,6 @@
 // leaps across and peeks over the logo while its letters light up in turn,
 // with sound cues and a voice; then the first game scene loads. A returning
 // user may tap to skip.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,9 +48,6 @@ public:
     Engine::Ref<Engine::Graphic> logoLetter3Full;
     Engine::Ref<Engine::Graphic> logoLetter4Full;
 
-    // When set, it runs instead of loading the first game scene.
-    static inline std::function<void()> OverrideNextSceneAction;
-
     // The tap to skip.
     void MoveToTheNextScreen();
     void LoadNextScene();
@@ -61,8 +57,6 @@ public:
     static std::string FrameName(const std::string& prefix, int number);
 
     void OnCreated() override;
-
-    static void ResetForTests() { OverrideNextSceneAction = nullptr; }
 
 private:
     Engine::Routine SplashRoutine();

@@ -2,7 +2,6 @@
 // The short splash: one skeletal animation of the cat ("Open_Scene") with a
 // jingle, then a white fade and the first game scene. A returning user's tap
 // starts the fade at once.
-#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -43,9 +42,6 @@ public:
     // Set by the scene.
     Engine::Ref<LumoMiniSplashSkeleton> _skeleton;
     Engine::Ref<Engine::Image> _whiteCover;
-
-    // Never read: the short splash always goes on to the first game scene.
-    static inline std::function<void()> OverrideNextSceneAction;
 
     // Starts the white fade after `delay` seconds, then the scene change.
     void OnAnimationEnd(float delay);

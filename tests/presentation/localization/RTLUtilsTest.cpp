@@ -7,6 +7,7 @@
 #include "engine/render/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "presentation/localization/LocalizationManager.h"
 #include "presentation/localization/RTLUtils.h"
 #include "presentation/scenes/PresentationFixture.h"
 
@@ -189,10 +190,10 @@ TEST_F(RTLUtilsTest, HebrewWrapsOnRealDejaVuMetrics) {
 TEST_F(RTLUtilsTest, BestFitLabelsWrapOnlyForRightToLeftLanguages) {
     Engine::Text* label = Label(150, 40);
     label->resizeTextForBestFit = true;
-    bool rtl = false;
-    RTLUtils::IsCurrentLanguageRTL = [&] { return rtl; };
+    EXPECT_EQ(Rtl("שלום עולם יפה", nullptr, label), "הפי םלוע םולש");  // no language chosen yet
+    auto* manager = Engine::GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     EXPECT_EQ(Rtl("שלום עולם יפה", nullptr, label), "הפי םלוע םולש");
-    rtl = true;
+    manager->currentLanguage.isRTL = true;
     EXPECT_NE(Rtl("שלום עולם יפה", nullptr, label).find('\n'), std::string::npos);
 }
 

@@ -227,17 +227,16 @@ TEST_F(SplashTest, LaterLaunchIgnoresAVeryEarlyTapAndTakesOneAtAFifthOfASecond) 
 
 TEST_F(SplashTest, ATapAfterTheSplashEndedLoadsNothingMoreButStillSpeaks) {
     Launches(3);
-    int overrides = 0;
-    CompanySplashManager::OverrideNextSceneAction = [&] { ++overrides; };
     Load("CompanySplash");
-    StepTo(6.1);
-    EXPECT_EQ(overrides, 1);
+    StepTo(1.0);
+    CompanySplashManager* manager = Company();
+    manager->LoadNextScene();  // the splash's own end; Home comes at the end of the frame
     sounds.clear();
-    Company()->MoveToTheNextScreen();
-    EXPECT_EQ(overrides, 1);
+    manager->MoveToTheNextScreen();
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].second, "LUMO_Voice_8");
-    EXPECT_TRUE(loads.empty());
+    Engine::Application::Step(1);
+    EXPECT_EQ(loads, std::vector<std::string>{"Home"});
 }
 
 TEST_F(SplashTest, AMissingFrameLeavesTheCatEmptyAndTheSplashGoesOn) {
