@@ -191,7 +191,7 @@ TEST_F(RTLUtilsTest, BestFitLabelsWrapOnlyForRightToLeftLanguages) {
     Engine::Text* label = Label(150, 40);
     label->resizeTextForBestFit = true;
     EXPECT_EQ(Rtl("שלום עולם יפה", nullptr, label), "הפי םלוע םולש");  // no language chosen yet
-    auto* manager = Engine::GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+    auto* manager = Engine::GameObject::Create("LocalizationManager")->AddComponent<LumoCore::LocalizationManager>();
     EXPECT_EQ(Rtl("שלום עולם יפה", nullptr, label), "הפי םלוע םולש");
     manager->currentLanguage.isRTL = true;
     EXPECT_NE(Rtl("שלום עולם יפה", nullptr, label).find('\n'), std::string::npos);
