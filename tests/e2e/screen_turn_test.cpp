@@ -28,6 +28,7 @@
 #include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
 #include "parents/GameUpdateWindow.h"
+#include "presentation/localization/LanguagePicker.h"
 #include "presentation/windows/WindowManager.h"
 #include "promotions/RateUs.h"
 #include "support/AppSteps.h"
@@ -186,6 +187,13 @@ const Stage kStages[] = {
          LumoCore::GameUpdate::GameUpdateWindow::Open(games.front().coverPhotoUrl, false, true);
          return !LumoCore::WindowManager::instance->OpenWindows().empty();
      }},
+    {"LanguagePicker",
+     [] {
+         OpenScene("Home");
+         Engine::SceneManager::LoadScene(LumoCore::LANGUAGES_SCENE, Engine::LoadSceneMode::Additive);
+         Engine::Application::Step(2);
+         return Engine::SceneManager::GetSceneByName(LumoCore::LANGUAGES_SCENE).isLoaded();
+     }},
     {"BirthYearGate",
      [] {
          OpenScene("Home");
@@ -262,6 +270,49 @@ TEST_F(ScreenTurnE2E, EveryStageTurnedLooksLikeItsFreshStartAtTheNewSize) {
             return failures;
         });
         EXPECT_EQ(code, 0) << Name(from) << " -> " << Name(to) << ": stages that differ (see above)";
+    }
+}
+
+// The picker's tiles, its title and its corner buttons stay whole on the screen and apart, at every
+// shape a phone or tablet has, started there (the turn test above covers the turned ones).
+TEST_F(ScreenTurnE2E, TheLanguagePickerFitsEveryShape) {
+    const Size shapes[] = {{1280, 720}, {2400, 1080}, {2048, 1536}, {1536, 2048}, {720, 1280}, {1080, 2400}, {600, 1600}};
+    for (const Size size : shapes) {
+        int code = RunApp(size.w, size.h, [size] {
+            OpenScene("Home");
+            Engine::SceneManager::LoadScene(LumoCore::LANGUAGES_SCENE, Engine::LoadSceneMode::Additive);
+            Engine::Application::StepFor(1.5);
+            AppSteps::Shot("LanguagePicker_" + Name(size) + ".png");
+            const Snapshot drawn = Take();
+            const std::string root = std::string(LumoCore::LANGUAGES_SCENE) + "/LanguagesCanvas/";
+            auto at = [&](const std::string& path) {
+                auto it = drawn.find(root + path);
+                return it == drawn.end() ? Engine::Rect{} : it->second;
+            };
+            auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+                return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+            };
+            int failures = 0, tiles = 0;
+            const Engine::Rect close = at("CloseButton"), title = at("Title");
+            for (const auto& [path, r] : drawn) {
+                const size_t tile = path.find("/FlagsContainer/");
+                if (path.rfind(root, 0) != 0 || tile == std::string::npos ||
+                    path.find('/', tile + std::string("/FlagsContainer/").size()) != std::string::npos)
+                    continue;
+                ++tiles;
+                const bool inside = r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= size.w + 0.5f && r.y + r.height <= size.h + 0.5f;
+                if (!inside || overlap(r, title) || overlap(r, close)) {
+                    ++failures;
+                    std::fprintf(stderr, "%s: tile %s at (%.0f,%.0f %.0fx%.0f) off screen or under the title\n", Name(size).c_str(),
+                                 path.c_str(), r.x, r.y, r.width, r.height);
+                }
+            }
+            if (tiles < 2) ++failures, std::fprintf(stderr, "%s: %d tiles\n", Name(size).c_str(), tiles);
+            if (title.width <= 0 || close.width <= 0 || overlap(title, close))
+                ++failures, std::fprintf(stderr, "%s: the title and the close button overlap\n", Name(size).c_str());
+            return failures;
+        });
+        EXPECT_EQ(code, 0) << Name(size);
     }
 }
 

@@ -165,6 +165,7 @@ void LanguagesController::FillAllFlags() {
         else
             tile->Deselect();
     }
+    if (layout) layout->Apply();
 }
 
 void LanguagesController::ClearFlags() {
@@ -207,6 +208,7 @@ void LanguagesController::OnTapFlag(FlagCubeController* flagCube) {
             tile->Deselect();
     }
     if (backButton) backButton->SetActive(true);
+    if (layout) layout->Apply();
 }
 
 void LanguagesController::OnTapBack() {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "presentation/buttons/ButtonBase.h"
+#include "presentation/localization/LanguagesLayout.h"
 #include "presentation/localization/LocalizationManager.h"
 
 namespace Engine {
@@ -77,6 +78,7 @@ public:
     Engine::Ref<Engine::Text> title;
     Engine::Ref<Engine::GameObject> xButton;
     Engine::Ref<Engine::GameObject> backButton;
+    Engine::Ref<LanguagesLayout> layout;  // fits the tiles to the screen after each fill
 
     void OnCreated() override;
     void OnStarted() override;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/util/Log.h"
 #include "presentation/localization/LanguagePicker.h"
+#include "presentation/localization/LanguagesLayout.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "presentation/localization/LocalizedText.h"
 
@@ -222,25 +223,37 @@ void BuildLanguagesScene(Engine::Scene& scene) {
     bgImage->color = {0.12f, 0.15f, 0.30f, 0.93f};
     controller->bg = bgImage;
 
-    Engine::GameObject* title = CreateLocalizedLabel(root->transform(), "Title", "languages_title", {0.5f, 1}, {0, -60}, {1300, 170}, 104);
+    Engine::GameObject* title = CreateLocalizedLabel(root->transform(), "Title", "languages_title", {0.5f, 1}, {0, -60}, {1300, 170},
+                                                  static_cast<int>(LanguagesLayout::TITLE_FONT_SIZE));
     controller->title = title->GetComponent<Engine::Text>();
 
-    Engine::GameObject* container = Child(root->transform(), "FlagsContainer");
+    // The frame's scale fits the tiles to the screen; the container inside pops in.
+    Engine::GameObject* frame = Child(root->transform(), "FlagsFrame");
+    auto* frameRect = Rect(frame);
+    frameRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    frameRect->SetPivot({0.5f, 0.5f});
+    frameRect->SetSizeDelta({0, 0});
+    Engine::GameObject* container = Child(frame->transform(), "FlagsContainer");
     auto* containerRect = Rect(container);
     containerRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     containerRect->SetPivot({0.5f, 0.5f});
-    containerRect->SetAnchoredPosition({0, -90});
     auto* grid = container->AddComponent<Engine::GridLayoutGroup>();
-    grid->cellSize = {340, 300};
-    grid->spacing = {48, 48};
+    grid->cellSize = LanguagesLayout::CELL_SIZE;
+    grid->spacing = {LanguagesLayout::SPACING, LanguagesLayout::SPACING};
     grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 4;
+    grid->constraintCount = LanguagesLayout::MAX_COLUMNS;
     grid->childAlignment = Engine::TextAnchor::UpperCenter;
     auto* fitter = container->AddComponent<Engine::ContentSizeFitter>();
     fitter->horizontalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
     fitter->verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
     container->AddComponent<FlipLayout>()->gridChildAlignment = true;
     controller->FlagsContainer = container->transform();
+    auto* layout = root->AddComponent<LanguagesLayout>();
+    layout->scaler = scaler;
+    layout->frame = frameRect;
+    layout->grid = grid;
+    layout->title = controller->title;
+    controller->layout = layout;
 
     Engine::Ref<LanguagesController> ref(controller);
     Engine::GameObject* close = Child(root->transform(), "CloseButton");
