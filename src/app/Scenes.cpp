@@ -62,9 +62,6 @@ void RegisterTemplates() {
     LumoCore::Library::LibraryManager::SendSceneOpenEventIfNeededHook = [](const std::string& sceneName) {
         if (auto* analytics = LumoCore::Analytics::AnalyticsManager::Instance) analytics->SendSceneOpenEventIfNeeded(sceneName);
     };
-    LumoCore::Analytics::AnalyticsManager::hooks.currentLibraryTypeName = [] {
-        return Engine::EnumToString(LumoCore::Library::LibraryManager::CurrentLibraryType);
-    };
     LumoCore::RegisterPromotions();
     LumoCore::ForParents::RegisterParents();
 }

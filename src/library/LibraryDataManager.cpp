@@ -60,11 +60,6 @@ void LibraryDataManager::OnCreated() {
             info.gamesCount = static_cast<int>(Instance->CurrentData()->games->size());
         return info;
     };
-    LumoCloud::LumoCloudManager::hooks.installedGames = [] {
-        return Instance ? Instance->GetInstalledGames() : std::vector<int>{};
-    };
-    HomeLayout::IsLibraryReadyHook = [] { return Instance && Instance->IsReady(); };
-    Analytics::AnalyticsManager::hooks.isLibraryReady = [] { return Instance && Instance->IsReady(); };
 }
 
 void LibraryDataManager::OnStarted() {
@@ -78,9 +73,6 @@ void LibraryDataManager::OnDestroyed() {
     Instance = nullptr;
     AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Remove(static_cast<Engine::EventToken>(_sharedFolderHandlerToken));
     Utils::LibraryGamesInfoHook = nullptr;
-    LumoCloud::LumoCloudManager::hooks.installedGames = nullptr;
-    HomeLayout::IsLibraryReadyHook = nullptr;
-    Analytics::AnalyticsManager::hooks.isLibraryReady = nullptr;
 }
 
 // ---------------------------------------------------------------- the document

@@ -1,16 +1,33 @@
 // Hooks other screens reach the library screen through, and its templates.
+#include "core/Utils.h"
+#include "engine/util/EnumNames.h"
+#include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
 #include "library/LibraryTemplates.h"
 #include "presentation/media/TextureComponent.h"
-#include "presentation/windows/WindowManager.h"
+#include "presentation/scenes/LibraryState.h"
 
 namespace LumoCore::Library {
+
+namespace {
+// The library's answers to the layers below it.
+class TheLibraryState final : public LibraryState {
+public:
+    bool IsSceneOpen() const override { return LibraryManager::IsSceneOpen; }
+    bool IsReady() const override { return !LibraryDataManager::Instance || LibraryDataManager::Instance->IsReady(); }
+    std::vector<int> InstalledGames() const override {
+        return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetInstalledGames() : std::vector<int>{};
+    }
+    std::string CurrentTypeName() const override { return Engine::EnumToString(LibraryManager::CurrentLibraryType); }
+};
+const TheLibraryState theLibraryState;
+}  // namespace
 
 void RegisterLibraryScreen() {
     // Pictures the media component shows are the library's shared ones: counted as used outside the scene.
     MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = LibraryManager::IncrementTextureOutsideOfSceneRefCount;
     MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = LibraryManager::DecrementTextureOutsideOfSceneRefCount;
-    WindowManager::hooks.isLibrarySceneOpen = [] { return LibraryManager::IsSceneOpen; };
+    LibraryState::Install(&theLibraryState);
     RegisterLibraryTemplates();
 }
 

@@ -14,6 +14,7 @@
 #include "online/LumoCloudGameDataManager.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
+#include "presentation/scenes/LibraryState.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::LumoCloud {
@@ -242,8 +243,7 @@ LumoCloudManager::Json LumoCloudManager::DeviceFields() const {
 
 LumoCloudManager::Json LumoCloudManager::InstalledGames() const {
     Json list = Json::array();
-    if (hooks.installedGames)
-        for (int id : hooks.installedGames()) list.push_back(id);
+    for (int id : LibraryState::Get().InstalledGames()) list.push_back(id);
     return list;
 }
 
@@ -361,7 +361,7 @@ void LumoCloudManager::ResetForTests() {
     EnvOverride.reset();
     connectTimeoutMs = 10000;
     totalTimeoutMs = 30000;
-    hooks = {};
+
     Response::currentOperation.clear();
 }
 

@@ -72,12 +72,6 @@ public:
     void OpenForgotPasswordUrl();
     static void ShowServerIsBusyMessage();
 
-    // Set at start by the subsystems above the cloud client.
-    struct Hooks {
-        // Ids of the maker's games installed on the device.
-        std::function<std::vector<int>()> installedGames;
-    };
-    static inline Hooks hooks;
 
     // Added to the manager's own object at creation.
     LumoCloudChangeTrackingManager* ChangeTrackingManager() const;

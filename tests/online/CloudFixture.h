@@ -19,8 +19,11 @@
 #include "online/OnlineSetup.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
+#include "engine/ui/Text.h"
+#include "presentation/windows/Message.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/WindowManager.h"
+#include "presentation/windows/WindowTemplates.h"
 
 namespace CloudTest {
 
@@ -29,11 +32,46 @@ using LumoCore::LumoCloud::Response;
 using LumoCore::LumoCloud::User;
 using Json = Engine::Json::Value;
 
-// What the message window was asked to show.
+// What a message window showed; its buttons tap the real window while it stands.
 struct ShownMessage {
     std::string title, text, button;
     bool showClose = false, showLogo = false;
     std::function<void()> onCta, onClose;
+};
+
+// The message windows opened on the real window canvas, in opening order, as
+// they read when last looked at (a tapped one is gone, its record stays).
+class ShownMessages {
+public:
+    void Listen() {
+        _token = LumoCore::Window::OnWindowOpenEvent.Add([this](LumoCore::Window* window) {
+            if (auto* message = dynamic_cast<LumoCore::Message*>(window)) _shown.push_back({message, {}});
+        });
+    }
+    void Stop() { LumoCore::Window::OnWindowOpenEvent.Remove(_token); }
+    size_t size() const { return _shown.size(); }
+    bool empty() const { return _shown.empty(); }
+    void clear() { _shown.clear(); }
+    const ShownMessage& operator[](size_t i) const { return Read(_shown.at(i)); }
+    const ShownMessage& back() const { return Read(_shown.back()); }
+
+private:
+    struct Entry {
+        Engine::Ref<LumoCore::Message> window;
+        ShownMessage read;
+    };
+    static const ShownMessage& Read(Entry& entry) {
+        LumoCore::Message* m = entry.window.Get();
+        if (!m || m->IsClosing()) return entry.read;
+        auto label = [](const Engine::Ref<Engine::Text>& t) { return t ? t->text : std::string(); };
+        Engine::Ref<LumoCore::Message> ref(m);
+        entry.read = {label(m->title), label(m->text), label(m->buttonText), m->_closeButton && m->_closeButton->activeSelf(),
+                      !m->gameObject()->name.ends_with(LumoCore::Message::NO_LOGO_SUFFIX),
+                      [ref] { if (ref) ref->OnCTAButtonClick(); }, [ref] { if (ref) ref->OnCloseButtonClick(); }};
+        return entry.read;
+    }
+    mutable std::vector<Entry> _shown;
+    Engine::EventToken _token{};
 };
 
 class CloudFixture : public DeviceCoreTest {
@@ -53,17 +91,15 @@ protected:
         LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCloudManager::ChooseEnvironment(); };
         LumoCore::LumoCloud::RegisterCloudManager();
         LumoCore::RegisterScenesWindowsAndButtons();
+        LumoCore::RegisterWindowTemplates();
         Create(LumoCore::WINDOW_MANAGER_TEMPLATE);
-        LumoCore::WindowManager::hooks.showMessage = [this](const std::string& title, const std::string& text,
-                                                            const std::string& button, std::function<void()> onCta,
-                                                            bool showClose, std::function<void()> onClose, bool showLogo) {
-            messages.push_back({title, text, button, showClose, showLogo, std::move(onCta), std::move(onClose)});
-        };
+        messages.Listen();
         LumoCore::LumoCloud::ClientMessage::parentsArea.openSceneAt = [this](const std::string& path) { opened.push_back(path); };
     }
     // Fixtures that need more of the cloud (its creatives) add it here.
     virtual void ConfigureCloud(LocalCloudService::Options&) {}
     void TearDown() override {
+        messages.Stop();
         Engine::Http::Shutdown();  // closes kept-alive connections, so the cloud stops at once
         cloud.Stop();
         ResetCloud();
@@ -78,7 +114,6 @@ protected:
         User::ResetForTests();
         LumoCore::LumoCloud::CloudEnvironments::ResetForTests();
         LumoCore::LumoCloud::ClientMessage::parentsArea = {};
-        LumoCore::WindowManager::hooks = {};
         LumoCore::LocalizationInfo::ResetForTests();
     }
 
@@ -126,7 +161,7 @@ protected:
     static constexpr const char* DEV_API_KEY = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8S9t0";
     LocalCloudService::LocalCloud cloud;
     std::string passphrase;
-    std::vector<ShownMessage> messages;
+    ShownMessages messages;
     std::vector<std::string> opened;
 };
 

@@ -278,28 +278,27 @@ TEST_F(ProtocolTest, PopupKindsTable) {
     Registered();
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
-        opened.clear();
-        cloud.AddFault(Fault(FaultKind::ClientMessage, "gameMode", 0, c.message));
-        Response r(Send("gameMode"));
-        EXPECT_TRUE(r.IsResultOk());
-        ASSERT_NE(r.clientMessage, nullptr);
-        EXPECT_EQ(opened, c.openedAtOnce);
-        ASSERT_EQ(messages.size(), c.windows);
-        if (!c.windows) continue;
-        const ShownMessage& m = messages[0];
-        EXPECT_EQ(m.title, "News");
-        EXPECT_EQ(m.text, "A new game");
-        EXPECT_EQ(m.button, "Open");
-        EXPECT_EQ(m.showClose, c.closeButton);
-        EXPECT_EQ(m.showLogo, c.logo);
-        EXPECT_EQ(static_cast<bool>(m.onCta), !c.onCta.empty());
-        EXPECT_EQ(static_cast<bool>(m.onClose), !c.onClose.empty());
-        if (m.onCta) m.onCta();
-        EXPECT_EQ(opened, c.onCta);
-        opened.clear();
-        if (m.onClose) m.onClose();
-        EXPECT_EQ(opened, c.onClose);
+        // Each button closes the window: the message comes twice, once for each.
+        for (bool tapCta : {true, false}) {
+            messages.clear();
+            opened.clear();
+            cloud.AddFault(Fault(FaultKind::ClientMessage, "gameMode", 0, c.message));
+            Response r(Send("gameMode"));
+            EXPECT_TRUE(r.IsResultOk());
+            ASSERT_NE(r.clientMessage, nullptr);
+            EXPECT_EQ(opened, c.openedAtOnce);
+            ASSERT_EQ(messages.size(), c.windows);
+            if (!c.windows) break;
+            const ShownMessage& m = messages[0];
+            EXPECT_EQ(m.title, "News");
+            EXPECT_EQ(m.text, "A new game");
+            EXPECT_EQ(m.button, "Open");
+            EXPECT_EQ(m.showClose, c.closeButton);
+            EXPECT_EQ(m.showLogo, c.logo);
+            opened.clear();
+            (tapCta ? m.onCta : m.onClose)();
+            EXPECT_EQ(opened, tapCta ? c.onCta : c.onClose);
+        }
     }
     EXPECT_TRUE(Log().Contains("ctaUrl refused: only a path on the parents' page is accepted[https://evil.example/x]"));
 }

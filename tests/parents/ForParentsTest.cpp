@@ -320,6 +320,7 @@ TEST_F(ForParentsArea, ErrorsShowTheirMessagesAndAnHttpErrorAfterLoadingChangesN
     area->OnWebViewError("-2\tnet::ERR_NAME_NOT_RESOLVED\thttps://x/");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "No internet connection");
+    messages[0].onClose();  // one message window at a time: this one is put away first
     area->OnWebViewError("-6\tnet::ERR_CONNECTION_REFUSED\thttps://x/");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, "Error in server\n(ERR_CONNECTION_REFUSED)");

@@ -69,6 +69,8 @@ protected:
     }
     // Sends and waits for the answer (or for the error message of a check).
     void Submit(LumoCore::SupportFormBase* form) {
+        // One message window at a time: the last one is put away first.
+        if (!messages.empty()) messages.back().onClose();
         const size_t before = messages.size();
         form->OnSubmitButtonClick();
         PumpUntil([&] { return messages.size() > before; });

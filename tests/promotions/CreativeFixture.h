@@ -11,6 +11,8 @@
 #include "android/LibraryWorker.h"
 #include "core/RemoteTexturesManager.h"
 #include "engine/http/Http.h"
+#include "presentation/gates/ParentalGateDate.h"
+#include "presentation/gates/ParentalGateMath.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/Window.h"
 #include "presentation/windows/WindowManager.h"
@@ -110,17 +112,6 @@ protected:
         LumoCore::RegisterRemoteTextures();
         Create(LumoCore::RemoteTexturesManager::TEMPLATE_PATH);
         Android::Intents::ClearStartedForTests();
-        for (const char* path : {LumoCore::WindowManager::DATE_GATE_LANDSCAPE, LumoCore::WindowManager::DATE_GATE_PORTRAIT})
-            Engine::Templates::Register(path, [](Engine::GameObject&) {});
-        for (const char* shape : {"Portrait", "Landscape"})
-            Engine::Templates::Register(std::string(LumoCore::WindowManager::MATH_GATE_PREFIX) + shape, [](Engine::GameObject&) {});
-        auto keep = [this](bool date) {
-            return [this, date](Engine::GameObject&, std::function<void()> right, std::function<void()> wrong) {
-                gates.push_back({date, std::move(right), std::move(wrong)});
-            };
-        };
-        LumoCore::WindowManager::hooks.initDateGate = keep(true);
-        LumoCore::WindowManager::hooks.initMathGate = keep(false);
         StartCreatives();
     }
     void TearDown() override { CreativeFixture::TearDown(); }
@@ -184,11 +175,34 @@ protected:
     }
     static CreativeWidgetArea* Area(CreativeWidgetAreaType type, int order) { return CreativeWidgetArea::Find({type, order}); }
 
-    struct Gate {
-        bool date;
-        std::function<void()> right, wrong;
-    };
-    std::vector<Gate> gates;
+    enum class Gate { None, Date, Math };
+    // The parental gate on screen.
+    static Gate ShownGate() {
+        auto* wm = LumoCore::WindowManager::instance;
+        if (auto* gate = wm->ParentalGateDateObject(); gate && gate->activeSelf()) return Gate::Date;
+        if (auto* gate = wm->ParentalGateMathObject(); gate && gate->activeSelf()) return Gate::Math;
+        return Gate::None;
+    }
+    // Answers the gate on screen as a parent (right) or a child walking away (wrong) would,
+    // and waits until it has gone and run its answer.
+    void AnswerGate(bool right) {
+        auto* wm = LumoCore::WindowManager::instance;
+        const Gate shown = ShownGate();
+        ASSERT_NE(shown, Gate::None);
+        Engine::GameObject* gate = shown == Gate::Date ? wm->ParentalGateDateObject() : wm->ParentalGateMathObject();
+        if (shown == Gate::Date) {
+            auto* date = gate->GetComponent<LumoCore::ParentalGateDate>();
+            if (right)
+                for (int digit : {1, 9, 8, 0}) date->OnTapNumber(digit);
+            else
+                date->OnTapClose();
+        } else {
+            auto* math = gate->GetComponent<LumoCore::ParentalGateMath>();
+            Frames(40);  // its opening animation
+            math->Hide(right ? math->CorrectAnswerIndex() : (math->CorrectAnswerIndex() + 1) % LumoCore::ParentalGateMath::ANSWERS);
+        }
+        ASSERT_TRUE(Pump([gate] { return !gate->activeSelf(); }));
+    }
 };
 
 }  // namespace CreativeTest

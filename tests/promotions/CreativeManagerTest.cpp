@@ -56,9 +56,8 @@ TEST_F(CreativeManagerTest, AnExecutedCallToActionEndsTheAutomaticPopUpsOfThisSh
     CreativePopupBase* first = Popups()[0];
     ASSERT_TRUE(WaitVisible(first));
     first->OnCTAButtonClick();
-    ASSERT_EQ(gates.size(), 1u);
-    EXPECT_TRUE(gates[0].date);
-    gates[0].right();
+    ASSERT_EQ(ShownGate(), Gate::Date);
+    AnswerGate(true);
     EXPECT_TRUE(models[0]->creativeCTA->DidActionExecuted);
     EXPECT_TRUE(models[0]->HasSentAnalyticsEvent(CreativeEventType::PassParentalGate));
     EXPECT_TRUE(CreativeManager::Instance->AutoPopsQueue().empty());
@@ -151,14 +150,13 @@ TEST_F(CreativeManagerTest, TheCallToActionOfEachKindWithTheGatePassedAndFailed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gates.clear();
         Log().Clear();
         Android::Intents::ClearStartedForTests();
         ModelPtr model = ParseOne(c.type, c.data);
         std::vector<bool> reports;
         model->creativeCTA->Execute([&reports](bool success) { reports.push_back(success); });
-        ASSERT_EQ(gates.size(), c.gate ? 1u : 0u);
-        if (c.gate) (c.passed ? gates[0].right : gates[0].wrong)();
+        ASSERT_EQ(ShownGate() != Gate::None, c.gate);
+        if (c.gate) AnswerGate(c.passed);
         EXPECT_EQ(reports, std::vector<bool>{c.success});
         EXPECT_EQ(Android::Intents::Started().size(), c.intents);
         EXPECT_EQ(model->creativeCTA->DidActionExecuted, c.success);

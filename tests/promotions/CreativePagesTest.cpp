@@ -98,7 +98,7 @@ TEST_F(CreativePagesTest, TheGamePagesButtonLaunchesAnInstalledGameWithoutAGateA
     ASSERT_NE(page, nullptr);
     Engine::Ref<CreativeLibraryGameWindow> ref(page);
     page->OnCTAButtonClick();
-    EXPECT_TRUE(gates.empty());
+    EXPECT_EQ(ShownGate(), Gate::None);
     ASSERT_EQ(Android::Intents::Started().size(), 1u);
     EXPECT_FALSE(models[0]->HasSentAnalyticsEvent(CreativeEventType::PassParentalGate));
     EXPECT_TRUE(models[0]->HasSentAnalyticsEvent(CreativeEventType::PopupCTAClick));
@@ -112,8 +112,8 @@ TEST_F(CreativePagesTest, TheGamePagesButtonLaunchesAnInstalledGameWithoutAGateA
     ASSERT_NE(store, nullptr);
     Engine::Ref<CreativeLibraryGameWindow> storeRef(store);
     store->OnCTAButtonClick();
-    ASSERT_EQ(gates.size(), 1u);
-    gates[0].right();
+    ASSERT_NE(ShownGate(), Gate::None);
+    AnswerGate(true);
     EXPECT_TRUE(other->HasSentAnalyticsEvent(CreativeEventType::PassParentalGate));
     EXPECT_TRUE(storeRef);
     Frame();
@@ -162,13 +162,12 @@ TEST_F(CreativePagesTest, TheBundlePageShowsItsMembersAndAsksTheGateBeforeTheSto
     EXPECT_EQ(page->_buttonText->text, "Get all");
     EXPECT_EQ(page->_gamesTitle->text, "Games");
     page->OnCTAButtonClick();
-    ASSERT_EQ(gates.size(), 1u);
-    EXPECT_TRUE(gates[0].date);
-    if (gates[0].wrong) gates[0].wrong();
+    ASSERT_EQ(ShownGate(), Gate::Date);
+    AnswerGate(false);
     EXPECT_FALSE(model->HasSentAnalyticsEvent(CreativeEventType::PassParentalGate));
     page->OnCTAButtonClick();
-    ASSERT_EQ(gates.size(), 2u);
-    gates[1].right();
+    ASSERT_EQ(ShownGate(), Gate::Date);
+    AnswerGate(true);
     EXPECT_TRUE(model->HasSentAnalyticsEvent(CreativeEventType::PassParentalGate));
     Frames(2);
     EXPECT_FALSE(page->IsClosing());  // the page stays open

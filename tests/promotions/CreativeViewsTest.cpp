@@ -98,8 +98,8 @@ TEST_F(CreativeViewsTest, ClosingAnAutomaticPopUpWithoutItsActionLeavesTheWidget
     CreativePopupBase* again = CreativeUtils::OpenPopup(models[0]);
     ASSERT_TRUE(WaitVisible(again));
     again->OnCTAButtonClick();
-    ASSERT_EQ(gates.size(), 1u);
-    gates[0].right();
+    ASSERT_NE(ShownGate(), Gate::None);
+    AnswerGate(true);
     Engine::Ref<CreativePopupBase> againRef(again);
     ASSERT_TRUE(Pump([againRef] { return !againRef; }, 60));
     Frames(3);

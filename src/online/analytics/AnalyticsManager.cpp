@@ -19,6 +19,7 @@
 #include "online/analytics/ChangeTrackingManager.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/gates/ParentalGateEvents.h"
+#include "presentation/scenes/LibraryState.h"
 
 namespace LumoCore::Analytics {
 
@@ -111,7 +112,7 @@ void AnalyticsManager::OnStarted() {
 Engine::Routine AnalyticsManager::StartSequence() {
     AliveTracker()->ResetTimer();
     IdleTracker()->ResetTimer();
-    co_await Engine::Wait::Until([] { return !hooks.isLibraryReady || hooks.isLibraryReady(); });
+    co_await Engine::Wait::Until([] { return LibraryState::Get().IsReady(); });
     co_await Engine::Wait::Until([] { return LumoCloud::User::CanUseCloud(); });
     SendNextEventBatch(false);
 }
@@ -129,7 +130,7 @@ void AnalyticsManager::ResetForTests() {
     if (Instance && Instance->_queueManager) Instance->_queueManager->JoinWorkers();
     if (Instance) Instance->_lifecycle.Reset();
     Instance = nullptr;
-    hooks = {};
+
     DisconnectHooks();
 }
 
@@ -155,7 +156,7 @@ bool AnalyticsManager::CanCurrentSceneHaveCreative() const { return SceneNameExt
 void AnalyticsManager::OnSceneLoaded(const std::string& sceneName, Engine::LoadSceneMode mode) {
     std::optional<SceneName> scene;
     if (sceneName == "Library") {
-        std::string type = hooks.currentLibraryTypeName ? hooks.currentLibraryTypeName() : "Regular";
+        std::string type = LibraryState::Get().CurrentTypeName();
         if (type != "Regular") Utils::SystemLogError("No case found for LibraryType[" + type + "]");
         scene = SceneName::Library;
     } else if (sceneName == "ForParents") {

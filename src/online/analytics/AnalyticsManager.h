@@ -32,15 +32,6 @@ public:
     // An event the server refused this many times in a row, alone in its batch, is set aside.
     static constexpr int MAX_REFUSALS_OF_ONE_EVENT = 3;
 
-    // Set at start by the library, which sits above analytics.
-    struct Hooks {
-        // Whether the games library's data is ready; none: nothing to wait for.
-        std::function<bool()> isLibraryReady;
-        // The name of the library screen's current library type; none: "Regular".
-        std::function<std::string()> currentLibraryTypeName;
-    };
-    static inline Hooks hooks;
-
     SceneName CurrentSceneName() const { return _currentScene; }
     SceneName PreviousSceneName() const { return _previousScene; }
     EventQueueManager& QueueManager() { return *_queueManager; }
@@ -67,7 +58,7 @@ public:
     void OnDestroyed() override;
     ENGINE_CLONEABLE(AnalyticsManager)
 
-    // Tests: forget the instance and the hooks.
+    // Tests: forget the instance.
     static void ResetForTests();
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "presentation/scenes/LibraryState.h"
 
 namespace LumoCore {
 
@@ -32,9 +33,6 @@ public:
     void ClearBottomRight();
     void ClearBottomLeft();
 
-    // The library's readiness, set by the library service at start (ready without it).
-    static inline std::function<bool()> IsLibraryReadyHook;
-
     void OnCreated() override;
     void OnStarted() override;
     void OnDestroyed() override;
@@ -43,7 +41,7 @@ public:
 
 private:
     Engine::Routine StartRoutineBody();
-    static bool IsLibraryReady() { return !IsLibraryReadyHook || IsLibraryReadyHook(); }
+    static bool IsLibraryReady() { return LibraryState::Get().IsReady(); }
 
     static inline HomeLayout* _instance = nullptr;
     Engine::Ref<HomeButtonsCanvas> _homeButtonsCanvas;

@@ -74,12 +74,6 @@ void RegisterAndroidDialog() {
     for (const auto& extension : WindowCanvasExtensions)
         if (const Extension* f = extension.target<Extension>(); f && *f == AddAndroidDialog) added = true;
     if (!added) WindowCanvasExtensions.push_back(AddAndroidDialog);
-    WindowManager::hooks.showAndroidDialog = [] {
-        WindowManager* manager = WindowManager::instance;
-        Engine::GameObject* go = manager ? manager->androidDialog.Get() : nullptr;
-        if (auto* dialog = go ? go->GetComponent<AndroidDialog>() : nullptr) dialog->ShowDialog();
-        else Engine::Log::Error("androidDialog is null!");
-    };
 }
 
 }  // namespace LumoCore

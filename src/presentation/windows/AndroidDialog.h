@@ -39,7 +39,7 @@ private:
     std::shared_ptr<Android::AlertDialog> _dialog;
 };
 
-// Adds the exit question to the window canvas and lets the window manager show it.
+// Adds the exit question to the window canvas (idempotent).
 void RegisterAndroidDialog();
 
 }  // namespace LumoCore

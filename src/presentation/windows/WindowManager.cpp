@@ -14,9 +14,15 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/Log.h"
+#include "presentation/gates/ParentalGateDate.h"
+#include "presentation/gates/ParentalGateMath.h"
+#include "presentation/scenes/LibraryState.h"
 #include "presentation/scenes/ScreenLoader.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "presentation/sound/SoundManager.h"
+#include "presentation/windows/AndroidDialog.h"
+#include "presentation/windows/LumoNotification.h"
+#include "presentation/windows/Message.h"
 #include "presentation/windows/Window.h"
 
 namespace LumoCore {
@@ -64,7 +70,9 @@ void WindowManager::OnScreenChanged() {
     std::vector<ShownGate> shown;
     for (bool useDate : {true, false}) {
         Engine::GameObject* gate = useDate ? _parentalGateDate.Get() : _parentalGateMath.Get();
-        if (gate && gate->activeSelf() && hooks.takeGateActions) shown.push_back({useDate, hooks.takeGateActions(*gate)});
+        if (!gate || !gate->activeSelf()) continue;
+        if (auto* date = gate->GetComponent<ParentalGateDate>()) shown.push_back({useDate, date->TakeActions()});
+        else if (auto* math = gate->GetComponent<ParentalGateMath>()) shown.push_back({useDate, math->TakeActions()});
     }
     EnsureScreenType();
     for (ShownGate& gate : shown) InitGate(gate.useDate, std::move(gate.actions.first), std::move(gate.actions.second));
@@ -240,11 +248,11 @@ void WindowManager::InitGate(bool useDate, std::function<void()> onRightAnswer, 
                                std::string(IsLandscape(_screenType) ? DATE_GATE_LANDSCAPE : DATE_GATE_PORTRAIT) + "]");
             return;
         }
-        if (hooks.initDateGate) hooks.initDateGate(*gate, std::move(onRightAnswer), std::move(onWrongAnswer));
+        if (auto* date = gate->GetComponent<ParentalGateDate>()) date->Init(std::move(onRightAnswer), std::move(onWrongAnswer));
     } else {
         Engine::GameObject* gate = GetParentalGateMath();
         if (!gate) return;
-        if (hooks.initMathGate) hooks.initMathGate(*gate, std::move(onRightAnswer), std::move(onWrongAnswer));
+        if (auto* math = gate->GetComponent<ParentalGateMath>()) math->Init(std::move(onRightAnswer), std::move(onWrongAnswer));
     }
 }
 
@@ -270,11 +278,7 @@ void WindowManager::ShowMessage(const std::string& title, const std::string& tex
                                 std::function<void()> onCtaClick, bool showCloseButton,
                                 std::function<void()> onButtonClick, bool showLogo) {
     EnsureScreenType();
-    if (!hooks.showMessage) {
-        Engine::Log::Error("messageWindow is null!");
-        return;
-    }
-    hooks.showMessage(title, text, buttonText, std::move(onCtaClick), showCloseButton, std::move(onButtonClick), showLogo);
+    Message::Show(title, text, buttonText, std::move(onCtaClick), showCloseButton, std::move(onButtonClick), showLogo);
 }
 
 void WindowManager::ShowErrorMessage(const std::string& text, std::function<void()> onCtaClick) {
@@ -287,12 +291,13 @@ void WindowManager::ShowSuccessMessage(const std::string& text, std::function<vo
 
 void WindowManager::OpenNotification(const std::string& massage) {
     auto* toast = notification.Get();
-    if (!toast || !hooks.openNotification) {
+    auto* component = toast ? toast->GetComponent<LumoNotification>() : nullptr;
+    if (!component) {
         Engine::Log::Error("notification is null!");
         return;
     }
     PlaySound(prentelControlPopUpSoundName);
-    hooks.openNotification(*toast, massage);
+    component->Open(massage);
 }
 
 void WindowManager::ShowClickBlocker() {
@@ -306,12 +311,14 @@ void WindowManager::HideClickBlocker() {
 void WindowManager::PlayHideSound() { PlaySound(prentelControlHideSoundName); }
 
 void WindowManager::ShowAndroidDialog() {
-    if (hooks.showAndroidDialog) hooks.showAndroidDialog();
+    Engine::GameObject* go = androidDialog.Get();
+    if (auto* dialog = go ? go->GetComponent<AndroidDialog>() : nullptr) dialog->ShowDialog();
+    else Engine::Log::Error("androidDialog is null!");
 }
 
 void WindowManager::PlayWindowSound(const std::string& soundName) {
     if (soundName.empty() || !SoundManager::instance) return;
-    const bool library = hooks.isLibrarySceneOpen && hooks.isLibrarySceneOpen();
+    const bool library = LibraryState::Get().IsSceneOpen();
     SoundManager::instance->Play(soundName, 1.0f, 1.0f, library ? LIBRARY_SOUND_CHANNEL : 0);
 }
 
@@ -339,14 +346,19 @@ void WindowManager::HandleBackButton() {
         if (window && object != notification.Get() && object != _parentalGateDate.Get() &&
             object != _parentalGateMath.Get()) {
             // A message window closes only through its buttons.
-            if (hooks.isMessageWindow && hooks.isMessageWindow(*window)) return;
+            if (dynamic_cast<Message*>(window)) return;
             window->CloseWindow();
-        } else if (object == _parentalGateDate.Get() && hooks.dateGateBackKey) {
-            hooks.dateGateBackKey(*object);
-        } else if (object == notification.Get() && hooks.notificationBackKey) {
-            hooks.notificationBackKey(*object);
-        } else if (object == _parentalGateMath.Get() && hooks.mathGateBackKey) {
-            hooks.mathGateBackKey(*object);
+            return;
+        }
+        auto* date = object == _parentalGateDate.Get() ? object->GetComponent<ParentalGateDate>() : nullptr;
+        auto* toast = object == notification.Get() ? object->GetComponent<LumoNotification>() : nullptr;
+        auto* math = object == _parentalGateMath.Get() ? object->GetComponent<ParentalGateMath>() : nullptr;
+        if (date) {
+            date->OnTapClose();
+        } else if (toast) {
+            toast->CloseWindow();
+        } else if (math) {
+            math->Hide(-1);
         } else {
             Engine::Log::Error("No case found for a window " + TypeNameOf(*active));
         }
@@ -405,7 +417,6 @@ void WindowManager::AddNameBackScene(const Engine::Json::Value& table) {
 void WindowManager::ResetForTests() {
     instance = nullptr;
     OnBackButtonAction.Clear();
-    hooks = Hooks{};
 }
 
 LUMO_TEST_RESET(Presentation, WindowManager::ResetForTests);

@@ -4,7 +4,6 @@
 // parental gates and the exit question; routes the device's back key.
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/Utils.h"
@@ -64,7 +63,7 @@ public:
     void OpenWindowWithPerentalControl(const std::string& windowName, bool useDate = true);
     void OpenWindowWithPerentalControlFromPath(const std::string& path, bool useDate = true);
 
-    // Message window and toast, built through the hooks below.
+    // Message window and toast.
     void ShowMessage(const std::string& title, const std::string& text, const std::string& buttonText,
                      std::function<void()> onCtaClick = nullptr, bool showCloseButton = true,
                      std::function<void()> onButtonClick = nullptr, bool showLogo = false);
@@ -98,28 +97,6 @@ public:
 
     // Window sounds: channel 2147483647 while the games library is open, else 0.
     static void PlayWindowSound(const std::string& soundName);
-
-    // Set at start by the window templates, the gates, the exit question and the library.
-    struct Hooks {
-        // Gate components: start a gate with its callbacks, and the back key on it.
-        std::function<void(Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong)> initDateGate;
-        std::function<void(Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong)> initMathGate;
-        std::function<void(Engine::GameObject& gate)> dateGateBackKey;   // its close button
-        std::function<void(Engine::GameObject& gate)> mathGateBackKey;   // Hide(-1)
-        // The answers a shown gate waits for, taken from it (it is rebuilt for a new screen shape).
-        std::function<std::pair<std::function<void()>, std::function<void()>>(Engine::GameObject& gate)> takeGateActions;
-        std::function<void(Engine::GameObject& toast)> notificationBackKey;
-        std::function<void(Engine::GameObject& toast, const std::string& massage)> openNotification;
-        // The message window ignores the back key.
-        std::function<bool(const Window& window)> isMessageWindow;
-        std::function<void(const std::string& title, const std::string& text, const std::string& buttonText,
-                           std::function<void()> onCtaClick, bool showCloseButton, std::function<void()> onButtonClick,
-                           bool showLogo)>
-            showMessage;
-        std::function<void()> showAndroidDialog;
-        std::function<bool()> isLibrarySceneOpen;
-    };
-    static inline Hooks hooks;
 
     void OnCreated() override;
     void OnFrame() override;

@@ -247,11 +247,6 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
     gate->_windowWithCat = windowWithCat;
 }
 
-template <class T>
-T* ComponentOf(Engine::GameObject& object) {
-    return object.GetComponent<T>();
-}
-
 }  // namespace
 
 void AddNotification(Engine::GameObject& canvas, WindowManager& manager) {
@@ -334,33 +329,6 @@ void RegisterWindowTemplates() {
                                 [](Engine::GameObject& root) { BuildMathGate(root, true); });
     Engine::Templates::Register(std::string(WindowManager::MATH_GATE_PREFIX) + "Portrait",
                                 [](Engine::GameObject& root) { BuildMathGate(root, false); });
-
-    auto& hooks = WindowManager::hooks;
-    hooks.initDateGate = [](Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong) {
-        if (auto* c = ComponentOf<ParentalGateDate>(gate)) c->Init(std::move(onRight), std::move(onWrong));
-    };
-    hooks.initMathGate = [](Engine::GameObject& gate, std::function<void()> onRight, std::function<void()> onWrong) {
-        if (auto* c = ComponentOf<ParentalGateMath>(gate)) c->Init(std::move(onRight), std::move(onWrong));
-    };
-    hooks.takeGateActions = [](Engine::GameObject& gate) -> std::pair<std::function<void()>, std::function<void()>> {
-        if (auto* c = ComponentOf<ParentalGateDate>(gate)) return c->TakeActions();
-        if (auto* c = ComponentOf<ParentalGateMath>(gate)) return c->TakeActions();
-        return {};
-    };
-    hooks.dateGateBackKey = [](Engine::GameObject& gate) {
-        if (auto* c = ComponentOf<ParentalGateDate>(gate)) c->OnTapClose();
-    };
-    hooks.mathGateBackKey = [](Engine::GameObject& gate) {
-        if (auto* c = ComponentOf<ParentalGateMath>(gate)) c->Hide(-1);
-    };
-    hooks.notificationBackKey = [](Engine::GameObject& toast) {
-        if (auto* c = ComponentOf<LumoNotification>(toast)) c->CloseWindow();
-    };
-    hooks.openNotification = [](Engine::GameObject& toast, const std::string& massage) {
-        if (auto* c = ComponentOf<LumoNotification>(toast)) c->Open(massage);
-    };
-    hooks.isMessageWindow = [](const Window& window) { return dynamic_cast<const Message*>(&window) != nullptr; };
-    hooks.showMessage = Message::Show;
 
     using Extension = void (*)(Engine::GameObject&, WindowManager&);
     for (const auto& extension : WindowCanvasExtensions)

@@ -1,6 +1,6 @@
 #pragma once
 // The window canvas's own pieces: the toast, the two message windows and the
-// four gate templates, and the window manager's hooks that reach them.
+// four gate templates.
 #include <memory>
 #include <string>
 
@@ -46,7 +46,7 @@ Engine::Text* LocalizeLabel(Engine::Text* label, const std::string& key);
 // are not labels of their own (list options).
 std::string LocalizedString(const std::string& key);
 
-// Registers the templates and fills WindowManager::hooks (idempotent).
+// Registers the templates and adds the toast to the window canvas (idempotent).
 void RegisterWindowTemplates();
 // Adds the toast to the window canvas (one of WindowCanvasExtensions).
 void AddNotification(Engine::GameObject& canvas, WindowManager& manager);

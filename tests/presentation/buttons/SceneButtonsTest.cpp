@@ -5,6 +5,7 @@
 #include "presentation/buttons/ButtonBase.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/HomeLayout.h"
+#include "presentation/scenes/LibraryState.h"
 #include "presentation/scenes/PresentationFixture.h"
 #include "presentation/windows/PresentationSetup.h"
 
@@ -27,6 +28,13 @@ public:
     using SceneButtonsCanvasBase::CreateButton;
     using SceneButtonsCanvasBase::FitButtonsToScreen;
     using SceneButtonsCanvasBase::FitCanvasScalerToScreen;
+};
+
+// A library whose readiness the test sets.
+class TestLibrary final : public LibraryState {
+public:
+    bool ready = false;
+    bool IsReady() const override { return ready; }
 };
 
 Engine::RectTransform* Rect(Engine::GameObject* go) { return static_cast<Engine::RectTransform*>(go->transform()); }
@@ -57,6 +65,7 @@ protected:
         layout->templatePath = HOME_BUTTONS_CANVAS_TEMPLATE;
         return layout;
     }
+    TestLibrary library;  // installed by the tests that wait for it; the reset uninstalls it
 };
 
 TEST_F(SceneButtonsTest, ButtonsArePushedOutwardOnExtremeScreens) {
@@ -129,14 +138,13 @@ TEST_F(SceneButtonsTest, CurrentIsClearedOnlyByItsOwnCanvas) {
 }
 
 TEST_F(SceneButtonsTest, HomeCanvasWaitsForTheLibraryAndMakesItsButtons) {
-    bool libraryReady = false;
-    HomeLayout::IsLibraryReadyHook = [&] { return libraryReady; };
+    LibraryState::Install(&library);
     HomeButtonsCanvas::ShouldRateUsButtonBeVisibleHook = [] { return true; };
     auto* layout = MakeLayout();
     Frames(10);
     EXPECT_EQ(layout->homeButtonsCanvas(), nullptr);
     EXPECT_FALSE(SceneButtonsCanvasBase::IsReady());
-    libraryReady = true;
+    library.ready = true;
     Frames(3);
     auto* canvas = layout->homeButtonsCanvas();
     ASSERT_NE(canvas, nullptr);
@@ -153,7 +161,7 @@ TEST_F(SceneButtonsTest, HomeCanvasWaitsForTheLibraryAndMakesItsButtons) {
 }
 
 TEST_F(SceneButtonsTest, LibraryNeverReadyGivesUpAfterThreeSeconds) {
-    HomeLayout::IsLibraryReadyHook = [] { return false; };
+    LibraryState::Install(&library);
     auto* layout = MakeLayout();
     Frames(170);
     EXPECT_EQ(layout->homeButtonsCanvas(), nullptr);

@@ -28,7 +28,6 @@ inline void ResetPresentation() {
     Engine::SceneList::Clear();
     Engine::Templates::Clear();
     LumoCore::ScreenOrientationManager::hooks = {};
-    LumoCore::HomeLayout::IsLibraryReadyHook = nullptr;
 }
 
 class Fixture : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include <vector>
 
+#include "android/AlertDialog.h"
 #include "presentation/scenes/SceneFixtures.h"
+#include "presentation/windows/LumoNotification.h"
 #include "presentation/windows/WindowFixtures.h"
 
 using namespace LumoCore;
@@ -14,7 +16,6 @@ protected:
         WindowFixture::SetUp();
         RegisterTransitionScenes();
         Engine::GameObject::Create("ScreenLoader")->AddComponent<ScreenLoader>();
-        WindowManager::hooks.showAndroidDialog = [this] { ++androidDialogs; };
         wm()->AddNameBackScene(Name_Back_Scene{{"Two", {"One", true}},
                                                {"Three", {"Two", false}},
                                                {"One", {"AndroidDialog", false}}});
@@ -26,7 +27,7 @@ protected:
     }
     static std::string SceneName() { return Engine::SceneManager::GetActiveScene().name(); }
     void Settle() { Frames(60); }
-    int androidDialogs = 0;
+    static size_t ExitQuestions() { return Android::AlertDialog::Showing().size(); }
 };
 
 TEST_F(BackKeyTest, MessageWindowIgnoresTheKey) {
@@ -41,10 +42,11 @@ TEST_F(BackKeyTest, MessageWindowIgnoresTheKey) {
 
 TEST_F(BackKeyTest, ToastClosesFirstThenTheWindow) {
     auto* window = static_cast<TestWindow*>(wm()->OpenWindow("A"));
-    wm()->notification->SetActive(true);
+    wm()->OpenNotification("Saved");
+    ASSERT_TRUE(wm()->notification->activeSelf());
     PressBack();
+    Settle();
     EXPECT_FALSE(wm()->notification->activeSelf());
-    EXPECT_EQ(wm()->notification->GetComponent<FakeGate>()->backKeys, 1);
     EXPECT_FALSE(window->IsClosing());
     PressBack();
     EXPECT_TRUE(window->IsClosing());
@@ -56,22 +58,33 @@ TEST_F(BackKeyTest, GatesTakeTheKeyBeforeWindows) {
     wm()->OpenPerentalControlWithAction(nullptr, nullptr, false);
     auto* date = wm()->ParentalGateDateObject();
     auto* math = wm()->ParentalGateMathObject();
+    ASSERT_TRUE(date->activeSelf() && math->activeSelf());
     PressBack();
-    EXPECT_EQ(date->GetComponent<FakeGate>()->backKeys, 1);
-    EXPECT_EQ(math->GetComponent<FakeGate>()->backKeys, 0);
+    Settle();
+    EXPECT_FALSE(date->activeSelf());
+    EXPECT_TRUE(math->activeSelf());
     PressBack();
-    EXPECT_EQ(math->GetComponent<FakeGate>()->backKeys, 1);
+    Settle();
+    EXPECT_FALSE(math->activeSelf());
     auto* window = static_cast<TestWindow*>(wm()->GetActiveWindow());
     ASSERT_NE(window, nullptr);
     PressBack();
     EXPECT_TRUE(window->IsClosing());
 }
 
+// Stands in a toast that lost its own component.
+class StrayPiece : public Engine::Component {
+public:
+    ENGINE_CLONEABLE(StrayPiece)
+};
+
 TEST_F(BackKeyTest, UnknownActiveComponentIsLogged) {
-    WindowManager::hooks.dateGateBackKey = nullptr;
-    wm()->OpenPerentalControlWithAction(nullptr, nullptr, true);
+    Engine::GameObject* toast = wm()->notification.Get();
+    Engine::DestroyImmediate(toast->GetComponent<LumoNotification>());
+    toast->AddComponent<StrayPiece>();
+    toast->SetActive(true);
     PressBack();
-    EXPECT_TRUE(Log().Contains("No case found for a window FakeGate"));
+    EXPECT_TRUE(Log().Contains("No case found for a window StrayPiece"));
 }
 
 TEST_F(BackKeyTest, EveryChainHandlerRunsAndAnyTrueConsumesTheKey) {
@@ -113,10 +126,10 @@ TEST_F(BackKeyTest, TableSlidesLeftOrAsksToExit) {
     Settle();
     EXPECT_EQ(SceneName(), "One");
     EXPECT_FLOAT_EQ(startX, -SCREEN_WIDTH);
-    EXPECT_EQ(androidDialogs, 0);
+    EXPECT_EQ(ExitQuestions(), 0u);
     PressBack();
     Settle();
-    EXPECT_EQ(androidDialogs, 1);
+    EXPECT_EQ(ExitQuestions(), 1u);
     EXPECT_EQ(SceneName(), "One");
 }
 
@@ -125,7 +138,7 @@ TEST_F(BackKeyTest, SceneWithoutEntryIgnoresTheKey) {
     PressBack();
     Settle();
     EXPECT_EQ(SceneName(), "Bare");
-    EXPECT_EQ(androidDialogs, 0);
+    EXPECT_EQ(ExitQuestions(), 0u);
 }
 
 TEST_F(BackKeyTest, IgnoredDuringASlideAndUnderTheLoadingOverlay) {

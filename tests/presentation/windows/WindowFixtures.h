@@ -1,13 +1,20 @@
 #pragma once
-// A window canvas from the real template, plus test windows, gates and a toast.
+// The real window canvas with the real toast, message, gate and exit-question
+// templates on the shipped art, plus test windows "A", "B", "C" and a rate-us one.
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
+#include "engine/render/Graphics.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeletal/SkeletonData.h"
 #include "engine/ui/Canvas.h"
+#include "engine/util/Clock.h"
 #include "presentation/scenes/PresentationFixture.h"
+#include "presentation/windows/AndroidDialog.h"
 #include "presentation/windows/PresentationSetup.h"
+#include "presentation/windows/WindowTemplates.h"
 
 namespace PresentationTest {
 
@@ -29,19 +36,6 @@ public:
     }
 };
 
-class TestMessage : public LumoCore::Window {
-public:
-    ENGINE_CLONEABLE(TestMessage)
-};
-
-// Stands for a gate or the toast: counts what the back key did to it.
-class FakeGate : public Engine::Component {
-public:
-    ENGINE_CLONEABLE(FakeGate)
-    int backKeys = 0;
-    int inits = 0;
-};
-
 inline void RegisterWindowTemplate(const std::string& path) {
     Engine::Templates::Register(path, [](Engine::GameObject& root) {
         root.ReplaceTransform<Engine::RectTransform>();
@@ -49,53 +43,18 @@ inline void RegisterWindowTemplate(const std::string& path) {
     });
 }
 
-inline void RegisterGateTemplates() {
-    for (const char* path : {LumoCore::WindowManager::DATE_GATE_LANDSCAPE, LumoCore::WindowManager::DATE_GATE_PORTRAIT,
-                             "LumoCore/Windows/ParentalGateMath/ParentalGateMath_Landscape",
-                             "LumoCore/Windows/ParentalGateMath/ParentalGateMath_Portrait"}) {
-        Engine::Templates::Register(path, [](Engine::GameObject& root) {
-            root.ReplaceTransform<Engine::RectTransform>();
-            root.AddComponent<FakeGate>();
-        });
-    }
-}
-
 class WindowFixture : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
+        Engine::Resources::SetRoot(LUMO_ASSETS_DIR);
+        Engine::Graphics::RegisterImageLoaders();
+        Engine::Skeletal::RegisterResourceLoaders();
         Engine::Input::Install();
         LumoCore::WindowCanvasExtensions.clear();
-        LumoCore::WindowCanvasExtensions.push_back([](Engine::GameObject& canvas, LumoCore::WindowManager& manager) {
-            auto* toast = Engine::GameObject::Create<Engine::RectTransform>("Notification", canvas.transform());
-            toast->AddComponent<FakeGate>();
-            toast->SetActive(false);
-            manager.notification = toast;
-        });
-        RegisterGateTemplates();
         LumoCore::RegisterScenesWindowsAndButtons();
-        using LumoCore::WindowManager;
-        WindowManager::hooks.isMessageWindow = [](const LumoCore::Window& w) {
-            return dynamic_cast<const TestMessage*>(&w) != nullptr;
-        };
-        auto count = [](Engine::GameObject& g) { ++g.GetComponent<FakeGate>()->backKeys; };
-        WindowManager::hooks.dateGateBackKey = [count](Engine::GameObject& g) {
-            count(g);
-            g.SetActive(false);
-        };
-        WindowManager::hooks.mathGateBackKey = WindowManager::hooks.dateGateBackKey;
-        WindowManager::hooks.notificationBackKey = WindowManager::hooks.dateGateBackKey;
-        auto init = [](Engine::GameObject& g, std::function<void()> right, std::function<void()>) {
-            ++g.GetComponent<FakeGate>()->inits;
-            g.SetActive(true);
-            if (right) right();
-        };
-        WindowManager::hooks.initDateGate = init;
-        WindowManager::hooks.initMathGate = init;
-        Engine::Templates::Register("LumoCore/Windows/Message", [](Engine::GameObject& root) {
-            root.ReplaceTransform<Engine::RectTransform>();
-            root.AddComponent<TestMessage>();
-        });
+        LumoCore::RegisterWindowTemplates();
+        LumoCore::RegisterAndroidDialog();
         for (const char* name : {"A", "B", "C", "RateUs/RateUs_Portrait"}) RegisterWindowTemplate(std::string("LumoCore/Windows/") + name);
         Engine::GameObject* canvas = Engine::Instantiate(LumoCore::WINDOW_MANAGER_TEMPLATE);
         ASSERT_NE(canvas, nullptr);
@@ -103,6 +62,8 @@ protected:
     }
     void TearDown() override {
         LumoCore::WindowCanvasExtensions.clear();
+        Engine::Clock::SetNowProvider(nullptr);
+        Engine::Clock::SetUtcOffsetProvider(nullptr);
         Fixture::TearDown();
     }
     static LumoCore::WindowManager* wm() { return LumoCore::WindowManager::instance; }

@@ -1,0 +1,28 @@
+#pragma once
+// What the games library, which sits above this layer, tells the layers below
+// it. The library installs its answers at start; without them the answers are
+// those of an app without a library: not open, nothing to wait for, no games
+// installed, the regular library.
+#include <string>
+#include <vector>
+
+namespace LumoCore {
+
+class LibraryState {
+public:
+    virtual ~LibraryState() = default;
+    // Whether the games library scene is open.
+    virtual bool IsSceneOpen() const { return false; }
+    // Whether the library's data is ready (true while there is no library to wait for).
+    virtual bool IsReady() const { return true; }
+    // Ids of the maker's games installed on the device.
+    virtual std::vector<int> InstalledGames() const { return {}; }
+    // The name of the library screen's current library type.
+    virtual std::string CurrentTypeName() const { return "Regular"; }
+
+    // Null puts the defaults back.
+    static void Install(const LibraryState* state);
+    static const LibraryState& Get();
+};
+
+}  // namespace LumoCore
