@@ -344,6 +344,18 @@ inline void Relax() {
 #endif
 }
 
+// Spins at most about `us` microseconds for done(); false if it did not come.
+template <typename Done>
+bool SpinFor(int us, Done done) {
+    if (done()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    for (int i = 1; !done(); ++i) {
+        Relax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Worker threads that join the caller on one job at a time. A job has a
@@ -353,22 +365,27 @@ inline void Relax() {
 // to frame. Workers sleep on a futex word each; the caller wakes two and
 // every worker that wakes wakes two more, so the waking is spread over the
 // threads instead of holding up the caller. A worker that wakes late finds
-// its run taken by the others: a descheduled thread never holds up a frame.
-// Nothing spins while no frame is being drawn.
+// its run taken by the others, and one that wakes after the job is done
+// does not join it at all: the caller waits only for threads that are
+// drawing, never for one that is still on its way (on a busy machine a woken
+// worker often queues behind the caller on the caller's own core).
+// Nothing spins while no frame is being drawn, and no wait spins long.
 struct Rasterizer::Pool {
     using Job = std::function<void(int seat)>;
     struct alignas(64) Waker {
         std::atomic<uint32_t> go{0};  // the last job this worker was woken for
     };
+    // The threads holding the posted job (the caller and each worker in it)
+    // in the low bits, and a bit set while the caller sleeps until they are
+    // gone. A worker joins only while the count is above zero.
+    static constexpr uint32_t CALLER_ASLEEP = 1u << 31, HOLDERS = CALLER_ASLEEP - 1;
     std::vector<std::thread> workers;
     std::unique_ptr<Waker[]> wakers;
-    const Job* job = nullptr;
-    int seats = 1;                                     // of the open job, the caller's included
+    const Job* job = nullptr;                          // read by holders only
+    std::atomic<int> seats{1};                         // of the open job, the caller's included
     std::atomic<uint32_t> generation{0};               // the last job opened
-    std::atomic<bool> open{false};                     // the job may still be joined
     std::atomic<bool> stop{false};
-    alignas(64) std::atomic<int> inside{0};            // workers that may be looking at the job
-    alignas(64) std::atomic<uint32_t> pending{0};      // blocks of the job not yet drawn
+    alignas(64) std::atomic<uint32_t> holds{0};
     alignas(64) std::atomic<uint32_t> ready{0};        // the last job posted
     std::atomic<int> sleepers{0};                      // workers asleep until it is
     // Each thread's own setup of the items it draws, made the first time one
@@ -403,11 +420,13 @@ struct Rasterizer::Pool {
     int size() const { return static_cast<int>(workers.size()) + 1; }
     // Wakes the workers below seat in the tree of seats (2s + 1, 2s + 2).
     void WakeBelow(int seat, uint32_t gen) {
-        for (int c = 2 * seat + 1; c <= 2 * seat + 2 && c < seats; ++c) {
+        const int n = seats.load(std::memory_order_relaxed);
+        for (int c = 2 * seat + 1; c <= 2 * seat + 2 && c < n; ++c) {
             wakers[c].go.store(gen, std::memory_order_release);
             WakeUp(wakers[c].go, 1);
         }
     }
+    static bool Reached(uint32_t word, uint32_t gen) { return static_cast<int32_t>(word - gen) >= 0; }
     void Loop(int slot) {
         uint32_t seen = 0;  // go's first value: no wake is missed
         std::atomic<uint32_t>& go = wakers[slot].go;
@@ -416,70 +435,77 @@ struct Rasterizer::Pool {
             while ((now = go.load(std::memory_order_acquire)) == seen) WaitWhile(go, seen);
             seen = now;
             if (stop.load()) return;
-            // Counted inside before looking at the job, so the caller, which
-            // closes the job and then waits for inside to drop, never leaves
-            // a worker holding it.
-            inside.fetch_add(1);
-            if (open.load() && slot < seats) {
-                const uint32_t gen = generation.load(std::memory_order_relaxed);
-                WakeBelow(slot, gen);
-                AwaitReady(gen);
+            const uint32_t gen = generation.load(std::memory_order_relaxed);
+            // Woken after the job was posted and done: nothing to join.
+            if (Reached(ready.load(std::memory_order_acquire), gen) && (holds.load() & HOLDERS) == 0) continue;
+            if (slot >= seats.load(std::memory_order_relaxed)) continue;
+            WakeBelow(slot, gen);
+            AwaitReady(gen);
+            if (Join()) {
                 (*job)(slot);
+                Leave();
             }
-            inside.fetch_sub(1, std::memory_order_release);
         }
     }
     // The workers are woken before the caller has binned the batch (their
     // waking takes longer than the binning); one that is up first waits for
     // the job briefly, then sleeps until the caller posts it.
     void AwaitReady(uint32_t gen) {
-        if (ready.load(std::memory_order_acquire) == gen) return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-        for (int i = 1; ready.load(std::memory_order_acquire) != gen; ++i) {
-            Relax();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-        }
+        if (SpinFor(20, [&] { return Reached(ready.load(std::memory_order_acquire), gen); })) return;
         sleepers.fetch_add(1);
-        for (uint32_t r; (r = ready.load()) != gen;) WaitWhile(ready, r);
+        for (uint32_t r; !Reached(r = ready.load(), gen);) WaitWhile(ready, r);
         sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
-    // A thread that drew some blocks of the open job says so; a worker that
-    // draws the last wakes the caller.
-    void Drew(int seat, uint32_t blocks) {
-        if (blocks && pending.fetch_sub(blocks, std::memory_order_acq_rel) == blocks && seat != 0) WakeUp(pending, 1);
+    bool Join() {
+        uint32_t v = holds.load(std::memory_order_relaxed);
+        while (v & HOLDERS)
+            if (holds.compare_exchange_weak(v, v + 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+        return false;
+    }
+    void Leave() {
+        const uint32_t v = holds.fetch_sub(1, std::memory_order_release);
+        if ((v & HOLDERS) == 1 && (v & CALLER_ASLEEP)) WakeUp(holds, 1);
     }
     // Opens a job for the caller and workers 1 .. wanted - 1 and starts
     // waking them; Go must follow.
     void Open(int wanted) {
-        seats = std::max(1, std::min(wanted, size()));
-        if (seats <= 1) return;
+        const int n = std::max(1, std::min(wanted, size()));
+        seats.store(n, std::memory_order_relaxed);
+        if (n <= 1) return;
         job = nullptr;
         const uint32_t gen = generation.load(std::memory_order_relaxed) + 1;
         generation.store(gen, std::memory_order_relaxed);
-        open.store(true);
         WakeBelow(0, gen);
     }
     // Posts the job: fn runs on the caller (seat 0) and on the workers of
-    // the open job. Returns once all `blocks` blocks are drawn and no worker
-    // is in fn; fn must return once no block is left to take.
-    void Go(const Job& fn, uint32_t blocks) {
-        pending.store(blocks, std::memory_order_relaxed);
-        if (seats <= 1) {
+    // the open job that join in time. Returns once no thread is in fn; fn
+    // must return once no block is left to take.
+    void Go(const Job& fn) {
+        if (seats.load(std::memory_order_relaxed) <= 1) {
             fn(0);
             return;
         }
         job = &fn;
-        ready.store(generation.load(std::memory_order_relaxed));
+        holds.store(1, std::memory_order_release);  // the caller's own hold
+        ready.store(generation.load(std::memory_order_relaxed), std::memory_order_release);
         if (sleepers.load() != 0) WakeUp(ready, INT32_MAX);
         fn(0);
-        // The last blocks are being drawn by others: spin a little (less
-        // than a block takes), then sleep until the last one is drawn.
-        for (int i = 0; i < 2000 && pending.load(std::memory_order_acquire) != 0; ++i) Relax();
-        for (uint32_t left; (left = pending.load(std::memory_order_acquire)) != 0;) WaitWhile(pending, left);
-        open.store(false);
-        while (inside.load() != 0) Relax();
+        // The last blocks are being drawn by others: spin a little (about
+        // what a block takes), then sleep until the last holder leaves.
+        if (holds.fetch_sub(1, std::memory_order_acq_rel) != 1 &&
+            !SpinFor(5, [&] { return (holds.load(std::memory_order_acquire) & HOLDERS) == 0; })) {
+            uint32_t v = holds.load(std::memory_order_acquire);
+            while (v & HOLDERS) {
+                if (!(v & CALLER_ASLEEP) &&
+                    !holds.compare_exchange_weak(v, v | CALLER_ASLEEP, std::memory_order_acquire))
+                    continue;
+                WaitWhile(holds, v | CALLER_ASLEEP);
+                v = holds.load(std::memory_order_acquire);
+            }
+        }
+        holds.store(0, std::memory_order_relaxed);
         job = nullptr;
-        seats = 1;
+        seats.store(1, std::memory_order_relaxed);
     }
 };
 
@@ -751,12 +777,10 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
             mine.prepared.resize(total);
             mine.madeFor.resize(total, 0);
         }
-        uint32_t drawn = 0;
-        for (int b; (b = pool.runs.TakeOwn(seat)) >= 0; ++drawn) drawBlock(b, mine);
-        for (int b; (b = pool.runs.Steal()) >= 0; ++drawn) drawBlock(b, mine);
-        pool.Drew(seat, drawn);
+        for (int b; (b = pool.runs.TakeOwn(seat)) >= 0;) drawBlock(b, mine);
+        for (int b; (b = pool.runs.Steal()) >= 0;) drawBlock(b, mine);
     };
-    pool.Go(job, static_cast<uint32_t>(blocks));
+    pool.Go(job);
 }
 
 }  // namespace Engine

@@ -243,6 +243,34 @@ TEST(RasterizerThreads, ARegionOverManyRunsGivesTheFullRedrawsPixels) {
     }
 }
 
+TEST(RasterizerThreads, FramesInQuickSuccessionEachGetTheirOwnPixels) {
+    // Frames one after another with different batches and different numbers
+    // of threads: a worker woken for one frame may only get to run during a
+    // later one (or after it), and must then draw that frame's pixels or none.
+    auto tex = Noise(29, 31, 41), mask = Noise(16, 16, 42);
+    struct Frame {
+        int w, h;
+        std::vector<DrawItem> items;
+        RenderTarget want{1, 1};
+    };
+    std::vector<Frame> frames;
+    for (auto [w, h] : {std::pair{131, 411}, std::pair{64, 96}, std::pair{200, 160}}) {
+        Frame f{w, h, Batch(w, h, tex.get(), mask.get())};
+        f.want = Background(w, h);
+        Rasterizer(1).DrawBatch(f.want, f.items);
+        frames.push_back(std::move(f));
+    }
+    Rasterizer rz(8);
+    const int64_t share[] = {0, 40000, 1 << 30, 15000};  // all seats, a few, the caller alone
+    for (int i = 0; i < 600; ++i) {
+        const Frame& f = frames[static_cast<size_t>(i % 3)];
+        rz.SetMinParallelWork(share[(i / 3) % 4]);
+        RenderTarget out = Background(f.w, f.h);
+        rz.DrawBatch(out, f.items);
+        ASSERT_EQ(DifferentPixels(f.want, out), 0) << "frame " << i;
+    }
+}
+
 TEST(RasterizerThreads, ManyRasterizersComeAndGo) {
     // Pools made and dropped at once, with and without a frame: no worker
     // misses its wake or its stop.
