@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 
 using namespace Engine;
@@ -29,10 +30,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-RectTransform* MakeRect(const std::string& name, Transform* parent) {
-    return static_cast<RectTransform*>(GameObject::Create<RectTransform>(name, parent)->transform());
 }
 
 std::string Upper(std::string text) {
@@ -159,7 +156,7 @@ void AlertDialog::Build() {
     std::weak_ptr<AlertDialog> weak = weak_from_this();
 
     // The dimmed screen behind the card takes every touch; a tap there cancels.
-    RectTransform* scrim = MakeRect("Scrim", rootGo->transform());
+    RectTransform* scrim = UI::NewRect(rootGo->transform(), "Scrim");
     scrim->SetAnchors({0, 0}, {1, 1});
     scrim->SetSizeDelta({0, 0});
     auto* scrimImage = scrim->gameObject()->AddComponent<Image>();
@@ -174,7 +171,7 @@ void AlertDialog::Build() {
     const float pad = 24 * dp;
     const float innerW = cardW - 2 * pad;
 
-    RectTransform* card = MakeRect("Card", rootGo->transform());
+    RectTransform* card = UI::NewRect(rootGo->transform(), "Card");
     auto* cardImage = card->gameObject()->AddComponent<Image>();
     cardImage->color = {0.98f, 0.98f, 0.98f, 1};
     // The card swallows its own taps so they do not reach the scrim.
@@ -182,7 +179,7 @@ void AlertDialog::Build() {
 
     float y = pad;
     auto addText = [&](const std::string& name, const std::string& value, int size, FontStyle style, Color color) {
-        RectTransform* rect = MakeRect(name, card);
+        RectTransform* rect = UI::NewRect(card, name);
         rect->SetAnchors({0, 1}, {0, 1});
         rect->SetPivot({0, 1});
         rect->SetSizeDelta({innerW, 10});
@@ -209,10 +206,10 @@ void AlertDialog::Build() {
     float right = cardW - 8 * dp;
     auto addButton = [&](const std::string& name, const std::string& label, int which) {
         if (label.empty()) return;
-        RectTransform* rect = MakeRect(name, card);
+        RectTransform* rect = UI::NewRect(card, name);
         rect->SetAnchors({0, 1}, {0, 1});
         rect->SetPivot({1, 1});
-        RectTransform* labelRect = MakeRect("Label", rect);
+        RectTransform* labelRect = UI::NewRect(rect, "Label");
         auto* t0 = labelRect->gameObject()->AddComponent<Text>();
         t0->text = Upper(label);
         t0->fontSize = static_cast<int>(15 * dp);

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 
 using namespace Engine;
@@ -159,8 +160,8 @@ void Toast::Show(const std::string& text, float seconds) {
     group->blocksRaycasts = false;  // a notice never takes a touch
     group->interactable = false;
 
-    auto* pill = static_cast<RectTransform*>(GameObject::Create<RectTransform>("Pill", rootGo->transform())->transform());
-    auto* label = static_cast<RectTransform*>(GameObject::Create<RectTransform>("Text", pill)->transform());
+    auto* pill = UI::NewRect(rootGo->transform(), "Pill");
+    auto* label = UI::NewRect(pill, "Text");
     auto* t = label->gameObject()->AddComponent<Text>();
     t->text = text;
     t->fontSize = static_cast<int>(14 * dp);

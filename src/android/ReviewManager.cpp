@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 
 using namespace Engine;
@@ -46,18 +47,6 @@ State& S() {
 
 const InstalledPackage* Store() {
     return Device::IsOpen() ? Device::Profile().FindPackage(ReviewManager::STORE_PACKAGE) : nullptr;
-}
-
-RectTransform* MakeRect(const std::string& name, Transform* parent) {
-    return static_cast<RectTransform*>(GameObject::Create<RectTransform>(name, parent)->transform());
-}
-
-// Covers its parent whole.
-void Fill(RectTransform* rect) {
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
 }
 
 void CloseSheet(bool submitted) {
@@ -111,7 +100,7 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
     canvas->sortingOrder = SHEET_SORTING_ORDER;
     canvas->UpdateLayout();
 
-    RectTransform* scrim = MakeRect("Scrim", rootGo->transform());
+    RectTransform* scrim = UI::NewRect(rootGo->transform(), "Scrim");
     scrim->SetAnchors({0, 0}, {1, 1});
     scrim->SetSizeDelta({0, 0});
     scrim->gameObject()->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
@@ -121,7 +110,7 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
 
     const float sheetW = std::min(W, 420 * dp);
     const float sheetH = 220 * dp;
-    RectTransform* panel = MakeRect("Panel", rootGo->transform());
+    RectTransform* panel = UI::NewRect(rootGo->transform(), "Panel");
     panel->SetAnchors({0.5f, 0}, {0.5f, 0});
     panel->SetPivot({0.5f, 0});
     panel->SetSizeDelta({sheetW, sheetH});
@@ -131,7 +120,7 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
 
     auto text = [&](const std::string& name, const std::string& value, float size, FontStyle style, Color color, float top,
                     float height) {
-        RectTransform* r = MakeRect(name, panel);
+        RectTransform* r = UI::NewRect(panel, name);
         r->SetAnchors({0, 1}, {0, 1});
         r->SetPivot({0, 1});
         r->SetSizeDelta({sheetW - 48 * dp, height});
@@ -150,7 +139,7 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
 
     const float starSize = 44 * dp;
     for (int i = 0; i < 5; ++i) {
-        RectTransform* r = MakeRect("Star" + std::to_string(i + 1), panel);
+        RectTransform* r = UI::NewRect(panel, "Star" + std::to_string(i + 1));
         r->SetAnchors({0.5f, 1}, {0.5f, 1});
         r->SetPivot({0.5f, 1});
         r->SetSizeDelta({starSize, starSize});
@@ -160,8 +149,8 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
         auto* button = r->gameObject()->AddComponent<Button>();
         button->transition = Transition::None;
         button->onClick.Add([i] { SetStars(i + 1); });
-        RectTransform* lr = MakeRect("Label", r);
-        Fill(lr);
+        RectTransform* lr = UI::NewRect(r, "Label");
+        UI::Stretch(lr);
         auto* t = lr->gameObject()->AddComponent<Text>();
         t->text = "\xE2\x98\x85";  // ★
         t->fontSize = static_cast<int>(36 * dp);
@@ -173,7 +162,7 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
     }
 
     auto button = [&](const std::string& name, const std::string& label, float right, std::function<void()> onClick) {
-        RectTransform* r = MakeRect(name, panel);
+        RectTransform* r = UI::NewRect(panel, name);
         r->SetAnchors({1, 0}, {1, 0});
         r->SetPivot({1, 0});
         r->SetSizeDelta({96 * dp, 36 * dp});
@@ -183,8 +172,8 @@ void ShowSheet(std::shared_ptr<Task<bool>> task) {
         auto* b = r->gameObject()->AddComponent<Button>();
         b->targetGraphic = Ref<Graphic>(bg);
         b->onClick.Add(std::move(onClick));
-        RectTransform* lr = MakeRect("Label", r);
-        Fill(lr);
+        RectTransform* lr = UI::NewRect(r, "Label");
+        UI::Stretch(lr);
         auto* t = lr->gameObject()->AddComponent<Text>();
         t->text = label;
         t->fontSize = static_cast<int>(15 * dp);

@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 
 using namespace Engine;
 
@@ -34,14 +35,10 @@ State& S() {
     return s;
 }
 
-RectTransform* MakeRect(const std::string& name, Transform* parent) {
-    return static_cast<RectTransform*>(GameObject::Create<RectTransform>(name, parent)->transform());
-}
-
 // A key: typed text, or a key code when `text` is empty.
 void AddKey(RectTransform* row, const std::string& label, const std::string& text, KeyCode code, float x, float w,
             float h) {
-    RectTransform* key = MakeRect("Key " + label, row);
+    RectTransform* key = UI::NewRect(row, "Key " + label);
     key->SetAnchors({0, 0.5f}, {0, 0.5f});
     key->SetPivot({0, 0.5f});
     key->SetSizeDelta({w - 6, h - 8});
@@ -54,7 +51,7 @@ void AddKey(RectTransform* row, const std::string& label, const std::string& tex
         if (!text.empty()) Input::QueueText(text);
         else Input::QueueKey(code);
     });
-    RectTransform* labelRect = MakeRect("Label", key);
+    RectTransform* labelRect = UI::NewRect(key, "Label");
     labelRect->SetAnchors({0, 0}, {1, 1});
     labelRect->SetSizeDelta({0, 0});
     labelRect->SetAnchoredPosition({0, 0});
@@ -73,7 +70,7 @@ void Build() {
     auto* canvas = rootGo->AddComponent<Canvas>();
     canvas->sortingOrder = 32000;  // above every scene's canvases, as the system's window is
     const float height = std::min(H * 0.45f, W * 0.42f);
-    RectTransform* panel = MakeRect("Panel", rootGo->transform());
+    RectTransform* panel = UI::NewRect(rootGo->transform(), "Panel");
     panel->SetAnchors({0, 0}, {1, 0});
     panel->SetPivot({0.5f, 0});
     panel->SetSizeDelta({0, height});
@@ -83,7 +80,7 @@ void Build() {
     const std::vector<std::string> rows{"1234567890", "qwertyuiop", "asdfghjkl@", "zxcvbnm.-_"};
     const float rowH = height / 5.0f;
     for (size_t r = 0; r < rows.size(); ++r) {
-        RectTransform* row = MakeRect("Row", panel);
+        RectTransform* row = UI::NewRect(panel, "Row");
         row->SetAnchors({0, 1}, {1, 1});
         row->SetPivot({0.5f, 1});
         row->SetSizeDelta({0, rowH});
@@ -94,7 +91,7 @@ void Build() {
             AddKey(row, ch, ch, KeyCode::None, keyW * static_cast<float>(k), keyW, rowH);
         }
     }
-    RectTransform* last = MakeRect("Row", panel);
+    RectTransform* last = UI::NewRect(panel, "Row");
     last->SetAnchors({0, 1}, {1, 1});
     last->SetPivot({0.5f, 1});
     last->SetSizeDelta({0, rowH});

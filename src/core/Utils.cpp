@@ -409,7 +409,7 @@ float Utils::FitUIContentToScreen(Engine::Transform* transformToScale, Engine::V
     if (!transformToScale) return 0.0f;
     float current = transformToScale->localScale().x;
     if (rectToConsider.width == 0.0f) {
-        auto* rt = dynamic_cast<Engine::RectTransform*>(transformToScale);
+        auto* rt = transformToScale->rectTransform();
         if (!rt) {
             SystemLogError("No rect info to use!");
             return current;

@@ -90,7 +90,7 @@ void LibraryGameBadge::Init(LibraryGame* game) {
     if (key.empty()) return;
     Engine::Text* text = _text.Get();
     if (text) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(text->transform());
+        auto* rect = text->rectTransform();
         if (key == "badge_new") {
             text->transform()->SetLocalPosition({0, 0, 0});
             text->transform()->SetLocalEulerAngles({0, 0, -20});

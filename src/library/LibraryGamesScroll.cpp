@@ -21,7 +21,7 @@ constexpr const char* TOP10_FALLBACK_TITLE = "Top 10";
 
 LibraryData* CurrentData() { return LibraryDataManager::Instance ? LibraryDataManager::Instance->CurrentData() : nullptr; }
 
-Engine::RectTransform* RectOf(Engine::Component* c) { return c ? dynamic_cast<Engine::RectTransform*>(c->transform()) : nullptr; }
+Engine::RectTransform* RectOf(Engine::Component* c) { return c ? c->rectTransform() : nullptr; }
 }  // namespace
 
 void LibraryGamesScroll::OnCreated() {

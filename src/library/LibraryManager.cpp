@@ -249,7 +249,7 @@ Engine::Routine LibraryManager::BuildScreen(bool playOpenedSound) {
 
     Engine::ScrollRect* scroll = _scrollRect.Get();
     Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
-    if (auto* rect = scroll ? dynamic_cast<Engine::RectTransform*>(scroll->transform()) : nullptr) {
+    if (auto* rect = scroll ? scroll->rectTransform() : nullptr) {
         Engine::Vector3 corners[4];
         rect->GetWorldCorners(corners);
         Engine::Vector3 lo = corners[0], hi = corners[0];
@@ -280,7 +280,7 @@ Engine::Routine LibraryManager::BuildScreen(bool playOpenedSound) {
     if (screenType == ScreenType::PortraitTablet) {
         if (const Engine::Template* spacer = LoadTemplate(SECTION_SPACING_TEMPLATE)) {
             Engine::GameObject* go = Engine::Instantiate(*spacer, content);
-            if (auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform()))
+            if (auto* rect = go->rectTransform())
                 rect->SetSizeDelta({rect->sizeDelta().x, 70});
         }
     }
@@ -335,7 +335,7 @@ void LibraryManager::FreeLayouts() {
     LibraryFeaturedSectionBase* featured = _featuredSection.Get();
     const bool veryWide = Utils::IsVeryWideScreen();
     for (Engine::Transform* child : content->children()) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(child);
+        auto* rect = child->rectTransform();
         if (!rect) continue;
         const bool isFeatured = featured && featured->gameObject() == child->gameObject();
         const Engine::Vector2 min = rect->offsetMin(), max = rect->offsetMax();

@@ -27,7 +27,7 @@ Page* EnsurePage(Engine::Ref<Page>& page, Engine::Canvas* canvas, const std::str
         if (go) Engine::Destroy(go);
         return nullptr;
     }
-    LibraryPageTemplates::FillParent(dynamic_cast<Engine::RectTransform*>(go->transform()));
+    LibraryPageTemplates::FillParent(go->rectTransform());
     page = Engine::Ref<Page>(component);
     return component;
 }

@@ -124,7 +124,7 @@ Shape ShapeFor(ScreenType type) {
 }
 
 Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    auto* rect = go.rectTransform();
     return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
 }
 

@@ -50,7 +50,7 @@ std::shared_ptr<Engine::Font> Font() {
 }
 
 Engine::RectTransform* RectOf(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    auto* rect = go.rectTransform();
     return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
 }
 

@@ -50,7 +50,7 @@ void MoreGamesButton::SetAlpha(float alpha) {
 Engine::Routine MoreGamesButton::SlideIn() {
     // On a canvas the move is made on the anchored position: a local position taken
     // before the canvas has its size would pin the button to a stale place.
-    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
+    auto* rect = rectTransform();
     const Engine::Vector3 offset{animateInOffset.x, animateInOffset.y, 0};
     const Engine::Vector2 home = rect ? rect->anchoredPosition() : Engine::Vector2{};
     if (rect)

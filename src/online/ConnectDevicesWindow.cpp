@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizedText.h"
@@ -52,7 +53,7 @@ Engine::Image* AddImage(Engine::RectTransform* rect, const std::string& art, boo
 
 Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                           const std::string& art, bool sliced) {
-    Engine::RectTransform* rect = UIChild(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     AddImage(rect, art, sliced)->raycastTarget = true;
     return rect->gameObject()->AddComponent<Engine::Button>();
 }
@@ -60,22 +61,14 @@ Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Ve
 }  // namespace
 
 void ConnectDevicesWindow::Build(Engine::GameObject& root) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(root.transform());
-    if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
+    Engine::UI::Stretch(root);
     auto* window = root.AddComponent<ConnectDevicesWindow>();
 
-    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
-    auto* shadeRect = static_cast<Engine::RectTransform*>(shade->transform());
-    shadeRect->SetAnchors({0, 0}, {1, 1});
-    shadeRect->SetSizeDelta({0, 0});
-    auto* shadeImage = shade->AddComponent<Engine::Image>();
+    auto* shadeImage = Engine::UI::StretchedChild(root.transform(), "Shade")->gameObject()->AddComponent<Engine::Image>();
     shadeImage->color = SHADE;
     shadeImage->raycastTarget = true;
 
-    Engine::RectTransform* panel = UIChild(root.transform(), "Window", {0, -20}, {900, 620});
+    Engine::RectTransform* panel = Engine::UI::Centered(root.transform(), "Window", {0, -20}, {900, 620});
     AddImage(panel, "Panel", true)->raycastTarget = true;
     window->title = LocalizeLabel(UILabel(panel, "Title", {0, 200}, {780, 100}, 64, INK, true), "connect_devices_title");
     window->text = LocalizeLabel(UILabel(panel, "Text", {0, 30}, {780, 220}, 40, SUBTLE, false), StatusText());

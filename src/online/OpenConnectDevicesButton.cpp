@@ -18,7 +18,7 @@ Engine::CanvasGroup* OpenConnectDevicesButton::Group() {
 
 void OpenConnectDevicesButton::OnCreated() {
     ButtonBase::OnCreated();
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform()); rect && _anchoredPlace)
+    if (auto* rect = rectTransform(); rect && _anchoredPlace)
         rect->SetAnchoredPosition(*_anchoredPlace);
     Group()->alpha = 0;
 }

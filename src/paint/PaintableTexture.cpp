@@ -50,11 +50,11 @@ void PaintableTexture::LogNoModeCase() const {
 void PaintableTexture::OnCreated() {
     switch (_environmentType) {
         case EnvironmentType::UI:
-            _rectTrasnform = dynamic_cast<Engine::RectTransform*>(transform());
+            _rectTrasnform = rectTransform();
             _rawImage = GetComponent<Engine::RawImage>();
             return;
         case EnvironmentType::UICamera:
-            _rectTrasnform = dynamic_cast<Engine::RectTransform*>(transform());
+            _rectTrasnform = rectTransform();
             _rawImage = GetComponent<Engine::RawImage>();
             break;
         case EnvironmentType::Sprite:

@@ -4,11 +4,11 @@
 #include "engine/core/Core.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Screen.h"
-#include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "library/LibraryDataManager.h"
 #include "online/analytics/EventDataFactory.h"
 #include "parents/GameUpdateManager.h"
@@ -156,11 +156,11 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     // The cover: the picture fades in over its loading placeholder.
     const Engine::Vector2 coverSize = landscape ? Engine::Vector2{720, 405} : Engine::Vector2{800, 450};
     const float coverY = landscape ? 40.0f : 150.0f;
-    Engine::RectTransform* cover = Child(panel, "Cover", {0, coverY}, coverSize);
+    Engine::RectTransform* cover = Engine::UI::Centered(panel, "Cover", {0, coverY}, coverSize);
     auto* coverImage = cover->gameObject()->AddComponent<Engine::Image>();
     coverImage->preserveAspect = true;
     coverImage->raycastTarget = false;
-    Engine::RectTransform* loading = Child(cover, "Loading", {0, 0}, coverSize);
+    Engine::RectTransform* loading = Engine::UI::Centered(cover, "Loading", {0, 0}, coverSize);
     auto* loadingImage = loading->gameObject()->AddComponent<Engine::Image>();
     loadingImage->color = {0.9f, 0.88f, 0.95f, 1};
     auto* textureLoading = loading->gameObject()->AddComponent<TextureLoading>();
@@ -185,24 +185,9 @@ void GameUpdateWindow::Build(Engine::GameObject& root, ScreenType screenType) {
     // The cat cheers from the panel's bottom-left corner; as the panel's child it scales with it.
     const Engine::Vector2 catAt = landscape ? Engine::Vector2{-panelSize.x / 2 + 40, -top + 10}
                                             : Engine::Vector2{-panelSize.x / 2 + 120, -top + 10};
-    Engine::RectTransform* catRect = Child(panel, "BottomCat", catAt, {360, 440});
-    catRect->SetPivot({0.5f, 0});
-    const float catScale = landscape ? 0.6f : 0.55f;
-    catRect->SetLocalScale({catScale, catScale, catScale});
-    auto* graphic = catRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
-    graphic->raycastTarget = false;
-    graphic->instance().skeletonDataPath = CAT_SKELETON;
-    graphic->Initialize();
-    auto* bottomCat = catRect->gameObject()->AddComponent<BottomCat>();
-    bottomCat->_type = BottomCat::Type::Hurray;
-    bottomCat->_fitToScreen = false;
-    bottomCat->_skeletalGraphic = graphic;
-    auto* withCat = root.AddComponent<WindowWithCat>();
-    withCat->_window = panel;
-    withCat->_bottomCat = bottomCat;
-    window->_windowWithCat = withCat;
+    window->_windowWithCat = AddBottomCat(root, panel, panel, BottomCat::Type::Hurray, catAt, landscape ? 0.6f : 0.55f, false);
 
-    Engine::RectTransform* burst = Child(panel, "Burst", {0, top - 40}, {10, 10});
+    Engine::RectTransform* burst = Engine::UI::Centered(panel, "Burst", {0, top - 40}, {10, 10});
     auto* particles = burst->gameObject()->AddComponent<Engine::ParticleSystem>();
     particles->loop = false;
     particles->playOnAwake = false;

@@ -21,7 +21,7 @@ void OpenForParentsButton::OnClick() {
 OpenForParentsButton* OpenForParentsButton::Create(Engine::Transform* parent, Engine::Vector2 anchor, Engine::Vector2 position,
                                                    float size) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(OBJECT_NAME, parent);
-    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     rect->SetAnchors(anchor, anchor);
     rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta({size, size});

@@ -24,7 +24,7 @@ namespace LumoCore::ForParents {
 
 namespace {
 Engine::RectTransform* Stretch(Engine::GameObject* go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     if (!rect) rect = go->ReplaceTransform<Engine::RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
@@ -48,7 +48,7 @@ void BuildForParentsScene(Engine::Scene& scene) {
     bg->raycastTarget = true;
 
     Engine::GameObject* title = Engine::GameObject::Create<Engine::RectTransform>("Title", root->transform());
-    auto* titleRect = static_cast<Engine::RectTransform*>(title->transform());
+    auto* titleRect = title->rectTransform();
     titleRect->SetAnchors({0.5f, 1}, {0.5f, 1});
     titleRect->SetSizeDelta({320, 60});
     titleRect->SetAnchoredPosition({0, -60});
@@ -61,7 +61,7 @@ void BuildForParentsScene(Engine::Scene& scene) {
     LocalizeLabel(label, "parents_title");
 
     Engine::GameObject* loading = Engine::GameObject::Create<Engine::RectTransform>("Loading", root->transform());
-    auto* loadingRect = static_cast<Engine::RectTransform*>(loading->transform());
+    auto* loadingRect = loading->rectTransform();
     loadingRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     loadingRect->SetSizeDelta({48, 48});
     auto* spinner = loading->AddComponent<Engine::Image>();
@@ -71,7 +71,7 @@ void BuildForParentsScene(Engine::Scene& scene) {
 
     // Below the page: the support windows, opened by name.
     Engine::GameObject* bar = Engine::GameObject::Create<Engine::RectTransform>("SupportBar", root->transform());
-    auto* barRect = static_cast<Engine::RectTransform*>(bar->transform());
+    auto* barRect = bar->rectTransform();
     barRect->SetAnchors({0, 0}, {1, ForParentsManager::SUPPORT_BAR_HEIGHT});
     barRect->SetSizeDelta({0, 0});
     auto* barImage = bar->AddComponent<Engine::Image>();
@@ -81,13 +81,13 @@ void BuildForParentsScene(Engine::Scene& scene) {
     const char* labels[] = {"parents_contact_us", "parents_feedback", "parents_privacy", "parents_terms"};
     for (int i = 0; i < 4; ++i) {
         Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(std::string(names[i]) + "Button", bar->transform());
-        auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+        auto* rect = go->rectTransform();
         rect->SetAnchors({i / 4.0f, 0}, {(i + 1) / 4.0f, 1});
         rect->SetSizeDelta({0, 0});
         auto* hit = go->AddComponent<Engine::Image>();
         hit->color = {1, 1, 1, 0};
         auto* text = Engine::GameObject::Create<Engine::RectTransform>("Label", go->transform())->AddComponent<Engine::Text>();
-        auto* textRect = static_cast<Engine::RectTransform*>(text->transform());
+        auto* textRect = text->rectTransform();
         textRect->SetAnchors({0, 0}, {1, 1});
         textRect->SetSizeDelta({-8, -8});
         text->fontSize = 13;

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "presentation/localization/LocalizationManager.h"
 #include "presentation/localization/RTLUtils.h"
@@ -22,21 +23,9 @@ namespace {
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 }  // namespace
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
-    return UIChild(parent, name, position, size);
-}
-
 Engine::RectTransform* StretchWithShade(Engine::GameObject& root) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(root.transform());
-    if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
-    auto* shadeRect = static_cast<Engine::RectTransform*>(shade->transform());
-    shadeRect->SetAnchors({0, 0}, {1, 1});
-    shadeRect->SetSizeDelta({0, 0});
-    auto* image = shade->AddComponent<Engine::Image>();
+    Engine::RectTransform* rect = Engine::UI::Stretch(root);
+    auto* image = Engine::UI::StretchedChild(root.transform(), "Shade")->gameObject()->AddComponent<Engine::Image>();
     image->color = SHADE;
     image->raycastTarget = true;
     return rect;
@@ -51,7 +40,7 @@ Engine::Image* Picture(Engine::RectTransform* rect, const std::string& art, bool
 }
 
 Engine::RectTransform* Panel(Engine::Transform* parent, Engine::Vector2 position, Engine::Vector2 size) {
-    Engine::RectTransform* panel = Child(parent, "Window", position, size);
+    Engine::RectTransform* panel = Engine::UI::Centered(parent, "Window", position, size);
     Picture(panel, "Panel", true)->raycastTarget = true;
     return panel;
 }
@@ -63,7 +52,7 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Engine::
 
 Engine::Button* Button(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
                        const std::string& art, const std::string& label) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     Picture(rect, art, true)->raycastTarget = true;
     auto* button = rect->gameObject()->AddComponent<Engine::Button>();
     if (!label.empty())
@@ -72,14 +61,14 @@ Engine::Button* Button(Engine::Transform* parent, const std::string& name, Engin
 }
 
 Engine::Button* CloseButton(Engine::Transform* parent, Engine::Vector2 position) {
-    Engine::RectTransform* rect = Child(parent, "CloseButton", position, {120, 120});
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, "CloseButton", position, {120, 120});
     Picture(rect, "CloseButton", false)->raycastTarget = true;
     return rect->gameObject()->AddComponent<Engine::Button>();
 }
 
 Engine::InputField* Field(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
                           const std::string& placeholder, bool multiLine) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     Picture(rect, "DigitBox", true)->raycastTarget = true;
     auto* field = rect->gameObject()->AddComponent<Engine::InputField>();
     Engine::Text* text = Label(rect, "Text", {0, 0}, {size.x - 50, size.y - 24}, 40, INK, false, "");

@@ -22,7 +22,6 @@ extern const Engine::Color INK;
 extern const Engine::Color SUBTLE;
 extern const Engine::Color WHITE;
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size);
 // The root fills its parent; a shade that takes every tap lies beneath the panel.
 Engine::RectTransform* StretchWithShade(Engine::GameObject& root);
 Engine::RectTransform* Panel(Engine::Transform* parent, Engine::Vector2 position, Engine::Vector2 size);

@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "online/LumoCloudManager.h"
 #include "online/User.h"
 #include "parents/ParentsWindowArt.h"
@@ -228,7 +229,7 @@ void ContactUs::Build(Engine::GameObject& root) {
     form->_emailInputField = email;
 
     // The topic: nothing chosen until the user picks one.
-    Engine::RectTransform* topicRect = Child(panel, "Topic", {0, 160}, {800, 110});
+    Engine::RectTransform* topicRect = Engine::UI::Centered(panel, "Topic", {0, 160}, {800, 110});
     Picture(topicRect, "DigitBox", true)->raycastTarget = true;
     auto* dropdown = topicRect->gameObject()->AddComponent<Engine::Dropdown>();
     Engine::Text* caption = Label(topicRect, "Caption", {0, 0}, {740, 90}, 40, INK, false, "");
@@ -273,7 +274,7 @@ void LegalTextWindow::Build(Engine::GameObject& root, LegalTextWindow* window, c
         if (ref) ref->CloseWindow();
     });
     // The text scrolls inside the panel.
-    Engine::RectTransform* viewport = Child(panel, "Scroll", {0, -60}, {PANEL.x - 140, PANEL.y - 300});
+    Engine::RectTransform* viewport = Engine::UI::Centered(panel, "Scroll", {0, -60}, {PANEL.x - 140, PANEL.y - 300});
     viewport->gameObject()->AddComponent<Engine::RectMask2D>();
     auto* catcher = viewport->gameObject()->AddComponent<Engine::Image>();
     catcher->color = {1, 1, 1, 0};
@@ -281,7 +282,7 @@ void LegalTextWindow::Build(Engine::GameObject& root, LegalTextWindow* window, c
     scroll->horizontal = false;
     scroll->vertical = true;
     Engine::GameObject* contentGo = Engine::GameObject::Create<Engine::RectTransform>("Text", viewport);
-    auto* content = static_cast<Engine::RectTransform*>(contentGo->transform());
+    auto* content = contentGo->rectTransform();
     content->SetAnchors({0, 1}, {1, 1});
     content->SetPivot({0.5f, 1});
     content->SetSizeDelta({0, 0});

@@ -40,7 +40,7 @@ void EndSessionCardsDots::Init(int count) {
     // A centred row.
     const int n = std::max(1, count);
     for (int i = 0; i < t->childCount(); ++i)
-        if (auto* rect = dynamic_cast<Engine::RectTransform*>(t->GetChild(i)))
+        if (auto* rect = t->GetChild(i)->rectTransform())
             rect->SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(n - 1) / 2) * _spacing, 0});
 }
 
@@ -74,7 +74,7 @@ void EndSessionCard::OnCreated() {
 }
 
 void EndSessionCard::OnStarted() {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
+    auto* rect = rectTransform();
     if (!rect) return;
     float scale = SCALE;
     if (Utils::GetScreenType() == ScreenType::VeryTall) scale *= VERY_TALL_SCALE;
@@ -153,7 +153,7 @@ void EndSessionCard::OnClick() {
 
 void EndSessionCardsController::OnCreated() {
     // Under a canvas the place is kept against the anchors, so that a later layout of the canvas keeps the offset.
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform())) {
+    if (auto* rect = rectTransform()) {
         if (_anchoredPlace) rect->SetAnchoredPosition(*_anchoredPlace);
         rect->SetAnchoredPosition(rect->anchoredPosition() + Engine::Vector2{_animateInOffset.x, _animateInOffset.y});
     }
@@ -285,7 +285,7 @@ void EndSessionCardsController::Init(const std::vector<CardsModel>& cardsModels)
     std::vector<Engine::RectTransform*> boxes;
     if (list)
         for (Engine::Transform* child : list->transform()->children())
-            if (auto* rect = dynamic_cast<Engine::RectTransform*>(child)) boxes.push_back(rect);
+            if (auto* rect = child->rectTransform()) boxes.push_back(rect);
     const int count = static_cast<int>(boxes.size());
     // Sets that make no card leave the screen the library's featured game instead of nothing.
     if (count == 0) {
@@ -350,7 +350,7 @@ Engine::Routine EndSessionCardsController::SlideIn() {
     co_await Engine::Wait::Until([this] { return _isInited; });
     co_await Engine::Wait::Seconds(SLIDE_DELAY);
     if (!AllowVisible) co_await Engine::Wait::Until([] { return AllowVisible; });
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform())) {
+    if (auto* rect = rectTransform()) {
         const Engine::Vector2 from = rect->anchoredPosition();
         const Engine::Vector2 to = from - Engine::Vector2{_animateInOffset.x, _animateInOffset.y};
         Engine::Ref<Engine::RectTransform> rectRef(rect);

@@ -31,7 +31,7 @@ constexpr int CANVAS_SORTING_ORDER = 45;
 constexpr float CARD_INSET = 14;
 
 Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
+    auto* rect = go.rectTransform();
     return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/SceneButtonsCanvasBase.h"
@@ -114,7 +115,7 @@ void RateUs::CloseWindow() {
 
 void RateUsButton::OnCreated() {
     Selectable::OnCreated();
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform()); rect && _anchoredPlace) {
+    if (auto* rect = rectTransform(); rect && _anchoredPlace) {
         // Beside the flag there is room only in landscape: a portrait title reaches that far.
         Engine::Vector2 place = *_anchoredPlace;
         if (Utils::IsPortrait()) place = {place.y, place.x};
@@ -249,21 +250,6 @@ const Engine::Color SUBTLE{110 / 255.f, 96 / 255.f, 140 / 255.f, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 constexpr int EMOJI_COUNT = 5;
 
-Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
-    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
-                             Vector2 anchor = {0.5f, 0.5f}) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = Rect(*go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 Engine::Image* WindowArt(Engine::RectTransform* rect, const std::string& name, bool sliced, bool raycast) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     const std::string path = std::string(WINDOW_ART_FOLDER) + name;
@@ -284,7 +270,7 @@ Engine::Image* WindowArt(Engine::RectTransform* rect, const std::string& name, b
 
 Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
                     Engine::Color color, const std::string& key) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     auto* text = rect->gameObject()->AddComponent<Engine::Text>();
     text->fontSize = fontSize;
     UseScriptFont(text, true);
@@ -298,20 +284,14 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 
 }
 
 void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
-    auto* rect = Rect(root);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    Engine::GameObject* shade = Engine::GameObject::Create<Engine::RectTransform>("Shade", root.transform());
-    auto* shadeRect = Rect(*shade);
-    shadeRect->SetAnchors({0, 0}, {1, 1});
-    shadeRect->SetSizeDelta({0, 0});
-    shade->AddComponent<Engine::Image>()->color = SHADE;
+    Engine::UI::Stretch(root);
+    Engine::UI::StretchedChild(root.transform(), "Shade")->gameObject()->AddComponent<Engine::Image>()->color = SHADE;
 
     auto* window = root.AddComponent<RateUs>();
     window->openWindowSoundName = "Button Appears";
     Engine::Ref<RateUs> ref(window);
     const Vector2 panelSize = landscape ? Vector2{1300, 700} : Vector2{900, 1060};
-    Engine::RectTransform* panel = Child(root.transform(), "Window", landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize);
+    Engine::RectTransform* panel = Engine::UI::Centered(root.transform(), "Window", landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize);
     WindowArt(panel, "Panel", true, true);
     const float top = panelSize.y / 2;
     Label(panel, "Title", {0, top - 110}, {panelSize.x - 260, 110}, 66, INK, "rate_us_title");
@@ -328,7 +308,7 @@ void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
             const bool upper = n <= 3;
             position = upper ? Vector2{-260.0f + 260.0f * (n - 1), 190} : Vector2{-130.0f + 260.0f * (n - 4), -40};
         }
-        Engine::RectTransform* face = Child(panel, "Emoji" + std::to_string(n), position, {200, 200});
+        Engine::RectTransform* face = Engine::UI::Centered(panel, "Emoji" + std::to_string(n), position, {200, 200});
         auto* image = face->gameObject()->AddComponent<Engine::Image>();
         image->sprite = PromotionsArt::Sprite("Emoji" + std::to_string(n));
         image->preserveAspect = true;
@@ -337,36 +317,21 @@ void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {
             if (ref) ref->OnEmojiClick(n);
         });
     }
-    Engine::RectTransform* closeRect = Child(panel, "CloseButton", {panelSize.x / 2 - 70, top - 70}, {120, 120});
+    Engine::RectTransform* closeRect = Engine::UI::Centered(panel, "CloseButton", {panelSize.x / 2 - 70, top - 70}, {120, 120});
     WindowArt(closeRect, "CloseButton", false, true);
     closeRect->gameObject()->AddComponent<Engine::Button>()->onClick.Add([ref] {
         if (ref) ref->OnCloseButtonClick();
     });
 
     // The loving cat at the panel's bottom corner.
-    Engine::RectTransform* catRect = Child(root.transform(), "BottomCat", landscape ? Vector2{-700, -290} : Vector2{-250, -400},
-                                           {360, 440});
-    catRect->SetPivot({0.5f, 0});
-    const float catScale = landscape ? 0.571f : 0.8f;
-    catRect->SetLocalScale({catScale, catScale, catScale});
-    auto* graphic = catRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
-    graphic->raycastTarget = false;
-    graphic->instance().skeletonDataPath = CAT_SKELETON;
-    graphic->Initialize();
-    auto* cat = catRect->gameObject()->AddComponent<BottomCat>();
-    cat->_type = BottomCat::Type::Loving;
-    cat->_skeletalGraphic = graphic;
-
-    auto* windowWithCat = root.AddComponent<WindowWithCat>();
-    windowWithCat->_window = panel;
-    windowWithCat->_bottomCat = cat;
-    window->_windowWithCat = windowWithCat;
+    window->_windowWithCat = AddBottomCat(root, root.transform(), panel, BottomCat::Type::Loving,
+                                          landscape ? Vector2{-700, -290} : Vector2{-250, -400}, landscape ? 0.571f : 0.8f);
 }
 
 // Top right of the home screen, beside the language flag (the other corners hold the
 // creatives' widget areas and the more-games and connect-devices buttons).
 void BuildRateUsButton(Engine::GameObject& root) {
-    auto* rect = Rect(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({1, 1}, {1, 1});
     rect->SetSizeDelta({200, 200});
     rect->SetLocalScale({0.75f, 0.75f, 1});
@@ -375,11 +340,11 @@ void BuildRateUsButton(Engine::GameObject& root) {
     background->preserveAspect = true;
     // The shine shows only over the button.
     root.AddComponent<Engine::RectMask2D>();
-    Engine::RectTransform* shine = Child(root.transform(), "Shine", {-RateUsButton::SHINE_X, RateUsButton::SHINE_Y}, {60, 200});
+    Engine::RectTransform* shine = Engine::UI::Centered(root.transform(), "Shine", {-RateUsButton::SHINE_X, RateUsButton::SHINE_Y}, {60, 200});
     auto* shineImage = shine->gameObject()->AddComponent<Engine::Image>();
     shineImage->sprite = PromotionsArt::Sprite("Shine");
     shineImage->raycastTarget = false;
-    Engine::RectTransform* heartRect = Child(root.transform(), "Heart", {0, 0}, {130, 130});
+    Engine::RectTransform* heartRect = Engine::UI::Centered(root.transform(), "Heart", {0, 0}, {130, 130});
     auto* heart = heartRect->gameObject()->AddComponent<Engine::Image>();
     heart->sprite = PromotionsArt::Sprite("Heart");
     heart->preserveAspect = true;

@@ -38,7 +38,7 @@ void AnimationClip::Sample(GameObject& root, float time) const {
         auto v = b.curve.Sample(time);
         switch (b.property) {
             case Property::Position:
-                if (auto* rt = dynamic_cast<RectTransform*>(t)) rt->SetAnchoredPosition({v[0], v[1]});
+                if (auto* rt = t->rectTransform()) rt->SetAnchoredPosition({v[0], v[1]});
                 else t->SetLocalPosition({v[0], v[1], v[2]});
                 break;
             case Property::Scale: t->SetLocalScale({v[0], v[1], v[2]}); break;

@@ -32,6 +32,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class RectTransform;
 class Collider2D;
 class CloneMap;
 
@@ -49,6 +50,8 @@ public:
 
     GameObject* gameObject() const { return _gameObject; }
     Transform* transform() const;
+    // The object's Transform when it is a RectTransform (UI objects), else null.
+    RectTransform* rectTransform() const;
     const std::string& name() const;  // the object's name
     bool CompareTag(const std::string& tag) const;
 

@@ -124,6 +124,7 @@ GameObject* GameObject::CreateWithTransform(std::string name, std::unique_ptr<Tr
     go->name = std::move(name);
     go->_constructing = constructing;
     go->_transform = t.get();
+    go->_rectTransform = t->AsRectTransform();
     t->_gameObject = go;
     go->_components.push_back(std::move(t));
     if (parent) {
@@ -174,6 +175,7 @@ void GameObject::ReplaceTransformWith(std::unique_ptr<Transform> t) {
     old->_parent = nullptr;
     for (Transform* c : nt->_children) c->_parent = nt;
     _transform = nt;
+    _rectTransform = nt->AsRectTransform();
     std::unique_ptr<Component> previous = std::move(_components[0]);
     _components[0] = std::move(t);
     nt->Invalidate();

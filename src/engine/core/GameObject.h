@@ -71,6 +71,9 @@ public:
     bool isDestroyPending() const { return _destroyPending; }
 
     Transform* transform() const { return _transform; }
+    // The Transform as a RectTransform (UI objects), else null: kept when the
+    // Transform is set, so no cast or search.
+    RectTransform* rectTransform() const { return _rectTransform; }
     Scene scene() const;
 
     // Replaces the Transform by a subclass, keeping placement, parent and children.
@@ -183,6 +186,7 @@ private:
 
     std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
     Transform* _transform = nullptr;
+    RectTransform* _rectTransform = nullptr;
     Detail::SceneData* _scene = nullptr;  // roots only
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
@@ -213,6 +217,7 @@ private:
     std::unordered_map<uint32_t, std::pair<uint32_t, Object*>> _map;
 };
 
+inline RectTransform* Component::rectTransform() const { return _gameObject ? _gameObject->rectTransform() : nullptr; }
 template <class T> T* Component::GetComponent() const { return _gameObject ? _gameObject->GetComponent<T>() : nullptr; }
 template <class T> std::vector<T*> Component::GetComponents() const {
     return _gameObject ? _gameObject->GetComponents<T>() : std::vector<T*>{};

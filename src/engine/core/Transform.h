@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class RectTransform;
+
 class Transform : public Component {
 public:
     Transform() { MarkAsTransform(); }
@@ -96,6 +98,8 @@ private:
     friend class GameObject;
     friend class Detail::World;
     friend struct Detail::Builder;
+    // Asked once, when the object takes this Transform (GameObject::rectTransform()).
+    virtual RectTransform* AsRectTransform() { return nullptr; }
     void Invalidate();
     void CopyPlacementFrom(const Transform& other);
 

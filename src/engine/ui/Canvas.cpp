@@ -21,7 +21,6 @@ Canvas* Canvas::rootCanvas() const {
     return const_cast<Canvas*>(c);
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 Camera* Canvas::EffectiveCamera() const {
     if (Camera* c = worldCamera.Get(); c && c->isActiveAndEnabled()) return c;

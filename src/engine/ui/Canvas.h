@@ -33,7 +33,6 @@ public:
     Canvas* rootCanvas() const;
     // Canvas units to screen pixels (the scaler's factor for screen canvases).
     float scaleFactor() const { return _scaleFactor; }
-    RectTransform* rectTransform() const;
     // The camera used for a camera or world canvas (main camera as fallback).
     Camera* EffectiveCamera() const;
     // Places a root canvas for the current screen; cheap when nothing changed.

@@ -19,7 +19,7 @@ void CircularScrollList::Init() {
     std::vector<RectTransform*> boxes;
     Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i)
-        if (auto* rect = dynamic_cast<RectTransform*>(t->GetChild(i))) boxes.push_back(rect);
+        if (auto* rect = t->GetChild(i)->rectTransform()) boxes.push_back(rect);
     // Layout reorders siblings for drawing; boxes this list already numbered keep their numbers.
     auto numbered = [this](RectTransform* rect) {
         auto* marker = rect->gameObject()->GetComponent<CircularScrollListBox>();
@@ -213,7 +213,7 @@ void CircularScrollList::Layout() {
     for (int i = 0; i < n; ++i) {
         CircularScrollListBox* marker = _boxes[static_cast<size_t>(i)].Get();
         if (!marker) continue;
-        auto* rect = dynamic_cast<RectTransform*>(marker->transform());
+        auto* rect = marker->rectTransform();
         if (!rect) continue;
         const float d = rightToLeft ? -OffsetOf(i) : OffsetOf(i);
         const Vector2 pos = positionCurve ? positionCurve(d) : Vector2{d * boxSpacing, 0};

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIKit.h"
 
 namespace Engine {
 
@@ -19,10 +20,6 @@ public:
         if (owner) owner->Hide();
     }
 };
-
-RectTransform* MakeRect(const std::string& name, Transform* parent) {
-    return static_cast<RectTransform*>(GameObject::Create<RectTransform>(name, parent)->transform());
-}
 
 }  // namespace
 
@@ -74,14 +71,14 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 void Dropdown::Show() {
     if (IsExpanded() || !isActiveAndEnabled() || options.empty()) return;
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
-    auto* own = dynamic_cast<RectTransform*>(transform());
+    auto* own = rectTransform();
     if (!canvas || !own) return;
     Canvas* root = canvas->rootCanvas();
     RectTransform* rootRect = root->rectTransform();
     if (!rootRect) return;
 
     // Blocker over the whole canvas, then the list above it.
-    RectTransform* blocker = MakeRect(name() + " Blocker", rootRect);
+    RectTransform* blocker = UI::NewRect(rootRect, name() + " Blocker");
     blocker->SetAnchors({0, 0}, {1, 1});
     blocker->SetSizeDelta({0, 0});
     blocker->SetAnchoredPosition({0, 0});
@@ -102,7 +99,7 @@ void Dropdown::Show() {
     const Rect canvasRect = rootRect->rect();
     const bool above = bottomLeft.y - height < canvasRect.yMin() && topLeft.y + height <= canvasRect.yMax();
 
-    RectTransform* list = MakeRect(name() + " List", rootRect);
+    RectTransform* list = UI::NewRect(rootRect, name() + " List");
     list->SetPivot({0, above ? 0.0f : 1.0f});
     list->SetSizeDelta({width, height});
     list->SetAnchoredPosition(above ? topLeft : bottomLeft);
@@ -113,7 +110,7 @@ void Dropdown::Show() {
     scroll->movementType = MovementType::Clamped;
     _list = Ref<GameObject>(list->gameObject());
 
-    RectTransform* content = MakeRect("Content", list);
+    RectTransform* content = UI::NewRect(list, "Content");
     content->SetAnchors({0, 1}, {1, 1});
     content->SetPivot({0.5f, 1});
     content->SetSizeDelta({0, itemHeight * static_cast<float>(n)});
@@ -123,7 +120,7 @@ void Dropdown::Show() {
     _items.clear();
     Ref<Dropdown> self(this);
     for (int i = 0; i < n; ++i) {
-        RectTransform* item = MakeRect("Item " + std::to_string(i) + ": " + options[static_cast<size_t>(i)].text, content);
+        RectTransform* item = UI::NewRect(content, "Item " + std::to_string(i) + ": " + options[static_cast<size_t>(i)].text);
         item->SetAnchors({0, 1}, {1, 1});
         item->SetPivot({0.5f, 1});
         item->SetSizeDelta({-4, itemHeight - 2});
@@ -137,7 +134,7 @@ void Dropdown::Show() {
             self->SetValue(i);
             self->Hide();
         });
-        RectTransform* label = MakeRect("Label", item);
+        RectTransform* label = UI::NewRect(item, "Label");
         label->SetAnchors({0, 0}, {1, 1});
         label->SetSizeDelta({-20, 0});
         label->SetAnchoredPosition({0, 0});

@@ -20,7 +20,6 @@ public:
     bool raycastTarget = true;
     std::shared_ptr<Material> material;
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
     Canvas* canvas() const;
     // Tint set by selectables (colour transitions).
     Color crossFadeColor() const { return _crossFade; }

@@ -336,7 +336,7 @@ Rect InputField::CaretRect(int index) const {
 
 int InputField::IndexAtScreenPoint(Vector2 screen) const {
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
-    auto* own = dynamic_cast<RectTransform*>(transform());
+    auto* own = rectTransform();
     Text* t = textComponent.Get();
     if (!canvas || !own || !t) return -1;
     const Vector2 world = canvas->ScreenToWorld(screen);

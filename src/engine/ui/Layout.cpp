@@ -91,7 +91,7 @@ std::vector<Component*> Live(const Transform* under) {
     for (auto& r : R().controllers) {
         Component* c = r.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (!dynamic_cast<RectTransform*>(c->transform())) continue;
+        if (!c->rectTransform()) continue;
         if (under && !IsUnder(c->transform(), under)) continue;
         out.push_back(c);
     }
@@ -142,7 +142,7 @@ void LayoutGroup::OnDeactivated() { Remove(this); }
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
-        auto* r = dynamic_cast<RectTransform*>(t);
+        auto* r = t->rectTransform();
         if (!r || !r->gameObject()->activeInHierarchy()) continue;
         if (const LayoutElement* e = ElementOn(r->gameObject()); e && e->ignoreLayout) continue;
         out.push_back(r);
@@ -379,7 +379,7 @@ void ContentSizeFitter::OnActivated() { Add(this); }
 void ContentSizeFitter::OnDeactivated() { Remove(this); }
 
 void ContentSizeFitter::SetLayout(int axis) {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
+    auto* rect = rectTransform();
     if (!rect) return;
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) return;

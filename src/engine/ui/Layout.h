@@ -42,7 +42,6 @@ public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
     // Active children with a rect that do not ignore layout, in sibling order.
     std::vector<RectTransform*> rectChildren() const;
 

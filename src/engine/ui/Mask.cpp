@@ -47,7 +47,7 @@ std::optional<Rect> MaskClipping::ClipOf(const Graphic& graphic) {
     // A Mask clips its children, not its own graphic; a RectMask2D clips
     // everything inside its rect, its own object's graphics included.
     for (GameObject* g = graphic.gameObject(); g; g = g->parentObject()) {
-        auto* rt = dynamic_cast<RectTransform*>(g->transform());
+        auto* rt = g->rectTransform();
         if (!rt) break;
         Rect r;
         bool clips = false;
@@ -113,7 +113,7 @@ struct GraphicsWalk {
         }
         if (!isRoot && nested && !nested->enabled()) return;
         if (n.group && !n.group->enabled()) n.group = nullptr;
-        auto* rt = masks ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+        auto* rt = masks ? go->rectTransform() : nullptr;
         if (rt) {
             if (Enabled(rectMask)) n.selfClip = n.descClip = WorldRectOf(*rt);
             if (Enabled(mask)) n.descClip = n.descClip ? Intersect(*n.descClip, WorldRectOf(*rt)) : WorldRectOf(*rt);

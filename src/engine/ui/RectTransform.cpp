@@ -43,7 +43,7 @@ void RectTransform::ChangeRect(Fn&& fn) {
     std::vector<Saved> saved;
     auto collect = [&saved](auto&& self, Transform* t) -> void {
         for (Transform* c : t->children())
-            if (auto* r = dynamic_cast<RectTransform*>(c)) {
+            if (auto* r = c->rectTransform()) {
                 saved.push_back({r, r->anchoredPosition()});
                 self(self, r);
             }

@@ -52,12 +52,13 @@ public:
     // World point inside the rect (its plane, z ignored).
     bool ContainsWorldPoint(Vector2 world) const;
 
-    RectTransform* parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+    RectTransform* parentRect() const { return parent() ? parent()->rectTransform() : nullptr; }
 
 protected:
     void OnParentChanged() override {}
 
 private:
+    RectTransform* AsRectTransform() override { return this; }
     Rect ParentRect() const;
     Vector2 AnchorReference(const Rect& parentRect) const;
     // Runs a change of this rect while keeping children's anchored positions.

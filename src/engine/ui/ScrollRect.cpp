@@ -46,7 +46,7 @@ Rect BoundsOf(const Vector3* corners, int n) {
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return dynamic_cast<RectTransform*>(transform());
+    return rectTransform();
 }
 
 Rect ScrollRect::ViewBounds() const {

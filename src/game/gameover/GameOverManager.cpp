@@ -214,8 +214,8 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
 
 // The tick takes the save button's place on the card, so the card keeps its pair while it shows.
 void GameOverManager::PutInPlaceOfSaveButton(Engine::GameObject* icon) {
-    auto* tick = icon ? dynamic_cast<Engine::RectTransform*>(icon->transform()) : nullptr;
-    auto* save = _saveToGalleryButton ? dynamic_cast<Engine::RectTransform*>(_saveToGalleryButton->transform()) : nullptr;
+    auto* tick = icon ? icon->rectTransform() : nullptr;
+    auto* save = _saveToGalleryButton ? _saveToGalleryButton->rectTransform() : nullptr;
     if (!tick || !save || tick->parent() != save->parent()) return;
     tick->SetAnchors(save->anchorMin(), save->anchorMax());
     tick->SetAnchoredPosition(save->anchoredPosition());
@@ -223,7 +223,7 @@ void GameOverManager::PutInPlaceOfSaveButton(Engine::GameObject* icon) {
 
 // Once saved, the save button is gone for good: the play-again button alone glides to the card's middle.
 void GameOverManager::CentrePlayAgainButton() {
-    auto* again = _playAgainButton ? dynamic_cast<Engine::RectTransform*>(_playAgainButton->transform()) : nullptr;
+    auto* again = _playAgainButton ? _playAgainButton->rectTransform() : nullptr;
     if (!again) return;
     Engine::Ref<Engine::RectTransform> ref(again);
     const Engine::Vector2 from = again->anchoredPosition();

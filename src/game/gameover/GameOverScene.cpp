@@ -26,8 +26,8 @@ void SaveToGalleryButton::OnClick() {
 }
 
 void MakeRoomForCards::OnLateFrame() {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
-    auto* parent = rect ? dynamic_cast<Engine::RectTransform*>(rect->parent()) : nullptr;
+    auto* rect = rectTransform();
+    auto* parent = rect ? rect->parentRect() : nullptr;
     if (!parent) return;
     const Engine::Vector2 room = parent->rect().size();
     const Engine::Vector2 size = rect->sizeDelta();
@@ -40,7 +40,7 @@ void MakeRoomForCards::OnLateFrame() {
 namespace {
 
 Engine::RectTransform* Stretch(Engine::GameObject* go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     return rect;
@@ -76,7 +76,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
 
     // The card in the middle, with the buttons on it.
     Engine::GameObject* panel = Engine::GameObject::Create<Engine::RectTransform>(PANEL_OBJECT, screen);
-    auto* panelRect = dynamic_cast<Engine::RectTransform*>(panel->transform());
+    auto* panelRect = panel->rectTransform();
     panelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     panelRect->SetSizeDelta({PANEL_WIDTH, PANEL_HEIGHT});
     auto* panelImage = panel->AddComponent<Engine::Image>();

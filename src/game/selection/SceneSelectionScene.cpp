@@ -30,7 +30,7 @@ const Engine::Color UNPLAYABLE_TILE_COLOR{0.55f, 0.55f, 0.55f, 0.5f};
 
 Engine::RectTransform* CreateRect(const std::string& name, Engine::Transform* parent) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    return dynamic_cast<Engine::RectTransform*>(go->transform());
+    return go->rectTransform();
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, flo
     // Scene transitions slide the first child of the root "Canvas".
     Engine::Canvas* canvas = CreateOverlayCanvas(scene, SCENE_CANVAS_OBJECT, sortingOrder, portraitWidth);
     Engine::GameObject* screen = Engine::GameObject::Create<Engine::RectTransform>("Screen", canvas->transform());
-    auto* rect = dynamic_cast<Engine::RectTransform*>(screen->transform());
+    auto* rect = screen->rectTransform();
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     // Right-to-left languages mirror the scene's buttons and labels.
@@ -78,7 +78,7 @@ Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::str
                                        const std::string& spritePath, Engine::Vector2 anchor,
                                        Engine::Vector2 position, Engine::Vector2 size) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     rect->SetAnchors(anchor, anchor);
     // Pivot in the middle: the button's position is a point on it (the back key's hit test uses it).
     rect->SetPivot({0.5f, 0.5f});

@@ -97,7 +97,7 @@ void SceneButtonsCanvasBase::PushChildren(Engine::Transform* canvas, ScreenType 
     // The sign of 0 counts as positive; a negative push takes an earlier one back.
     auto pushed = [push](float v) { return (std::fabs(v) + push) * (v < 0 ? -1.0f : 1.0f); };
     for (Engine::Transform* child : canvas->children()) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(child);
+        auto* rect = child->rectTransform();
         if (!rect) continue;
         Engine::Vector2 p = rect->anchoredPosition();
         if (screenType == ScreenType::VeryWide)

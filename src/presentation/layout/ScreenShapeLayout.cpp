@@ -16,7 +16,7 @@ namespace LumoCore {
 
 void ScreenShapeLayout::SetPosition(Engine::Transform* t, Vector2 position) {
     if (!t) return;
-    if (auto* rt = dynamic_cast<Engine::RectTransform*>(t)) rt->SetAnchoredPosition(position);
+    if (auto* rt = t->rectTransform()) rt->SetAnchoredPosition(position);
     else t->SetLocalPosition({position.x, position.y, 0});
 }
 
@@ -26,7 +26,7 @@ void ScreenShapeLayout::SetUniformScale(Engine::Transform* t, float scale) {
 
 void ScreenShapeComponent::PlaceFollowingScreen() {
     Engine::Transform* t = transform();
-    auto* rect = dynamic_cast<Engine::RectTransform*>(t);
+    auto* rect = t->rectTransform();
     if (!_authored.captured) {
         _authored.captured = true;
         _authored.localPosition = t->localPosition();
@@ -109,7 +109,7 @@ void UniversalRectTransfromToScreen::Editor_SaveValuesForCurrentScreen() {
         if (!self) return;
         auto [scale, position] = self->FieldsFor(Utils::GetScreenType());
         *scale = self->transform()->localScale().x;
-        if (auto* rt = dynamic_cast<Engine::RectTransform*>(self->transform())) *position = rt->anchoredPosition();
+        if (auto* rt = self->rectTransform()) *position = rt->anchoredPosition();
         else *position = self->transform()->localPosition().xy();
     });
 }
@@ -164,7 +164,7 @@ void ScalePerScreen::Place() {
 }
 
 void FitToScreen::Place() {
-    if (auto* rt = dynamic_cast<Engine::RectTransform*>(transform())) {
+    if (auto* rt = rectTransform()) {
         Engine::RectTransform* screen = _screen.Get();
         if (!screen) {
             Utils::SystemLogError("FitToScreen: " + gameObject()->name + " has no screen rectangle");

@@ -58,7 +58,7 @@ void LanguagesLayout::Apply() {
     const bool landscape = canvas.x >= canvas.y;
     const float titleTop = landscape ? LANDSCAPE_TITLE_TOP : PORTRAIT_TITLE_TOP;
     if (title) {
-        if (auto* rect = dynamic_cast<Engine::RectTransform*>(title->transform())) {
+        if (auto* rect = title->rectTransform()) {
             const float width = std::min(TITLE_WIDTH, canvas.x - 2 * MARGIN);
             rect->SetSizeDelta({width, TITLE_HEIGHT});
             rect->SetAnchoredPosition({0, -titleTop - TITLE_HEIGHT / 2});

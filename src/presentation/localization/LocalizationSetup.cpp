@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "presentation/localization/LanguagePicker.h"
 #include "presentation/localization/LanguagesLayout.h"
@@ -38,30 +39,6 @@ LocalizationManager::Country_SupportedLanguages DefaultTable() {
     en.textAssetName = "lang_en_text";
     en.languageKey = "localizedText_en";
     return {{us, {{en}}}};
-}
-
-Engine::RectTransform* Rect(Engine::GameObject* go) { return dynamic_cast<Engine::RectTransform*>(go->transform()); }
-
-Engine::RectTransform* Place(Engine::GameObject* go, Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size) {
-    auto* rect = Rect(go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    // The corner nearest the anchor sits `position` from it.
-    rect->SetAnchoredPosition({position.x + (0.5f - anchor.x) * size.x, position.y + (0.5f - anchor.y) * size.y});
-    return rect;
-}
-
-Engine::RectTransform* Stretch(Engine::GameObject* go) {
-    auto* rect = Rect(go);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
-Engine::GameObject* Child(Engine::Transform* parent, const std::string& name) {
-    return Engine::GameObject::Create<Engine::RectTransform>(name, parent);
 }
 
 Engine::Image* Picture(Engine::GameObject* go, const std::string& path) {
@@ -100,24 +77,24 @@ void BuildFlagCube(Engine::GameObject& root) {
     tile->background = background;
     tile->button = button;
 
-    Engine::GameObject* selected = Child(root.transform(), "Selected");
-    Stretch(selected)->SetSizeDelta({24, 24});
+    Engine::RectTransform* selectedRect = Engine::UI::StretchedChild(root.transform(), "Selected");
+    selectedRect->SetSizeDelta({24, 24});
+    Engine::GameObject* selected = selectedRect->gameObject();
     auto* ring = Picture(selected, std::string(PICKER_ART_FOLDER) + "Selected");
     ring->preserveAspect = false;
     ring->raycastTarget = false;
     selected->SetActive(false);
     tile->selected = selected;
 
-    Engine::GameObject* flag = Child(root.transform(), "Flag");
-    Place(flag, {0.5f, 1}, {0, -34}, {240, 160});
+    Engine::GameObject* flag = Engine::UI::ChildAtCorner(root.transform(), "Flag", {0.5f, 1}, {0, -34}, {240, 160})->gameObject();
     auto* flagImage = Picture(flag, "");
     flagImage->raycastTarget = false;
     flagImage->material = UnavailableMaterial();
     tile->flag = flagImage;
 
-    Engine::GameObject* text = Child(root.transform(), "Text");
-    auto* textRect = Place(text, {0.5f, 0}, {0, 30}, {180, 60});
+    Engine::RectTransform* textRect = Engine::UI::ChildAtCorner(root.transform(), "Text", {0.5f, 0}, {0, 30}, {180, 60});
     textRect->SetPivot({0.5f, 0.5f});
+    Engine::GameObject* text = textRect->gameObject();
     auto* textImage = Picture(text, "");
     textImage->preserveAspect = false;
     textImage->raycastTarget = false;
@@ -129,8 +106,7 @@ void BuildFlagCube(Engine::GameObject& root) {
     count->SetActive(false);
     tile->langsCountText = count;
 
-    Engine::GameObject* soon = Child(root.transform(), "Soon");
-    Place(soon, {1, 1}, {14, 14}, {200, 72});
+    Engine::GameObject* soon = Engine::UI::ChildAtCorner(root.transform(), "Soon", {1, 1}, {14, 14}, {200, 72})->gameObject();
     auto* badge = Picture(soon, std::string(PICKER_ART_FOLDER) + "Soon");
     badge->preserveAspect = false;
     badge->raycastTarget = false;
@@ -173,8 +149,7 @@ LocalizationManager::Country_SupportedLanguages LoadSupportedCountries(const std
 
 Engine::GameObject* CreateLocalizedLabel(Engine::Transform* parent, const std::string& name, const std::string& key,
                                          Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size, int fontSize) {
-    Engine::GameObject* go = Child(parent, name);
-    Place(go, anchor, position, size);
+    Engine::GameObject* go = Engine::UI::ChildAtCorner(parent, name, anchor, position, size)->gameObject();
     auto* text = go->AddComponent<Engine::Text>();
     text->font = LabelFont();
     text->fontSize = fontSize;
@@ -186,12 +161,10 @@ Engine::GameObject* CreateLocalizedLabel(Engine::Transform* parent, const std::s
 }
 
 LanguagesButton* CreateLanguagesButton(Engine::Transform* parent, Engine::Vector2 anchor, Engine::Vector2 position, float size) {
-    Engine::GameObject* go = Child(parent, "LanguagesButton");
-    Place(go, anchor, position, {size, size});
+    Engine::GameObject* go = Engine::UI::ChildAtCorner(parent, "LanguagesButton", anchor, position, {size, size})->gameObject();
     Picture(go, std::string(PICKER_ART_FOLDER) + "FlagButton");
     go->AddComponent<Engine::Button>();
-    Engine::GameObject* flag = Child(go->transform(), "Flag");
-    Place(flag, {0.5f, 0.5f}, {0, 0}, {size * 0.62f, size * 0.42f});
+    Engine::GameObject* flag = Engine::UI::ChildAtCorner(go->transform(), "Flag", {0.5f, 0.5f}, {0, 0}, {size * 0.62f, size * 0.42f})->gameObject();
     auto* flagImage = flag->AddComponent<Engine::Image>();
     flagImage->raycastTarget = false;
     flagImage->preserveAspect = true;
@@ -217,8 +190,7 @@ void BuildLanguagesScene(Engine::Scene& scene) {
     controller->TemplateFlagCube = FLAG_CUBE_TEMPLATE;
 
     // Covers the scene beneath and takes its taps.
-    Engine::GameObject* bg = Child(root->transform(), "Background");
-    Stretch(bg);
+    Engine::GameObject* bg = Engine::UI::StretchedChild(root->transform(), "Background")->gameObject();
     auto* bgImage = bg->AddComponent<Engine::Image>();
     bgImage->color = {0.12f, 0.15f, 0.30f, 0.93f};
     controller->bg = bgImage;
@@ -228,13 +200,12 @@ void BuildLanguagesScene(Engine::Scene& scene) {
     controller->title = title->GetComponent<Engine::Text>();
 
     // The frame's scale fits the tiles to the screen; the container inside pops in.
-    Engine::GameObject* frame = Child(root->transform(), "FlagsFrame");
-    auto* frameRect = Rect(frame);
+    Engine::RectTransform* frameRect = Engine::UI::NewRect(root->transform(), "FlagsFrame");
     frameRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     frameRect->SetPivot({0.5f, 0.5f});
     frameRect->SetSizeDelta({0, 0});
-    Engine::GameObject* container = Child(frame->transform(), "FlagsContainer");
-    auto* containerRect = Rect(container);
+    Engine::RectTransform* containerRect = Engine::UI::NewRect(frameRect, "FlagsContainer");
+    Engine::GameObject* container = containerRect->gameObject();
     containerRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     containerRect->SetPivot({0.5f, 0.5f});
     auto* grid = container->AddComponent<Engine::GridLayoutGroup>();
@@ -256,16 +227,14 @@ void BuildLanguagesScene(Engine::Scene& scene) {
     controller->layout = layout;
 
     Engine::Ref<LanguagesController> ref(controller);
-    Engine::GameObject* close = Child(root->transform(), "CloseButton");
-    Place(close, {1, 1}, {-40, -40}, {190, 190});
+    Engine::GameObject* close = Engine::UI::ChildAtCorner(root->transform(), "CloseButton", {1, 1}, {-40, -40}, {190, 190})->gameObject();
     Picture(close, std::string(PICKER_ART_FOLDER) + "Close");
     close->AddComponent<Engine::Button>()->onClick.Add([ref] {
         if (ref) ref->Close();
     });
     controller->xButton = close;
 
-    Engine::GameObject* back = Child(root->transform(), "BackButton");
-    Place(back, {0, 1}, {40, -40}, {190, 190});
+    Engine::GameObject* back = Engine::UI::ChildAtCorner(root->transform(), "BackButton", {0, 1}, {40, -40}, {190, 190})->gameObject();
     Picture(back, std::string(PICKER_ART_FOLDER) + "Back");
     back->AddComponent<Engine::Button>()->onClick.Add([ref] {
         if (ref) ref->OnTapBack();

@@ -81,7 +81,7 @@ void FlipLayout::Flip() {
         return;
     }
     for (Engine::Transform* child : transform()->children()) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(child);
+        auto* rect = child->rectTransform();
         if (!rect) continue;
         FlipParams::FlipParam param;
         if (auto* p = child->gameObject()->GetComponent<FlipParams>()) param = p->param;

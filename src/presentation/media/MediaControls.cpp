@@ -13,7 +13,7 @@ namespace LumoCore {
 void TextureLoading::Init() {
     if (_isInited) return;
     _isInited = true;
-    auto* own = dynamic_cast<Engine::RectTransform*>(transform());
+    auto* own = rectTransform();
     _width = own ? own->rect().width : 0;
     const float stripe = _shine ? _shine->rect().width : 0;
     _shineEndPosition = {(stripe + _width) / 2, 0};

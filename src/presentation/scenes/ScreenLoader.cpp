@@ -16,7 +16,7 @@ namespace LumoCore {
 namespace {
 Engine::RectTransform* FirstChildRect(Engine::Canvas* canvas) {
     if (!canvas || canvas->transform()->childCount() == 0) return nullptr;
-    return dynamic_cast<Engine::RectTransform*>(canvas->transform()->GetChild(0));
+    return canvas->transform()->GetChild(0)->rectTransform();
 }
 float RectWidth(Engine::RectTransform* rect) { return rect ? rect->rect().width : 0.0f; }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "presentation/splash/CompanySplashManager.h"
 #include "presentation/splash/LumoMiniSplash.h"
@@ -27,28 +28,6 @@ const Engine::Color BACKGROUND{0.99f, 0.96f, 0.91f, 1};
 const Engine::Color LETTER_UNLIT{0.62f, 0.58f, 0.70f, 0.55f};
 constexpr float LETTER_SCALE = 0.8f;
 
-Engine::RectTransform* Rect(Engine::GameObject* go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go->transform());
-    return rect ? rect : go->ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* parent) {
-    Engine::RectTransform* rect = Rect(Engine::GameObject::Create<Engine::RectTransform>(name, parent));
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
-Engine::RectTransform* Centred(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
-                               Engine::Vector2 size) {
-    Engine::RectTransform* rect = Rect(Engine::GameObject::Create<Engine::RectTransform>(name, parent));
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 void AddCamera(Engine::Scene& scene) {
     Engine::GameObject* go = scene.CreateGameObject("Main Camera");
     go->tag = "MainCamera";
@@ -61,7 +40,7 @@ void AddCamera(Engine::Scene& scene) {
 // A screen canvas authored at 2048 x 1024 for landscape and 1024 x 2048 for portrait.
 Engine::Canvas* AddCanvas(Engine::Scene& scene, Engine::Vector2& size) {
     Engine::GameObject* go = scene.CreateGameObject("Canvas");
-    Rect(go);
+    Engine::UI::EnsureRect(*go);
     auto* canvas = go->AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
     auto* scaler = go->AddComponent<Engine::CanvasScaler>();
@@ -90,7 +69,7 @@ void BuildCompanySplashScene(Engine::Scene& scene) {
     Engine::Canvas* canvas = AddCanvas(scene, size);
 
     // The whole screen takes the skipping tap.
-    Engine::RectTransform* screen = Stretched("Screen", canvas->transform());
+    Engine::RectTransform* screen = Engine::UI::StretchedChild(canvas->transform(), "Screen");
     auto* background = screen->gameObject()->AddComponent<Engine::Image>();
     background->color = BACKGROUND;
     auto* tap = screen->gameObject()->AddComponent<Engine::Button>();
@@ -98,7 +77,7 @@ void BuildCompanySplashScene(Engine::Scene& scene) {
 
     // Behind the letters: the cat starts peeking up at the bottom right.
     const float halfW = size.x / 2, halfH = size.y / 2;
-    Engine::RectTransform* catRect = Centred("Cat", screen, {std::min(600.0f, halfW - 170), -halfH + 170}, {300, 340});
+    Engine::RectTransform* catRect = Engine::UI::Centered(screen, "Cat", {std::min(600.0f, halfW - 170), -halfH + 170}, {300, 340});
     auto* cat = catRect->gameObject()->AddComponent<Engine::Image>();
     cat->raycastTarget = false;
     cat->SetEnabled(false);
@@ -116,7 +95,7 @@ void BuildCompanySplashScene(Engine::Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const float w = (sprites[i] ? sprites[i]->rect().width : 200) * LETTER_SCALE;
         const float h = (sprites[i] ? sprites[i]->rect().height : 300) * LETTER_SCALE;
-        Engine::RectTransform* rect = Centred(names[i], screen, {x + w / 2, -120}, {w, h});
+        Engine::RectTransform* rect = Engine::UI::Centered(screen, names[i], {x + w / 2, -120}, {w, h});
         auto* image = rect->gameObject()->AddComponent<Engine::Image>();
         image->sprite = sprites[i];
         image->color = LETTER_UNLIT;
@@ -126,11 +105,11 @@ void BuildCompanySplashScene(Engine::Scene& scene) {
     }
 
     // The paws rest on the letters' top edge next to the cat and reach down onto them.
-    Engine::RectTransform* pawsRect = Centred("CatPaws", screen, {196, -34}, {220, 90});
+    Engine::RectTransform* pawsRect = Engine::UI::Centered(screen, "CatPaws", {196, -34}, {220, 90});
     auto* paws = pawsRect->gameObject()->AddComponent<Engine::Image>();
     paws->raycastTarget = false;
     paws->SetEnabled(false);
-    Engine::RectTransform* target = Centred("PawsTarget", screen, {150, -60}, {10, 10});
+    Engine::RectTransform* target = Engine::UI::Centered(screen, "PawsTarget", {150, -60}, {10, 10});
 
     auto* manager = scene.CreateGameObject("CompanySplashManager")->AddComponent<CompanySplashManager>();
     // Parts are set before the manager's routine begins: it waits 0.14 s before it needs any.
@@ -163,7 +142,7 @@ void BuildLumoMiniSplashScene(Engine::Scene& scene) {
 
     Engine::Vector2 size;
     Engine::Canvas* canvas = AddCanvas(scene, size);
-    Engine::RectTransform* coverRect = Stretched("WhiteCover", canvas->transform());
+    Engine::RectTransform* coverRect = Engine::UI::StretchedChild(canvas->transform(), "WhiteCover");
     auto* cover = coverRect->gameObject()->AddComponent<Engine::Image>();
     cover->color = {1, 1, 1, 0};
     cover->raycastTarget = false;

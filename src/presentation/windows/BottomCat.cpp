@@ -3,6 +3,9 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIKit.h"
+#include "presentation/windows/WindowTemplates.h"
+#include "presentation/windows/WindowWithCat.h"
 
 namespace LumoCore {
 
@@ -19,7 +22,7 @@ void BottomCat::OnStarted() {
 }
 
 void BottomCat::FitToScreen() {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(transform());
+    auto* rect = rectTransform();
     if (!rect) return;
     if (!_authored.captured) {
         _authored.captured = true;
@@ -88,6 +91,25 @@ void BottomCat::Hide() {
     auto* graphic = _skeletalGraphic.Get();
     if (!graphic || !graphic->AnimationState()) return;
     graphic->AnimationState()->SetAnimation(TRACK, GetAnimationName(EXIT), false);
+}
+
+WindowWithCat* AddBottomCat(Engine::GameObject& root, Engine::Transform* parent, Engine::RectTransform* window,
+                            BottomCat::Type type, Engine::Vector2 position, float scale, bool fitToScreen) {
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, "BottomCat", position, {360, 440});
+    rect->SetPivot({0.5f, 0});
+    rect->SetLocalScale({scale, scale, scale});
+    auto* graphic = rect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
+    graphic->raycastTarget = false;
+    graphic->instance().skeletonDataPath = CAT_SKELETON;
+    graphic->Initialize();
+    auto* cat = rect->gameObject()->AddComponent<BottomCat>();
+    cat->_type = type;
+    cat->_fitToScreen = fitToScreen;
+    cat->_skeletalGraphic = graphic;
+    auto* withCat = root.AddComponent<WindowWithCat>();
+    withCat->_window = window;
+    withCat->_bottomCat = cat;
+    return withCat;
 }
 
 }  // namespace LumoCore

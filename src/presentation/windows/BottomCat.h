@@ -10,7 +10,15 @@
 #include "engine/math/Vector.h"
 #include "engine/render/Screen.h"
 
+namespace Engine {
+class GameObject;
+class RectTransform;
+class Transform;
+}  // namespace Engine
+
 namespace LumoCore {
+
+class WindowWithCat;
 
 class BottomCat final : public Engine::Component {
 public:
@@ -56,6 +64,15 @@ private:
 
     Engine::RoutineHandle _idleRoutine;
 };
+
+// The cat of a pop-up window, as every window with a cat builds it: a skeletal
+// cat of `type` under `parent`, its feet (the rect's pivot) `position` from
+// the parent's centre, at `scale`; and the WindowWithCat on `root` that opens
+// and closes `window` with it. fitToScreen: the cat takes the screen shape's
+// place and scale of its own (BottomCat::FitToScreen) instead of following
+// the panel.
+WindowWithCat* AddBottomCat(Engine::GameObject& root, Engine::Transform* parent, Engine::RectTransform* window,
+                            BottomCat::Type type, Engine::Vector2 position, float scale, bool fitToScreen = true);
 
 }  // namespace LumoCore
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIKit.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/scenes/ScreenLoader.h"
 #include "presentation/scenes/ScreenOrientationManager.h"
@@ -17,17 +18,8 @@ namespace LumoCore {
 
 namespace {
 
-Engine::RectTransform* Stretch(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
-    if (!rect) rect = go.ReplaceTransform<Engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
 void BuildWindowCanvas(Engine::GameObject& root) {
-    Stretch(root);
+    Engine::UI::Stretch(root);
     auto* canvas = root.AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
     // Windows draw above every scene canvas.
@@ -37,12 +29,11 @@ void BuildWindowCanvas(Engine::GameObject& root) {
     scaler->referenceResolution = {2048, 1024};
     scaler->matchWidthOrHeight = 1;
 
-    auto* blocker = Engine::GameObject::Create<Engine::RectTransform>("ClickBlocker", root.transform());
-    Stretch(*blocker);
+    Engine::GameObject* blocker = Engine::UI::StretchedChild(root.transform(), "ClickBlocker")->gameObject();
     auto* shade = blocker->AddComponent<Engine::Image>();
     shade->color = Engine::Color{0, 0, 0, 0.35f};
     auto* circle = Engine::GameObject::Create<Engine::RectTransform>("LoadingCircle", blocker->transform());
-    auto* circleRect = dynamic_cast<Engine::RectTransform*>(circle->transform());
+    auto* circleRect = circle->rectTransform();
     circleRect->SetSizeDelta({120, 120});
     auto* circleImage = circle->AddComponent<Engine::Image>();
     circleImage->color = Engine::Color{1, 1, 1, 0.9f};
@@ -58,7 +49,7 @@ void BuildWindowCanvas(Engine::GameObject& root) {
 }
 
 void BuildHomeButtonsCanvas(Engine::GameObject& root) {
-    Stretch(root);
+    Engine::UI::Stretch(root);
     auto* canvas = root.AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = 10;

@@ -6,11 +6,11 @@
 #include "engine/core/Core.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
-#include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
@@ -35,19 +35,6 @@ const Engine::Color WHITE{1, 1, 1, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 constexpr float SLICE_BORDER = 48;  // the generator's slice of the rounded pieces
 
-Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(go.transform());
-    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Stretch(Engine::GameObject& go) {
-    auto* rect = Rect(go);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
 std::shared_ptr<Engine::Sprite> Art(const std::string& name, bool sliced) {
     return LoadUISprite(std::string(WINDOW_ART_FOLDER) + name, sliced);
 }
@@ -69,8 +56,7 @@ Engine::Text* AddLocalizedText(Engine::Transform* parent, const std::string& nam
 
 // A full-screen dim that also keeps taps from the scene beneath.
 void AddShade(Engine::Transform* parent) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("Shade", parent);
-    Stretch(*go);
+    Engine::GameObject* go = Engine::UI::StretchedChild(parent, "Shade")->gameObject();
     auto* image = go->AddComponent<Engine::Image>();
     image->color = SHADE;
     image->raycastTarget = true;
@@ -78,13 +64,13 @@ void AddShade(Engine::Transform* parent) {
 
 Engine::Button* AddButton(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                           const std::string& art, bool sliced) {
-    Engine::RectTransform* rect = UIChild(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     AddImage(rect, art, sliced, true);
     return rect->gameObject()->AddComponent<Engine::Button>();
 }
 
-Engine::Transform* AddPanel(Engine::Transform* parent, Vector2 position, Vector2 size) {
-    Engine::RectTransform* panel = UIChild(parent, "Window", position, size);
+Engine::RectTransform* AddPanel(Engine::Transform* parent, Vector2 position, Vector2 size) {
+    Engine::RectTransform* panel = Engine::UI::Centered(parent, "Window", position, size);
     AddImage(panel, "Panel", true, true);
     return panel;
 }
@@ -92,12 +78,12 @@ Engine::Transform* AddPanel(Engine::Transform* parent, Vector2 position, Vector2
 // ---------------------------------------------------------------- message windows
 
 void BuildMessage(Engine::GameObject& root, bool withLogo) {
-    Stretch(root);
+    Engine::UI::Stretch(root);
     auto* message = root.AddComponent<Message>();
     AddShade(root.transform());
     Engine::Transform* panel = AddPanel(root.transform(), {0, -20}, {900, 620});
     // With the logo at the top, the title and text move down to make room.
-    if (withLogo) AddImage(UIChild(panel, "Logo", {0, 235}, {360, 130}), "Logo", false);
+    if (withLogo) AddImage(Engine::UI::Centered(panel, "Logo", {0, 235}, {360, 130}), "Logo", false);
     message->title = UILabel(panel, "Title", {0, withLogo ? 120.0f : 200.0f}, {780, 100}, 64, INK, true);
     message->text = UILabel(panel, "Text", {0, withLogo ? -25.0f : 30.0f}, {780, withLogo ? 180.0f : 220.0f}, 40, SUBTLE, false);
     message->text->resizeTextMinSize = 24;
@@ -118,12 +104,12 @@ void BuildMessage(Engine::GameObject& root, bool withLogo) {
 // ---------------------------------------------------------------- toast
 
 void BuildNotification(Engine::GameObject& toast) {
-    auto* rect = Rect(toast);
+    auto* rect = Engine::UI::EnsureRect(toast);
     rect->SetAnchors({0, 1}, {1, 1});
     rect->SetPivot({0.5f, 1});
     rect->SetSizeDelta({0, 260});
     rect->SetAnchoredPosition({0, 0});
-    Engine::RectTransform* panel = UIChild(rect, "Window", {0, -20}, {880, 150});
+    Engine::RectTransform* panel = Engine::UI::Centered(rect, "Window", {0, -20}, {880, 150});
     AddImage(panel, "Toast", true, false);
     auto* component = toast.AddComponent<LumoNotification>();
     component->window = panel;
@@ -139,7 +125,7 @@ struct KeyPlace {
 };
 
 void BuildDateGate(Engine::GameObject& root, bool landscape) {
-    Stretch(root);
+    Engine::UI::Stretch(root);
     AddShade(root.transform());
     auto* gate = root.AddComponent<ParentalGateDate>();
     Engine::Ref<ParentalGateDate> ref(gate);
@@ -153,7 +139,7 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
 
     const float digitsY = landscape ? top - 310 : top - 330;
     for (int i = 0; i < ParentalGateDate::DIGITS; ++i) {
-        Engine::RectTransform* box = UIChild(panel, "Digit" + std::to_string(i), {-225.0f + 150.0f * i, digitsY}, {124, 144});
+        Engine::RectTransform* box = Engine::UI::Centered(panel, "Digit" + std::to_string(i), {-225.0f + 150.0f * i, digitsY}, {124, 144});
         AddImage(box, "DigitBox", true);
         gate->_dateDigitsTexts.push_back(UILabel(box, "Text", {0, 0}, {110, 130}, 88, INK, true));
     }
@@ -175,7 +161,7 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
         const std::string name = k.digit < 0 ? "Undo" : "Key" + std::to_string(k.digit);
         Engine::Button* button = AddButton(panel, name, k.position, k.size, "Key", true);
         if (k.digit < 0) {
-            AddImage(UIChild(button->transform(), "Icon", {0, 4}, {100, 76}), "UndoIcon", false);
+            AddImage(Engine::UI::Centered(button->transform(), "Icon", {0, 4}, {100, 76}), "UndoIcon", false);
             button->onClick.Add([ref] {
                 if (ref) ref->OnTapUndo();
             });
@@ -197,12 +183,12 @@ void BuildDateGate(Engine::GameObject& root, bool landscape) {
 // ---------------------------------------------------------------- multiplication gate
 
 void BuildMathGate(Engine::GameObject& root, bool landscape) {
-    Stretch(root);
+    Engine::UI::Stretch(root);
     AddShade(root.transform());
     auto* gate = root.AddComponent<ParentalGateMath>();
     Engine::Ref<ParentalGateMath> ref(gate);
     const Vector2 panelSize = landscape ? Vector2{1200, 760} : Vector2{900, 900};
-    auto* panel = dynamic_cast<Engine::RectTransform*>(AddPanel(root.transform(), landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize));
+    Engine::RectTransform* panel = AddPanel(root.transform(), landscape ? Vector2{0, 40} : Vector2{0, 403}, panelSize);
     const float top = panelSize.y / 2;
     AddLocalizedText(panel, "Title", {0, top - 100}, {panelSize.x - 260, 100}, 64, INK, true, "parental_gate_title");
     AddLocalizedText(panel, "Subtitle", {0, top - 175}, {panelSize.x - 160, 70}, 40, SUBTLE, false,
@@ -227,24 +213,9 @@ void BuildMathGate(Engine::GameObject& root, bool landscape) {
         if (ref) ref->OnCloseButtonClick();
     });
 
-    // The cat sits at the panel's bottom, in front of it; its feet are the rect's pivot.
-    Engine::RectTransform* catRect = UIChild(root.transform(), "BottomCat", landscape ? Vector2{-657, -254} : Vector2{-106, -334},
-                                           {360, 440});
-    catRect->SetPivot({0.5f, 0});
-    const float catScale = landscape ? 0.571f : 1.0f;
-    catRect->SetLocalScale({catScale, catScale, catScale});
-    auto* graphic = catRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();
-    graphic->raycastTarget = false;
-    graphic->instance().skeletonDataPath = CAT_SKELETON;
-    graphic->Initialize();
-    auto* cat = catRect->gameObject()->AddComponent<BottomCat>();
-    cat->_type = BottomCat::Type::Thinking;
-    cat->_skeletalGraphic = graphic;
-
-    auto* windowWithCat = root.AddComponent<WindowWithCat>();
-    windowWithCat->_window = panel;
-    windowWithCat->_bottomCat = cat;
-    gate->_windowWithCat = windowWithCat;
+    // The cat sits at the panel's bottom, in front of it.
+    gate->_windowWithCat = AddBottomCat(root, root.transform(), panel, BottomCat::Type::Thinking,
+                                        landscape ? Vector2{-657, -254} : Vector2{-106, -334}, landscape ? 0.571f : 1.0f);
 }
 
 }  // namespace
@@ -256,18 +227,9 @@ void AddNotification(Engine::GameObject& canvas, WindowManager& manager) {
     manager.notification = toast;
 }
 
-Engine::RectTransform* UIChild(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = Rect(*go);
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
                       Engine::Color color, bool bold, const std::string& text) {
-    auto* label = UIChild(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
+    auto* label = Engine::UI::Centered(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
     label->text = text;
     label->fontSize = fontSize;
     UseScriptFont(label, bold);

@@ -28,11 +28,7 @@ constexpr const char* WINDOW_ART_FOLDER = "Art/UI/Windows/";
 // generator's rounded pieces. A missing picture is logged and answers null.
 std::shared_ptr<Engine::Sprite> LoadUISprite(const std::string& path, bool sliced);
 
-// A child anchored at its parent's centre, of the given size at a position
-// (canvas units).
-Engine::RectTransform* UIChild(Engine::Transform* parent, const std::string& name, Engine::Vector2 position,
-                               Engine::Vector2 size);
-// A centred label in such a child: it shrinks to fit down to half its font
+// A centred label in a child anchored at its parent's centre (Engine::UI::Centered): it shrinks to fit down to half its font
 // size and lets taps through.
 Engine::Text* UILabel(Engine::Transform* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
                       int fontSize, Engine::Color color, bool bold, const std::string& text = "");

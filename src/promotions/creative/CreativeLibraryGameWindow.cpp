@@ -288,7 +288,7 @@ Shape ShapeFor(bool landscape) {
 
 Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
@@ -332,7 +332,7 @@ MediaGeneric::TextureComponent* Picture(Engine::Transform* parent, const std::st
 
 template <class Page>
 Engine::RectTransform* Frame(Engine::GameObject& root, Page* page, const Shape& s) {
-    auto* rootRect = dynamic_cast<Engine::RectTransform*>(root.transform());
+    auto* rootRect = root.rectTransform();
     if (!rootRect) rootRect = root.ReplaceTransform<Engine::RectTransform>();
     rootRect->SetAnchors({0, 0}, {1, 1});
     rootRect->SetSizeDelta({0, 0});

@@ -115,9 +115,9 @@ void CreativePopupBase::CloseWindow() {
 
 void CreativePopupBase::FitPopupFrameToSreen(Engine::Image* frame, Engine::Image* ctaButton, Engine::Image* closeButton) {
     if (!frame || !ctaButton || !closeButton) return;
-    auto* frameRect = dynamic_cast<Engine::RectTransform*>(frame->transform());
-    auto* ctaRect = dynamic_cast<Engine::RectTransform*>(ctaButton->transform());
-    auto* closeRect = dynamic_cast<Engine::RectTransform*>(closeButton->transform());
+    auto* frameRect = frame->rectTransform();
+    auto* ctaRect = ctaButton->rectTransform();
+    auto* closeRect = closeButton->rectTransform();
     if (!frameRect || !ctaRect || !closeRect) return;
     const Engine::Rect f = frameRect->rect(), cta = ctaRect->rect(), close = closeRect->rect();
     if (auto* simple = _model ? dynamic_cast<CreativeDataSimpleBase*>(_model->data.get()) : nullptr) {

@@ -37,7 +37,7 @@ constexpr const char* LOADING_CIRCLE_ART = "LumoCore/Creative/LoadingCircle";
 
 Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = static_cast<Engine::RectTransform*>(go->transform());
+    auto* rect = go->rectTransform();
     rect->SetAnchors(anchor, anchor);
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
@@ -45,7 +45,7 @@ Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name,
 }
 
 Engine::RectTransform* StretchRoot(Engine::GameObject& root) {
-    auto* rect = dynamic_cast<Engine::RectTransform*>(root.transform());
+    auto* rect = root.rectTransform();
     if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});

@@ -23,7 +23,7 @@ void CreativeWidgetArea::OnCreated() {
     Areas[_myKey] = this;
     _registered = true;
     if (_order == 2 && (_type == Type::TopLeft || _type == Type::TopRight) && Utils::IsLandscape()) {
-        if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform())) {
+        if (auto* rect = rectTransform()) {
             const Engine::Vector2 p = rect->anchoredPosition();
             auto sign = [](float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); };
             rect->SetAnchoredPosition({std::fabs(p.y) * sign(p.x), (std::fabs(p.x) + LANDSCAPE_SECOND_SLOT_GAP) * sign(p.y)});
