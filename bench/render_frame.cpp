@@ -176,11 +176,19 @@ void BM_SmallFrameThreads(benchmark::State& state) {
     state.counters["speedup_8_over_1"] = wall[0] / wall[1];
     Application::ResetForTests();
 }
-// The 500-sprite frame on one thread with the spans of each row block set up
-// ahead of its pixels and row by row, frames in turns: wall time of each.
+// The 500-sprite frame on one thread drawn each way, frames in turns (the
+// order turning round each time): median wall time of each and the ratios
+// of the older ways to the new one.
+//   row_by_row: each row's span set up just before its pixels, the last few
+//     pixels of a span blended one by one (the kernel before the set-up
+//     moved ahead);
+//   block_ahead: a row block's spans set up first, from the edge table;
+//   bands_one_by_one: spans from each row's band of two edges;
+//   new (the default): that, and the last pixels blended as one masked group.
 // Arg 0: the whole frame (scene walk, UI, rasterizer); 1: the rasterizer
 // alone on the world sprites.
-void BM_SpansAheadOneThread(benchmark::State& state) {
+void BM_SpanSetupOneThread(benchmark::State& state) {
+    using RasterDetail::SpanSetup;
     const bool rasterOnly = state.range(0) != 0;
     std::vector<DrawItem> items;
     const RasterPass pass = WorldPass(500, items);
@@ -192,33 +200,51 @@ void BM_SpansAheadOneThread(benchmark::State& state) {
         if (rasterOnly) rz.DrawPasses(target, &pass, 1);
         else Graphics::RenderFrame();
     };
-    frame();
-    std::vector<double> ms[2];
+    struct Way {
+        const char* name;
+        SpanSetup setup;
+        bool partialTails;
+    };
+    constexpr int WAYS = 4;
+    const Way ways[WAYS] = {{"row_by_row", SpanSetup::RowByRow, false},
+                            {"block_ahead", SpanSetup::BlockAhead, false},
+                            {"bands_one_by_one", SpanSetup::ItemBands, false},
+                            {"new", SpanSetup::ItemBands, true}};
+    for (const Way& w : ways) {  // warm each way once
+        RasterDetail::SetSpanSetup(w.setup);
+        RasterDetail::SetPartialTails(w.partialTails);
+        frame();
+    }
+    std::vector<double> ms[WAYS];
     int turn = 0;
     for (auto _ : state) {
         ++turn;
-        for (int k = 0; k < 2; ++k) {
-            const int ahead = (k + turn) % 2;  // alternate which goes first
-            RasterDetail::SetSpansAhead(ahead != 0);
+        for (int k = 0; k < WAYS; ++k) {
+            const int way = (k + turn) % WAYS;
+            RasterDetail::SetSpanSetup(ways[way].setup);
+            RasterDetail::SetPartialTails(ways[way].partialTails);
             const auto t0 = std::chrono::steady_clock::now();
             frame();
-            ms[ahead].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms[way].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             benchmark::ClobberMemory();
         }
     }
-    RasterDetail::SetSpansAhead(true);
+    RasterDetail::SetSpanSetup(SpanSetup::ItemBands);
+    RasterDetail::SetPartialTails(true);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    state.counters["ms_row_by_row"] = median(ms[0]);
-    state.counters["ms_spans_ahead"] = median(ms[1]);
-    state.counters["row_by_row_over_ahead"] = median(ms[0]) / median(ms[1]);
+    const double now = median(ms[WAYS - 1]);
+    for (int w = 0; w < WAYS; ++w) {
+        state.counters[std::string("ms_") + ways[w].name] = median(ms[w]);
+        if (w + 1 < WAYS) state.counters[std::string(ways[w].name) + "_over_new"] = median(ms[w]) / now;
+    }
     Graphics::damageTracking = true;
     Graphics::SetRenderThreads(0);
     Application::ResetForTests();
 }
-BENCHMARK(BM_SpansAheadOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpanSetupOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_SmallFrameThreads)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -76,11 +76,13 @@ struct Gradient {
 };
 
 // Where one row of one item starts and how its uv sets step per pixel
-// (16.16 texels). Steps are added with unsigned wrap-around.
+// (16.16 texels). Steps are added with unsigned wrap-around. Left
+// uninitialised (the set-up writes every field; a block's eight are made
+// for every block of every item).
 struct SpanStart {
-    int x0 = 0, x1 = 0;
-    uint32_t s = 0, t = 0, ds = 0, dt = 0;
-    uint32_t s2 = 0, t2 = 0, ds2 = 0, dt2 = 0;
+    int x0, x1;
+    uint32_t s, t, ds, dt;
+    uint32_t s2, t2, ds2, dt2;
 };
 
 struct PreparedItem;
@@ -98,11 +100,18 @@ struct PreparedItem {
     uint32_t morphK = 0;
     int y0 = 0, y1 = 0;  // row range, end exclusive
     bool valid = false;
+    bool partialTail = true;      // SetPartialTails when the item was prepared
     SpanKernel kernel = nullptr;  // null: nothing shows
     uint32_t step[4] = {0, 0, 0, 0};  // per-pixel steps of s, t, s2, t2 (16.16)
     // Polygon edges a -> b, padded to a multiple of four: a.x, a.y, b.y, b.x - a.x, b.y - a.y.
     alignas(16) float eax[8], eay[8], eby[8], eex[8], eey[8];
     int edgeCount = 0;
+    // The rows cut at the vertices' heights into bands: rows with
+    // bandY[k] <= yc < bandY[k + 1] cross the same two edges, bandEdge[k].
+    // bands 0: the item's rows go through the whole edge table.
+    int bands = 0;
+    float bandY[8];
+    uint8_t bandEdge[7][2];
 };
 
 // How a span kernel reads one texture.
@@ -158,15 +167,20 @@ bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd);
 bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr);
 bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr);
 
+// The same span from the item's bands (where p.bands > 0).
+bool RowSpanBands(const PreparedItem& p, float yc, float& xl, float& xr);
+
 // Span of row y; false when the row misses the item. scalarEdges: walk the
 // polygon's vertices one edge at a time (the reference kernel's way).
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges = false);
 
-// SetSpansAhead(true) (the default): a row block's spans are set up before
-// its pixels are drawn; false: row by row, each span just before its pixels
-// (the same pixels; benchmarks compare the two).
-void SetSpansAhead(bool ahead);
-bool SpansAhead();
+// How the rows' spans are set up (the same pixels each way; benchmarks
+// compare them): RowByRow, each just before its pixels; BlockAhead, a row
+// block's spans before its pixels, from the edge table; ItemBands (the
+// default), ahead, from the two edges of each row's band.
+enum class SpanSetup : uint8_t { RowByRow, BlockAhead, ItemBands };
+void SetSpanSetup(SpanSetup setup);
+SpanSetup CurrentSpanSetup();
 
 // The plain per-pixel kernel (also the fallback where no vector kernel exists).
 void DrawRowReference(const PreparedItem& p, uint32_t* row, int y, int tw);
@@ -178,6 +192,11 @@ SpanKernel ChooseKernel(const PreparedItem& p);
 bool Avx2Kernels();
 void SetAvx2Kernels(bool allowed);
 SpanKernel ChooseKernelAvx2(const PreparedItem& p);
+// SetPartialTails(true) (the default): a span's last few pixels blend as one
+// masked group where the kernels are eight wide; false: one by one, as
+// before (the same pixels; benchmarks and tests compare the two).
+void SetPartialTails(bool masked);
+bool PartialTails();
 // SetGatheredTaps(true): the eight-pixel sprite kernel reads its bilinear
 // taps by gathers, as it did before the pair loads (benchmarks and tests
 // compare the two); false (the default) for the pair loads.

@@ -200,6 +200,8 @@ struct Vec {
     static R LoadU(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void StoreU(uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static void Store(uint32_t* p, R v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+    static constexpr bool HAS_PARTIAL = false;  // no masked loads before AVX
+    static void BlendPartial(uint32_t*, int, R) {}
     using Tint = Tint4;
 };
 

@@ -89,6 +89,16 @@ struct Vec {
     static R LoadU(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void StoreU(uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static void Store(uint32_t* p, R v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+    // Blends the first n (1..7) lanes over p and leaves the rest as they are
+    // (masked lanes are neither read nor written, past the row's end too).
+    // Lane by lane this is BlendOver: alpha 255 weighs the target by 0, and
+    // a clear texel weighs it by 256, which keeps it.
+    static constexpr bool HAS_PARTIAL = true;
+    static void BlendPartial(uint32_t* p, int n, R c) {
+        const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, Blend(d, c));
+    }
     struct Tint {
         __m256i rb, ag;
         explicit Tint(const uint32_t t[4]) : rb(Splat8(t[0] | (t[2] << 16))), ag(Splat8(t[1] | (t[3] << 16))) {}

@@ -11,8 +11,10 @@ using R = Vec::R;
 constexpr int N = Vec::N;
 
 // Blends the colours a shade produces over a span, N pixels at a time.
+// partialTail: the last lanes blend as one masked group where Vec can
+// (the same pixels as blending them one by one, as otherwise).
 template <class Shade>
-inline void RunSpan(uint32_t* dst, int n, Shade& shade) {
+inline void RunSpan(uint32_t* dst, int n, Shade& shade, bool partialTail) {
     int i = 0;
     for (; i + N <= n; i += N) {
         R c = shade.Next();
@@ -21,6 +23,13 @@ inline void RunSpan(uint32_t* dst, int n, Shade& shade) {
     }
     if (i < n) {
         // The last lanes read clamped or wrapped texels past the span; only n are kept.
+        if constexpr (Vec::HAS_PARTIAL) {
+            if (partialTail) {
+                const R c = shade.Next();
+                if (!Vec::AllZero(c)) Vec::BlendPartial(dst + i, n - i, c);
+                return;
+            }
+        }
         alignas(32) uint32_t c[N];
         Vec::Store(c, shade.Next());
         for (int k = 0; i + k < n; ++k) BlendOver(dst[i + k], c[k]);
@@ -32,7 +41,7 @@ void SolidKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
         R c;
         R Next() const { return c; }
     } shade{Vec::Splat(p.solid)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+    RunSpan(row + span.x0, span.x1 - span.x0, shade, p.partialTail);
 }
 
 template <Tap M1, bool Tinted, class Src = Source<M1>>
@@ -46,7 +55,7 @@ void DefaultKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) 
             return c;
         }
     } shade{Src(p.s1, span.s, span.t, span.ds, span.dt), Vec::Tint(p.tint)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+    RunSpan(row + span.x0, span.x1 - span.x0, shade, p.partialTail);
 }
 
 // Colour (white without a texture) weighted by the mask's alpha.
@@ -71,7 +80,7 @@ void RevealKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
         }
     } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
             Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Vec::Tint(p.tint)};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+    RunSpan(row + span.x0, span.x1 - span.x0, shade, p.partialTail);
 }
 
 // Lerp of the two textures (transparent where one is missing).
@@ -91,7 +100,7 @@ void MorphKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
     } shade{Source<M1>(p.s1, span.s, span.t, span.ds, span.dt),
             Source<M2>(p.s2, span.s2, span.t2, span.ds2, span.dt2), Vec::Tint(p.tint),
             Vec::Splat(p.morphK | (p.morphK << 16))};
-    RunSpan(row + span.x0, span.x1 - span.x0, shade);
+    RunSpan(row + span.x0, span.x1 - span.x0, shade, p.partialTail);
 }
 
 template <class F>

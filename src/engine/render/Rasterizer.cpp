@@ -72,6 +72,65 @@ bool TexelPlanes(const DrawItem& it, int set, int w, int h, Gradient& gs, Gradie
     return true;
 }
 
+namespace {
+
+// Cuts the rows at the vertices' heights into bands (PreparedItem::bands).
+// An edge is crossed at yc when min(a.y, b.y) <= yc < max(a.y, b.y); both
+// ends are vertex heights and none lies inside a band, so the test comes out
+// the same for every yc of a band. Made only where each band crosses exactly
+// two edges and no crossing can be NaN: the edges are finite, and an edge's
+// height is 0 exactly where its ends' are equal (a crossed edge divides by a
+// non-zero height, a finite value by a finite one).
+void MakeBands(int n, PreparedItem& p) {
+    p.bands = 0;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(p.eax[i]) || !std::isfinite(p.eay[i]) || !std::isfinite(p.eex[i]) ||
+            !std::isfinite(p.eey[i]) || (p.eey[i] == 0) != (p.eay[i] == p.eby[i]))
+            return;
+    float ys[8];
+    std::copy(p.eay, p.eay + n, ys);
+    std::sort(ys, ys + n);
+    const int m = static_cast<int>(std::unique(ys, ys + n) - ys);
+    for (int k = 0; k + 1 < m; ++k) {
+        int found = 0;
+        for (int i = 0; i < n; ++i) {
+            if (std::min(p.eay[i], p.eby[i]) > ys[k] || std::max(p.eay[i], p.eby[i]) < ys[k + 1]) continue;
+            if (found == 2) return;
+            p.bandEdge[k][found++] = static_cast<uint8_t>(i);
+        }
+        if (found != 2) return;
+    }
+    std::copy(ys, ys + m, p.bandY);
+    p.bands = m - 1;
+}
+
+// The band holding yc is the last one, from band k on, starting at or above
+// it (rows go down, so a caller walking them passes the last band back in).
+[[gnu::always_inline]] inline int BandAt(const PreparedItem& p, int k, float yc) {
+    while (k + 1 < p.bands && p.bandY[k + 1] <= yc) ++k;
+    return k;
+}
+
+// The span through yc from the two edges of band k (false outside it): each
+// crossing by the edge table's operations in its order (so the same value),
+// the ends reduced with the same starting bounds. Where the two come out in
+// either order or equal, only xl - 0.5 and xr > xl are read, the same for -0 and 0.
+[[gnu::always_inline]] inline bool BandSpan(const PreparedItem& p, int k, float yc, float& xl, float& xr) {
+    if (yc < p.bandY[k] || !(yc < p.bandY[k + 1])) return false;
+    const int a = p.bandEdge[k][0], b = p.bandEdge[k][1];
+    const float xa = p.eax[a] + (yc - p.eay[a]) * p.eex[a] / p.eey[a];
+    const float xb = p.eax[b] + (yc - p.eay[b]) * p.eex[b] / p.eey[b];
+    xl = std::min(1e30f, std::min(xa, xb));
+    xr = std::max(-1e30f, std::max(xa, xb));
+    return xr > xl;
+}
+
+}  // namespace
+
+bool RowSpanBands(const PreparedItem& p, float yc, float& xl, float& xr) {
+    return BandSpan(p, BandAt(p, 0, yc), yc, xl, xr);
+}
+
 bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd) {
     if (it.count < 3 || it.count > 8) return false;
     if (it.tint.a <= 0.0f) return false;
@@ -132,6 +191,8 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
             p.eey[i] = 1;
         }
     }
+    MakeBands(it.count, p);
+    p.partialTail = PartialTails();
     p.valid = true;
     p.kernel = ChooseKernel(p);
 }
@@ -200,18 +261,19 @@ bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr) {
 
 bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return RowSpanInline(p, yc, xl, xr); }
 
-[[gnu::always_inline]] inline bool SetupSpanInline(const PreparedItem& p, int y, int tw, SpanStart& span,
-                                                   bool scalarEdges) {
+// The rest of row y's set-up from its span [xl, xr); false where it draws nothing.
+[[gnu::always_inline]] inline bool FinishSpan(const PreparedItem& p, int y, float xl, float xr, int tw,
+                                              SpanStart& span) {
     const DrawItem& it = *p.item;
-    float yc = y + 0.5f;
-    float xl, xr;
-    if (!(scalarEdges ? RowSpanScalar(it, yc, xl, xr) : RowSpanInline(p, yc, xl, xr))) return false;
+    const float yc = y + 0.5f;
     int x0 = std::max({CeilToInt(xl - 0.5f), 0, it.clip[0]});
     int x1 = std::min({CeilToInt(xr - 0.5f), tw, it.clip[2]});
     if (x1 <= x0) return false;
     float xc = x0 + 0.5f;
     span.x0 = x0;
     span.x1 = x1;
+    span.s = span.t = span.ds = span.dt = 0;  // a missing texture's coordinates stay 0
+    span.s2 = span.t2 = span.ds2 = span.dt2 = 0;
     if (p.hasTex1) {
         span.s = static_cast<uint32_t>(ToFixed(p.gs.At(xc, yc)));
         span.t = static_cast<uint32_t>(ToFixed(p.gt.At(xc, yc)));
@@ -227,16 +289,27 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return Row
     return true;
 }
 
+[[gnu::always_inline]] inline bool SetupSpanInline(const PreparedItem& p, int y, int tw, SpanStart& span,
+                                                   bool scalarEdges) {
+    const float yc = y + 0.5f;
+    float xl, xr;
+    if (!(scalarEdges ? RowSpanScalar(*p.item, yc, xl, xr) : RowSpanInline(p, yc, xl, xr))) return false;
+    return FinishSpan(p, y, xl, xr, tw, span);
+}
+
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
     return SetupSpanInline(p, y, tw, span, scalarEdges);
 }
 
 namespace {
-std::atomic<bool> g_spansAhead{true};
+std::atomic<SpanSetup> g_spanSetup{SpanSetup::ItemBands};
+std::atomic<bool> g_partialTails{true};
 }  // namespace
 
-void SetSpansAhead(bool ahead) { g_spansAhead.store(ahead, std::memory_order_relaxed); }
-bool SpansAhead() { return g_spansAhead.load(std::memory_order_relaxed); }
+void SetSpanSetup(SpanSetup setup) { g_spanSetup.store(setup, std::memory_order_relaxed); }
+SpanSetup CurrentSpanSetup() { return g_spanSetup.load(std::memory_order_relaxed); }
+void SetPartialTails(bool masked) { g_partialTails.store(masked, std::memory_order_relaxed); }
+bool PartialTails() { return g_partialTails.load(std::memory_order_relaxed); }
 
 bool Sampler::Bind(const Texture2D* tex, bool wantBilinear) {
     const SoftwareTexture* st = Rasterizer::Prepare(tex);
@@ -657,18 +730,29 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     pool.Open(threads);
 
     const bool reference = _reference;
-    const bool ahead = SpansAhead();
+    const SpanSetup setup = CurrentSpanSetup();
     auto drawRows = [&](const PreparedItem& p, int y0, int y1) {
-        if (ahead && !reference) {
+        if (setup != SpanSetup::RowByRow && !reference) {
             // The rows' spans first, then their pixels: each span's set-up is
             // a long chain of dependent steps, and the chains of the block's
             // rows overlap when nothing in between waits on them.
             if (!p.kernel) return;
             SpanStart spans[1 << CHUNK_SHIFT];
             bool has[1 << CHUNK_SHIFT];
-            for (int y = y0; y < y1; ++y)
-                has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
-                              SetupSpanInline(p, y, tw, spans[y - y0], false);
+            if (setup == SpanSetup::ItemBands && p.bands > 0) {
+                int k = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const float yc = y + 0.5f;
+                    float xl, xr;
+                    k = BandAt(p, k, yc);
+                    has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
+                                  BandSpan(p, k, yc, xl, xr) && FinishSpan(p, y, xl, xr, tw, spans[y - y0]);
+                }
+            } else {
+                for (int y = y0; y < y1; ++y)
+                    has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
+                                  SetupSpanInline(p, y, tw, spans[y - y0], false);
+            }
             for (int y = y0; y < y1; ++y) {
                 if (!has[y - y0]) continue;
                 const SpanStart& span = spans[y - y0];

@@ -73,7 +73,8 @@ protected:
     void TearDown() override {
         RasterDetail::SetAvx2Kernels(true);
         RasterDetail::SetGatheredTaps(false);
-        RasterDetail::SetSpansAhead(true);
+        RasterDetail::SetSpanSetup(RasterDetail::SpanSetup::ItemBands);
+        RasterDetail::SetPartialTails(true);
     }
 
     // Draws items with the reference kernel and with the span kernels (both
@@ -86,13 +87,17 @@ protected:
         a.DrawBatch(ref, items);
         int worst = 0;
         // Modes: four-pixel, eight-pixel, eight-pixel with gathered taps, and
-        // eight-pixel with each span set up just before its row.
-        for (int mode = 0; mode < 4; ++mode) {
+        // eight-pixel with the other span set-ups (row by row, a block ahead
+        // from the edge table) and the last pixels blended one by one.
+        for (int mode = 0; mode < 5; ++mode) {
             const bool wide = mode > 0;
             if (wide && !RasterDetail::Avx2Kernels()) continue;
             RasterDetail::SetAvx2Kernels(wide);
             RasterDetail::SetGatheredTaps(mode == 2);
-            RasterDetail::SetSpansAhead(mode != 3);
+            RasterDetail::SetSpanSetup(mode == 3   ? RasterDetail::SpanSetup::RowByRow
+                                       : mode == 4 ? RasterDetail::SpanSetup::BlockAhead
+                                                   : RasterDetail::SpanSetup::ItemBands);
+            RasterDetail::SetPartialTails(mode < 3);
             RenderTarget fast = Background();
             Rasterizer rz(threads);
             rz.SetMinParallelWork(0);  // small targets too go through the workers
@@ -103,7 +108,8 @@ protected:
         }
         RasterDetail::SetAvx2Kernels(true);
         RasterDetail::SetGatheredTaps(false);
-        RasterDetail::SetSpansAhead(true);
+        RasterDetail::SetSpanSetup(RasterDetail::SpanSetup::ItemBands);
+        RasterDetail::SetPartialTails(true);
         return worst;
     }
 
@@ -273,30 +279,51 @@ TEST_F(RasterKernelTest, PolygonsCoverTheSameRowsAndColumns) {
     for (int threads : {1, 4}) EXPECT_EQ(MaxDifference(items, threads), 0) << threads;
 }
 
-TEST_F(RasterKernelTest, EdgeTableGivesTheVertexWalksSpansBitForBit) {
+TEST_F(RasterKernelTest, EdgeTableAndBandsGiveTheVertexWalksSpansBitForBit) {
+    // Rows between, through and just either side of the vertices, of convex
+    // polygons small and huge, and of shapes the bands must leave to the edge
+    // table (a dent: four edges cross some rows).
     Lcg r{77};
-    for (int k = 0; k < 300; ++k) {
+    int banded = 0, dented = 0;
+    for (int k = 0; k < 320; ++k) {
         DrawItem it;
         it.count = static_cast<uint8_t>(3 + k % 6);
         float cx = r.Range(-50, 200), cy = r.Range(3100, 3300), rad = 0.3f + r.Unit() * (k % 3 ? 30 : 3000);
         for (int i = 0; i < it.count; ++i) {
             float a = r.Unit() * 0.3f + 6.2831853f * i / it.count;
-            it.verts[i] = {cx + rad * std::cos(a), cy + rad * std::sin(a), 0, 0, 0, 0};
+            float rr = k >= 300 && i % 2 ? rad * 0.3f : rad;  // the last ones: stars, not convex
+            it.verts[i] = {cx + rr * std::cos(a), cy + rr * std::sin(a), 0, 0, 0, 0};
             if (k % 5 == 0) it.verts[i].y = std::round(it.verts[i].y * 2) / 2;  // rows through vertices
         }
         RasterDetail::PreparedItem p;
         RasterDetail::PrepareItem(it, 4096, 4096, p);
         if (!p.valid) continue;  // wholly above the target: never rasterized
-        for (float yc = cy - rad - 2; yc < cy + rad + 2; yc += (rad > 100 ? 7.0f : 0.25f)) {
-            float al, ar, bl, br;
+        banded += p.bands > 0;
+        dented += k >= 300 && p.bands == 0;
+        std::vector<float> ycs;
+        for (float yc = cy - rad - 2; yc < cy + rad + 2; yc += (rad > 100 ? 7.0f : 0.25f)) ycs.push_back(yc);
+        for (int i = 0; i < it.count; ++i)
+            for (float yc : {std::nextafter(it.verts[i].y, -1e9f), it.verts[i].y, std::nextafter(it.verts[i].y, 1e9f)})
+                ycs.push_back(yc);
+        for (float yc : ycs) {
+            float al, ar, bl, br, cl, cr;
             bool a = RasterDetail::RowSpanScalar(it, yc, al, ar), b = RasterDetail::RowSpan(p, yc, bl, br);
             ASSERT_EQ(a, b) << k << " at " << yc;
             if (a) {
                 ASSERT_EQ(al, bl) << k << " at " << yc;
                 ASSERT_EQ(ar, br) << k << " at " << yc;
             }
+            if (p.bands == 0) continue;
+            bool c = RasterDetail::RowSpanBands(p, yc, cl, cr);
+            ASSERT_EQ(a, c) << k << " at " << yc;
+            if (a) {
+                ASSERT_EQ(al, cl) << k << " at " << yc;
+                ASSERT_EQ(ar, cr) << k << " at " << yc;
+            }
         }
     }
+    EXPECT_GT(banded, 250);
+    EXPECT_GT(dented, 2);
 }
 
 TEST_F(RasterKernelTest, OpaqueTexelsReplaceAndTransparentOnesLeaveTheTarget) {
