@@ -81,8 +81,8 @@ struct Gradient {
 // for every block of every item).
 struct SpanStart {
     int x0, x1;
-    uint32_t s, t, ds, dt;
-    uint32_t s2, t2, ds2, dt2;
+    uint32_t s, t, s2, t2;      // at pixel x0's centre
+    uint32_t ds, dt, ds2, dt2;  // per pixel
 };
 
 struct PreparedItem;
@@ -102,7 +102,10 @@ struct PreparedItem {
     bool valid = false;
     bool partialTail = true;      // SetPartialTails when the item was prepared
     SpanKernel kernel = nullptr;  // null: nothing shows
-    uint32_t step[4] = {0, 0, 0, 0};  // per-pixel steps of s, t, s2, t2 (16.16)
+    // Per-pixel steps of s, t, s2, t2 (16.16), and the gradients of the four
+    // side by side; 0 for a missing texture.
+    alignas(16) uint32_t step[4] = {0, 0, 0, 0};
+    alignas(16) float gdx[4], gdy[4], gc[4];
     // Polygon edges a -> b, padded to a multiple of four: a.x, a.y, b.y, b.x - a.x, b.y - a.y.
     alignas(16) float eax[8], eay[8], eby[8], eex[8], eey[8];
     int edgeCount = 0;

@@ -39,7 +39,7 @@ inline void RunSpan(uint32_t* dst, int n, Shade& shade, bool partialTail) {
 void SolidKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
     struct Shade {
         R c;
-        R Next() const { return c; }
+        [[gnu::always_inline]] R Next() const { return c; }
     } shade{Vec::Splat(p.solid)};
     RunSpan(row + span.x0, span.x1 - span.x0, shade, p.partialTail);
 }
@@ -49,7 +49,7 @@ void DefaultKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) 
     struct Shade {
         Src src;
         Vec::Tint tint;
-        R Next() {
+        [[gnu::always_inline]] R Next() {
             R c = src.Next();
             if constexpr (Tinted) c = tint(c);
             return c;
@@ -65,7 +65,7 @@ void RevealKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
         Source<M1> src;
         Source<M2> mask;
         Vec::Tint tint;
-        R Next() {
+        [[gnu::always_inline]] R Next() {
             R m = mask.Next();
             if (Vec::AlphaZero(m)) {
                 if constexpr (M1 != Tap::None) src.Skip();
@@ -91,7 +91,7 @@ void MorphKernel(const PreparedItem& p, uint32_t* row, const SpanStart& span) {
         Source<M2> to;
         Vec::Tint tint;
         R k;
-        R Next() {
+        [[gnu::always_inline]] R Next() {
             R a = Vec::Zero(), b = Vec::Zero();
             if constexpr (M1 != Tap::None) a = from.Next();
             if constexpr (M2 != Tap::None) b = to.Next();

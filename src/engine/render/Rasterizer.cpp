@@ -170,10 +170,14 @@ void PrepareItem(const DrawItem& it, int tw, int th, PreparedItem& p) {
     // The second texture (reveal mask, morph target) reads the second uv set.
     if (p.hasTex2 && !TexelPlanes(it, 1, p.s2.w, p.s2.h, p.gs2, p.gt2)) return;
     p.morphK = static_cast<uint32_t>(std::lround(std::clamp(it.param, 0.0f, 1.0f) * 256.0f));
-    p.step[0] = static_cast<uint32_t>(ToFixed(p.gs.dx));
-    p.step[1] = static_cast<uint32_t>(ToFixed(p.gt.dx));
-    p.step[2] = static_cast<uint32_t>(ToFixed(p.gs2.dx));
-    p.step[3] = static_cast<uint32_t>(ToFixed(p.gt2.dx));
+    const Gradient* planes[4] = {&p.gs, &p.gt, &p.gs2, &p.gt2};
+    for (int k = 0; k < 4; ++k) {
+        const Gradient g = (k < 2 ? p.hasTex1 : p.hasTex2) ? *planes[k] : Gradient{};
+        p.step[k] = static_cast<uint32_t>(ToFixed(g.dx));
+        p.gdx[k] = g.dx;
+        p.gdy[k] = g.dy;
+        p.gc[k] = g.c;
+    }
     // Edges a -> b as start x, start y, end y, b.x - a.x, b.y - a.y; the
     // padding edges are flat, so no row crosses them.
     p.edgeCount = it.count <= 4 ? 4 : 8;
@@ -261,7 +265,14 @@ bool RowSpanScalar(const DrawItem& it, float yc, float& xl, float& xr) {
 
 bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return RowSpanInline(p, yc, xl, xr); }
 
-// The rest of row y's set-up from its span [xl, xr); false where it draws nothing.
+// The rest of row y's set-up from its span [xl, xr); false where it draws
+// nothing. The texel coordinates: Lanes, the four at once in vector lanes,
+// each lane by the scalar operations in their order (no contraction into
+// FMA in this file's ISA; the clamps' min and max take their operands in the
+// order that keeps std::min/max's answer, NaN included; the truncation of a
+// NaN or out of range double gives the same 0x80000000); otherwise the
+// scalar formula (the reference kernel's, which checks the lanes).
+template <bool Lanes>
 [[gnu::always_inline]] inline bool FinishSpan(const PreparedItem& p, int y, float xl, float xr, int tw,
                                               SpanStart& span) {
     const DrawItem& it = *p.item;
@@ -272,20 +283,36 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return Row
     float xc = x0 + 0.5f;
     span.x0 = x0;
     span.x1 = x1;
-    span.s = span.t = span.ds = span.dt = 0;  // a missing texture's coordinates stay 0
-    span.s2 = span.t2 = span.ds2 = span.dt2 = 0;
+#if defined(__SSE2__)
+    if constexpr (Lanes) {
+        __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(p.gdx), _mm_set1_ps(xc)),
+                                         _mm_mul_ps(_mm_load_ps(p.gdy), _mm_set1_ps(yc))),
+                              _mm_load_ps(p.gc));
+        v = _mm_min_ps(_mm_set1_ps(30000.0f), _mm_max_ps(_mm_set1_ps(-30000.0f), v));
+        v = _mm_mul_ps(v, _mm_set1_ps(65536.0f));
+        const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+        __m128d lo = _mm_cvtps_pd(v), hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+        lo = _mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half));
+        hi = _mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&span.s),
+                         _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&span.ds), _mm_load_si128(reinterpret_cast<const __m128i*>(p.step)));
+        return true;
+    }
+#endif
+    span.s = span.t = span.s2 = span.t2 = 0;  // a missing texture's coordinates stay 0
     if (p.hasTex1) {
         span.s = static_cast<uint32_t>(ToFixed(p.gs.At(xc, yc)));
         span.t = static_cast<uint32_t>(ToFixed(p.gt.At(xc, yc)));
-        span.ds = p.step[0];
-        span.dt = p.step[1];
     }
     if (p.hasTex2) {
         span.s2 = static_cast<uint32_t>(ToFixed(p.gs2.At(xc, yc)));
         span.t2 = static_cast<uint32_t>(ToFixed(p.gt2.At(xc, yc)));
-        span.ds2 = p.step[2];
-        span.dt2 = p.step[3];
     }
+    span.ds = p.step[0];
+    span.dt = p.step[1];
+    span.ds2 = p.step[2];
+    span.dt2 = p.step[3];
     return true;
 }
 
@@ -294,7 +321,7 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return Row
     const float yc = y + 0.5f;
     float xl, xr;
     if (!(scalarEdges ? RowSpanScalar(*p.item, yc, xl, xr) : RowSpanInline(p, yc, xl, xr))) return false;
-    return FinishSpan(p, y, xl, xr, tw, span);
+    return FinishSpan<false>(p, y, xl, xr, tw, span);
 }
 
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
@@ -746,7 +773,7 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
                     float xl, xr;
                     k = BandAt(p, k, yc);
                     has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
-                                  BandSpan(p, k, yc, xl, xr) && FinishSpan(p, y, xl, xr, tw, spans[y - y0]);
+                                  BandSpan(p, k, yc, xl, xr) && FinishSpan<true>(p, y, xl, xr, tw, spans[y - y0]);
                 }
             } else {
                 for (int y = y0; y < y1; ++y)
