@@ -4,12 +4,15 @@
 // area through "appmsg:" navigations (login, game, url, location, logout,
 // library, close), the resume script has the page report where it is and the
 // page comes back with a fresh token; the same page on another origin is
-// ignored; after the area closes no browser process is left and the app was
-// never paused.
+// ignored; after the area closes no browser process is left (ours, lumo-browser,
+// nor WebKit's) and the app was never paused; a browser process killed while the
+// page shows leaves the app running and the area closing, and the next visit
+// starts a new one.
 // Needs a display (./run test gives it Xvfb); skipped, with the reason, only
 // where the browser cannot start (a missing browser module fails). LUMO_SCREENSHOT_DIR keeps a frame of the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -139,7 +142,7 @@ protected:
         return false;
     }
 
-    // The browser's processes among this process's descendants.
+    // The browser's processes among this process's descendants: ours (lumo-browser) and WebKit's.
     static int BrowserProcesses() {
         std::map<int, std::pair<int, std::string>> all;  // pid -> (parent, name)
         for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -161,7 +164,7 @@ protected:
         }
         int count = 0;
         for (int pid : tree)
-            if (pid != ::getpid() && all[pid].second.rfind("WebKit", 0) == 0) ++count;
+            if (pid != ::getpid() && (all[pid].second.rfind("WebKit", 0) == 0 || all[pid].second == "lumo-browser")) ++count;
         return count;
     }
     static bool GameWindowHasKeyboard() {
@@ -402,6 +405,44 @@ TEST_F(ParentsAreaE2E, TheBrowserWindowTakesTheKeyboardWithoutPausingTheApp) {
     EXPECT_TRUE(Engine::Application::isFocused());
     EXPECT_TRUE(Pump([] { return GameWindowHasKeyboard(); }, 600)) << "the keyboard did not come back to the game";
     EXPECT_FALSE(capture->ContainsSubstring("OnAppPause[True]"));
+}
+
+// The browser process dies while the page shows: the app logs it, the area shows
+// its error and closes at its button, the app runs on, and the next visit starts
+// a new browser process whose page loads.
+TEST_F(ParentsAreaE2E, TheAppOutlivesItsBrowserProcess) {
+    Engine::ScopedLogCapture capture;
+    ForParentsManager::OpenScene(std::nullopt);
+    ASSERT_TRUE(Pump([] { return ForParentsManager::Instance && ForParentsManager::Instance->IsLoaded(); }, 1800));
+    const int browser = Engine::WebKitView::BrowserProcessId();
+    ASSERT_GT(browser, 0);
+    EXPECT_GE(BrowserProcesses(), 2) << "the browser process and WebKit's own";
+    ASSERT_EQ(::kill(browser, SIGKILL), 0);
+    ASSERT_TRUE(Pump([] { return WindowManager::instance->AreThereAnyVisibleWindows(); }, 1800)) << "no error shown";
+    EXPECT_TRUE(capture->ContainsSubstring("WebView: the browser process closed its connection; its pages are closed"));
+    EXPECT_TRUE(Pump([&] { return capture->ContainsSubstring("WebView: the browser process ended: killed by signal 9"); }, 1800));
+    // WebKit's processes follow their browser.
+    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1800)) << BrowserProcesses() << " browser processes left";
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "ForParents");
+    // The message's button closes the area, as for any page that failed.
+    Engine::GameObject* message = Find(WindowManager::instance->gameObject(), "MessageNoLogo");
+    ASSERT_NE(message, nullptr);
+    Pump([] { return false; }, 40);  // its opening animation
+    if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR")) Engine::Graphics::SaveScreenshot(std::string(dir) + "/parents_browser_lost.png");
+    Tap(Find(message, "Window/CtaButton"));
+    ASSERT_TRUE(Pump([] { return !ForParentsManager::IsSceneOpen && Engine::SceneManager::GetActiveScene().name() == "Home"; }, 900));
+    EXPECT_FALSE(Engine::Application::isPaused());
+
+    // The next visit: a new browser process, a page.
+    ForParentsManager::OpenScene(std::nullopt);
+    ASSERT_TRUE(Pump([] { return ForParentsManager::Instance && ForParentsManager::Instance->IsLoaded(); }, 1800));
+    EXPECT_NE(Engine::WebKitView::BrowserProcessId(), browser);
+    ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1'"));
+    Eval("window.lumoSend('close'); 'sent'");
+    ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 900));
+    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0 && Engine::WebKitView::BrowserProcessId() == 0; }, 1800))
+        << BrowserProcesses() << " browser processes left";
+    EXPECT_FALSE(Engine::Application::isPaused());
 }
 
 }  // namespace

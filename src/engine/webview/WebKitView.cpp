@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/util/Log.h"
@@ -440,7 +441,8 @@ bool Start(std::string* reason) {
         if (!W::WaitReadable(b.fd, static_cast<int>(left))) continue;
         const bool open = W::ReceiveAvailable(b.fd, b.inbox);
         ready = b.inbox.Next(&error);
-        if (!ready && error.empty() && !open) error = "ended before it was ready";
+        if (!error.empty()) error = "sent " + error;
+        else if (!ready && !open) error = "ended before it was ready";
     }
     bool available = false;
     std::string said;
@@ -520,6 +522,19 @@ bool BrowserWindows::HoldFocus() {
     Log::Warning("WebView: the browser process did not say where the keyboard is");
     return false;
 }
+
+// As a fresh process: no browser process (the world's reset took the pump with it), paths beside the executable.
+void ResetForTests() {
+    Browser& b = B();
+    if (b.pid > 0) kill(b.pid, SIGKILL);
+    Disconnect(true);
+    for (const Ending& e : b.ending) {
+        kill(e.pid, SIGKILL);
+        waitpid(e.pid, nullptr, 0);
+    }
+    b = Browser{};
+}
+LUMO_TEST_RESET(Engine, ResetForTests);
 
 }  // namespace
 
