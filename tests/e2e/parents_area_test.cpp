@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,12 @@ protected:
             if (ForParentsManager::Instance && ForParentsManager::Instance->webView()) Engine::WebView::WaitForActivity(10);
             Engine::Application::Step(1);
         }
+        return done();
+    }
+    // Frames until another process did something (ended, was reaped): bounded generously in time, not frames.
+    static bool PumpUntilProcesses(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done() && std::chrono::steady_clock::now() < deadline) Pump([] { return false; }, 1);
         return done();
     }
     static void Tap(Engine::GameObject* target) {
@@ -350,7 +357,7 @@ TEST_F(ParentsAreaE2E, GateThenThePageWithASignedTokenAndCommandsOnlyFromItsOrig
 
     // The area closed: its browser and the browser's processes are gone, and the app runs.
     EXPECT_EQ(Engine::WebKitView::LiveViews(), 0);
-    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1200)) << BrowserProcesses() << " browser processes left";
+    EXPECT_TRUE(PumpUntilProcesses([] { return BrowserProcesses() == 0; })) << BrowserProcesses() << " browser processes left";
     EXPECT_FALSE(Engine::Application::isPaused());
     EXPECT_FALSE(capture->ContainsSubstring("OnAppPause[True]"));
 }
@@ -399,7 +406,7 @@ TEST_F(ParentsAreaE2E, TheBrowserWindowTakesTheKeyboardWithoutPausingTheApp) {
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 900));
     EXPECT_FALSE(ForParentsManager::IsSceneOpen);
-    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1200)) << BrowserProcesses() << " browser processes left";
+    EXPECT_TRUE(PumpUntilProcesses([] { return BrowserProcesses() == 0; })) << BrowserProcesses() << " browser processes left";
     Pump([] { return false; }, 30);
     EXPECT_FALSE(Engine::Application::isPaused());
     EXPECT_TRUE(Engine::Application::isFocused());
@@ -418,11 +425,11 @@ TEST_F(ParentsAreaE2E, TheAppOutlivesItsBrowserProcess) {
     ASSERT_GT(browser, 0);
     EXPECT_GE(BrowserProcesses(), 2) << "the browser process and WebKit's own";
     ASSERT_EQ(::kill(browser, SIGKILL), 0);
-    ASSERT_TRUE(Pump([] { return WindowManager::instance->AreThereAnyVisibleWindows(); }, 1800)) << "no error shown";
+    ASSERT_TRUE(PumpUntilProcesses([] { return WindowManager::instance->AreThereAnyVisibleWindows(); })) << "no error shown";
     EXPECT_TRUE(capture->ContainsSubstring("WebView: the browser process closed its connection; its pages are closed"));
-    EXPECT_TRUE(Pump([&] { return capture->ContainsSubstring("WebView: the browser process ended: killed by signal 9"); }, 1800));
+    EXPECT_TRUE(PumpUntilProcesses([&] { return capture->ContainsSubstring("WebView: the browser process ended: killed by signal 9"); }));
     // WebKit's processes follow their browser.
-    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0; }, 1800)) << BrowserProcesses() << " browser processes left";
+    EXPECT_TRUE(PumpUntilProcesses([] { return BrowserProcesses() == 0; })) << BrowserProcesses() << " browser processes left";
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "ForParents");
     // The message's button closes the area, as for any page that failed.
     Engine::GameObject* message = Find(WindowManager::instance->gameObject(), "MessageNoLogo");
@@ -440,7 +447,7 @@ TEST_F(ParentsAreaE2E, TheAppOutlivesItsBrowserProcess) {
     ASSERT_TRUE(WaitForPage("document.body.getAttribute('data-ready') === '1'"));
     Eval("window.lumoSend('close'); 'sent'");
     ASSERT_TRUE(Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 900));
-    EXPECT_TRUE(Pump([] { return BrowserProcesses() == 0 && Engine::WebKitView::BrowserProcessId() == 0; }, 1800))
+    EXPECT_TRUE(PumpUntilProcesses([] { return BrowserProcesses() == 0 && Engine::WebKitView::BrowserProcessId() == 0; }))
         << BrowserProcesses() << " browser processes left";
     EXPECT_FALSE(Engine::Application::isPaused());
 }

@@ -97,7 +97,7 @@ TEST(BrowserWire, MessagesRoundTripAndMalformedOnesAreRefused) {
 }
 
 // A browser process of a few lines of shell: it prints `said` (protocol bytes) on its
-// socket and then, when `stay`, keeps the socket open until the app closes it.
+// socket, then does `then` (`exec cat` keeps the socket open, in the same process, until the app closes it).
 class BrowserProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,12 +145,12 @@ TEST_F(BrowserProcess, OneThatCannotStartOrAnswersWronglyLeavesTheBrowserUnavail
     } cases[] = {
         {missing, "the browser process cannot be started: " + missing + ": No such file or directory"},
         {Script("ends", "", "exit 3"), "the browser process ended before it was ready (exit status 3)"},
-        {Script("huge", "\xff\xff\xff\xff", "cat <&\"$2\" >/dev/null"), "the browser process sent a message of 4294967295 bytes"},
-        {Script("other-kind", W::Writer(W::Kind::BackKey).Bytes(), "cat <&\"$2\" >/dev/null"),
+        {Script("huge", "\xff\xff\xff\xff", "exec cat <&\"$2\" >/dev/null"), "the browser process sent a message of 4294967295 bytes"},
+        {Script("other-kind", W::Writer(W::Kind::BackKey).Bytes(), "exec cat <&\"$2\" >/dev/null"),
          "the browser process answered with a malformed message"},
-        {Script("bad-flag", std::string("\x11\0\0\0\x40\1\0\0\0\2\0\0\0\1\0\0\0\0\0\0\0", 21), "cat <&\"$2\" >/dev/null"),
+        {Script("bad-flag", std::string("\x11\0\0\0\x40\1\0\0\0\2\0\0\0\1\0\0\0\0\0\0\0", 21), "exec cat <&\"$2\" >/dev/null"),
          "the browser process answered with a malformed message"},
-        {Script("other-build", Ready(W::VERSION + 1, true), "cat <&\"$2\" >/dev/null"),
+        {Script("other-build", Ready(W::VERSION + 1, true), "exec cat <&\"$2\" >/dev/null"),
          "the browser process belongs to another build of the app"},
         // What the machine lacks is its reason, as the process says it.
         {Script("no-display", Ready(W::VERSION, false, "no display"), ""), "no display"},
@@ -189,7 +189,7 @@ TEST_F(BrowserProcess, OneLostAfterItStartedFailsItsViewsAndTheAppRunsOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::ScopedLogCapture capture;
-        WebKitView::SetBrowserPathForTests(Script(c.name, c.said, "cat <&\"$2\" >/dev/null"));
+        WebKitView::SetBrowserPathForTests(Script(c.name, c.said, "exec cat <&\"$2\" >/dev/null"));
         std::string errors, script = "<none>";
         Engine::WebView::Callbacks callbacks;
         callbacks.onError = [&](const std::string& e) { errors += e; };
@@ -203,7 +203,7 @@ TEST_F(BrowserProcess, OneLostAfterItStartedFailsItsViewsAndTheAppRunsOn) {
         EXPECT_EQ(errors, "-1\tnet::ERR_FAILED\tthe browser's process ended");
         EXPECT_EQ(script, "");
         EXPECT_EQ(WebKitView::BrowserProcessId(), 0);
-        // The process goes: the app reaps it (the script's cat hears the socket close).
+        // The process goes: the app reaps it (cat hears the socket close).
         EXPECT_TRUE(StepUntil([&] { return ::kill(pid, 0) != 0; })) << "process " << pid << " left";
         EXPECT_TRUE(StepUntil([&] { return capture->ContainsSubstring(c.logged); })) << Joined(capture->Texts());
         // Nothing more comes of a failed view, and it closes quietly.
