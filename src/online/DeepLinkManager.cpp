@@ -83,7 +83,6 @@ void DeepLinkManager::OnDeepLinkActivated(const std::string& url) {
     }
     Utils::SystemLog("OnDeepLinkActivated: content[" + CutForLog(Engine::Json::ToJson(*_lastContent).dump()) + "] gameId[" +
                      std::to_string(data->gameId) + "]");
-    if (TryUseDeepLinkContentAction) TryUseDeepLinkContentAction(*_lastContent);
 }
 
 std::string DeepLinkManager::AddDataToUrl(const std::string& url, const AppContentData& appContentData) const {
@@ -100,7 +99,6 @@ std::string DeepLinkManager::AddDataToUrl(const std::string& url, const AppConte
 
 void DeepLinkManager::ResetForTests() {
     Instance = nullptr;
-    TryUseDeepLinkContentAction = nullptr;
 }
 
 LUMO_TEST_RESET(Online, DeepLinkManager::ResetForTests);

@@ -36,9 +36,6 @@ public:
         LUMO_RECORD_FIELDS(gameId, lumocoreVersion, buildNumber, appContentData)
     };
 
-    // What the receiving code does with a link's content; true when it used it.
-    static inline std::function<bool(const AppContentData&)> TryUseDeepLinkContentAction;
-
     const std::optional<AppContentData>& LastContent() const { return _lastContent; }
     // url + "?" + the signed token.
     std::string AddDataToUrl(const std::string& url, const AppContentData& appContentData) const;

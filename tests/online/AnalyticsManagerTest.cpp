@@ -16,6 +16,7 @@
 #include "online/analytics/AnalyticsManager.h"
 #include "online/analytics/AnalyticsResponse.h"
 #include "online/analytics/ChangeTrackingManager.h"
+#include "online/analytics/CreativeReceiver.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/gates/ParentalGateEvents.h"
 
@@ -498,13 +499,15 @@ TEST(AnalyticsResponseTest, ReadsBadVersionAndThePromotionDocuments) {
     EXPECT_TRUE(AnalyticsResponse(R"({"result":"0","status":"400","message":"INVALID_EVENT"})").IsParsedRefusal());
     // An outage is not the event's fault.
     EXPECT_FALSE(AnalyticsResponse(R"({"result":"0","status":"500","message":"INTERNAL_ERROR"})").IsParsedRefusal());
-    std::string shown;
-    AnalyticsResponse::ExecuteCreativeHook = [&](const std::string& text) { shown = text; };
+    struct Receiver final : LumoCore::Analytics::CreativeReceiver {
+        std::string shown;
+        void ReceiveCreatives(const std::string& text) override { shown = text; }
+    } receiver;
+    AnalyticsResponse(cases[0].text).ExecuteCreativeIfAny();  // none installed: dropped
+    LumoCore::Analytics::CreativeReceiver::Install(&receiver);
     AnalyticsResponse(cases[0].text).ExecuteCreativeIfAny();
-    EXPECT_EQ(shown, "[1]");
-    AnalyticsResponse(cases[0].text).ExecuteEndSessionIfAny();
-    EXPECT_TRUE(capture->Contains("EndSessionLayout.Instance == null"));
-    AnalyticsResponse::ExecuteCreativeHook = nullptr;
+    LumoCore::Analytics::CreativeReceiver::Install(nullptr);
+    EXPECT_EQ(receiver.shown, "[1]");
 }
 
 TEST_F(AnalyticsManagerTest, DeleteAllDataForgetsTheQueueAndTheChangeTracking) {

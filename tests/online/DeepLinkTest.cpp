@@ -20,10 +20,6 @@ protected:
         main.bundleVersionCode = 345;
         settings->SetSettings(main, {});
         Engine::Templates::Register("Test/DeepLinks", [](Engine::GameObject& root) { root.AddComponent<DeepLinkManager>(); });
-        DeepLinkManager::TryUseDeepLinkContentAction = [this](const AppContentData& content) {
-            used.push_back(content);
-            return true;
-        };
     }
     // Registers the device and signs up: the account's access token is the links' key.
     void SignUp() {
@@ -42,7 +38,12 @@ protected:
         return R"({"gameId":7,"lumocoreVersion":58,"buildNumber":9,"appContentData":{"actionType":)" + std::to_string(action) +
                R"(,"appContent":)" + content + "}}";
     }
-    std::vector<AppContentData> used;
+    // Links whose content was taken, as the manager reports them.
+    size_t Used() {
+        size_t n = 0;
+        for (const auto& line : Log().Texts()) n += line.rfind("OnDeepLinkActivated: content[", 0) == 0;
+        return n;
+    }
 };
 
 TEST_F(DeepLinkTest, LinkSignedByAnotherOfTheMakersAppsOpensItsContent) {
@@ -62,15 +63,14 @@ TEST_F(DeepLinkTest, LinkSignedByAnotherOfTheMakersAppsOpensItsContent) {
     ASSERT_TRUE(links->LastContent());
     EXPECT_EQ(links->LastContent()->actionType, AppContentData::ActionType::GoToGameplay);
     EXPECT_EQ(links->LastContent()->appContent, (std::vector<int>{2, 5}));
-    ASSERT_EQ(used.size(), 1u);
-    EXPECT_EQ(used[0].appContent, (std::vector<int>{2, 5}));
+    EXPECT_EQ(Used(), 1u);
 
     // Two "?": only the text between them is the token.
     std::string token = LocalCloudService::Token::Sign(Payload(2), User::GetAccessToken());
     Android::Activity::deliverViewIntent("lumoletters://open?" + token + "?utm=shelf");
     EXPECT_EQ(links->LastContent()->actionType, AppContentData::ActionType::FocusOnSelection);
     EXPECT_EQ(links->LastContent()->appContent, (std::vector<int>{3, 4}));
-    EXPECT_EQ(used.size(), 2u);
+    EXPECT_EQ(Used(), 2u);
 }
 
 TEST_F(DeepLinkTest, LinksThatCannotBeVerifiedAreLoggedAndDropped) {
@@ -97,6 +97,7 @@ TEST_F(DeepLinkTest, LinksThatCannotBeVerifiedAreLoggedAndDropped) {
         Log().Clear();
         links->OnDeepLinkActivated(c.url);
         EXPECT_EQ(links->LastContent()->actionType, AppContentData::ActionType::GoToGameplay);  // kept
+        EXPECT_EQ(Used(), 0u);
         if (c.log) {
             EXPECT_TRUE(Log().ContainsSubstring(c.log));
         } else {
@@ -109,7 +110,6 @@ TEST_F(DeepLinkTest, LinksThatCannotBeVerifiedAreLoggedAndDropped) {
             EXPECT_EQ(line.find(token), std::string::npos);
         }
     }
-    EXPECT_EQ(used.size(), 1u);
 
     // A verified link without content empties LastContent and says so.
     links->OnDeepLinkActivated("lumoletters://open?" + LocalCloudService::Token::Sign(R"({"gameId":7})", key));
@@ -142,6 +142,10 @@ TEST_F(DeepLinkTest, HugeLinkContentIsLoggedCut) {
         Log().Clear();
         links->OnDeepLinkActivated(c.address + LocalCloudService::Token::Sign(c.payload, key));
         ASSERT_TRUE(Log().ContainsSubstring(c.line));
+        if (c.line == std::string("OnDeepLinkActivated: content[")) {
+            ASSERT_TRUE(links->LastContent());
+            EXPECT_EQ(links->LastContent()->appContent.size(), 400000u);  // cut in the log only
+        }
         for (const auto& line : Log().Texts()) {
             EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
             if (line.rfind(c.line, 0) == 0) {
@@ -149,8 +153,6 @@ TEST_F(DeepLinkTest, HugeLinkContentIsLoggedCut) {
             }
         }
     }
-    ASSERT_EQ(used.size(), 1u);
-    EXPECT_EQ(used[0].appContent.size(), 400000u);  // cut in the log only
 }
 
 TEST_F(DeepLinkTest, WithoutAnAccessTokenNoLinkIsTrusted) {
@@ -161,7 +163,7 @@ TEST_F(DeepLinkTest, WithoutAnAccessTokenNoLinkIsTrusted) {
     // A token anyone can make: signed with the empty key.
     links->OnDeepLinkActivated("lumoletters://open?" + LocalCloudService::Token::Sign(Payload(1), ""));
     EXPECT_FALSE(links->LastContent());
-    EXPECT_TRUE(used.empty());
+    EXPECT_EQ(Used(), 0u);
     EXPECT_TRUE(Log().ContainsSubstring("OnDeepLinkActivated: no access token to verify the link!"));
     // Links this app makes then carry a marker no app can verify.
     AppContentData content;
@@ -178,7 +180,7 @@ TEST_F(DeepLinkTest, TheLinkThatStartedTheAppIsReadAtCreation) {
     Create("Test/DeepLinks");
     Engine::Application::Step(1);
     EXPECT_EQ(DeepLinkManager::Instance, links);
-    EXPECT_EQ(used.size(), 1u);
+    EXPECT_EQ(Used(), 1u);
 }
 
 }  // namespace

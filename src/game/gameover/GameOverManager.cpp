@@ -61,9 +61,23 @@ int64_t LocalTimeTicksNow() {
     return LocalTimeTicks(Engine::Clock::NowUnixMs(), Engine::Clock::LocalUtcOffsetSeconds());
 }
 
+namespace {
+PictureGallery theDeviceGallery;
+PictureGallery* installedGallery = nullptr;
+}  // namespace
+
+Android::GallerySaveResult PictureGallery::Save(const Engine::Texture2D& image, const std::string& album,
+                                                const std::string& fileName) {
+    return Android::Gallery::SaveImageToGallery(image, album, fileName);
+}
+
+void PictureGallery::Install(PictureGallery* gallery) { installedGallery = gallery; }
+
+PictureGallery& PictureGallery::Current() { return installedGallery ? *installedGallery : theDeviceGallery; }
+
 void GameOverManager::ResetForTests() {
     Instance = nullptr;
-    gallerySaver = nullptr;
+    PictureGallery::Install(nullptr);
     ResumeSceneBeneath();
 }
 
@@ -178,8 +192,7 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     bool success = false;
     _lastFileName = std::to_string(LocalTimeTicksNow());
     try {
-        auto save = gallerySaver ? gallerySaver : Android::Gallery::SaveImageToGallery;
-        Android::GallerySaveResult result = save(*texture, _album, _lastFileName);
+        Android::GallerySaveResult result = PictureGallery::Current().Save(*texture, _album, _lastFileName);
         // Refused permission, or a file that never reached the disk, is not a saved picture.
         success = result.permissionGranted && result.fileWritten;
         if (!result.permissionGranted) Engine::Log::Warning("Gallery: permission refused");

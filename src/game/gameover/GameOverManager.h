@@ -32,6 +32,19 @@ int64_t LocalTimeTicks(int64_t unixMs, int utcOffsetSeconds);
 // The same for now, from the app's wall clock.
 int64_t LocalTimeTicksNow();
 
+// Where a saved picture goes: the device's gallery unless another is installed
+// (a test's, to see refusals and failures).
+class PictureGallery {
+public:
+    virtual ~PictureGallery() = default;
+    virtual Android::GallerySaveResult Save(const Engine::Texture2D& image, const std::string& album,
+                                            const std::string& fileName);
+
+    // Null puts the device's gallery back.
+    static void Install(PictureGallery* gallery);
+    static PictureGallery& Current();
+};
+
 class GameOverManager final : public Engine::Component {
 public:
     ENGINE_CLONEABLE(GameOverManager)
@@ -41,10 +54,6 @@ public:
     static constexpr float CENTRE_SECONDS = 0.35f;  // the play-again button's glide to the middle after a save
     static constexpr const char* DEFAULT_ALBUM = "Lumo Letters";
 
-    // Writes the picture; the device's gallery unless a test puts its own here.
-    static inline std::function<Android::GallerySaveResult(const Engine::Texture2D&, const std::string& album,
-                                                           const std::string& fileName)>
-        gallerySaver;
 
     struct Parts {
         Engine::Transform* screen = nullptr;

@@ -1,6 +1,6 @@
 #include "online/analytics/AnalyticsResponse.h"
 
-#include "core/Utils.h"
+#include "online/analytics/CreativeReceiver.h"
 
 namespace LumoCore::Analytics {
 
@@ -12,16 +12,9 @@ AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response
 }
 
 void AnalyticsResponse::ExecuteCreativeIfAny() const {
-    if (creativeData.empty() || !ExecuteCreativeHook) return;
-    ExecuteCreativeHook(creativeData);
-}
-
-void AnalyticsResponse::ExecuteEndSessionIfAny() const {
-    if (!ExecuteEndSessionHook) {
-        Utils::SystemLogError("EndSessionLayout.Instance == null");
-        return;
-    }
-    ExecuteEndSessionHook(snapshotData);
+    CreativeReceiver* receiver = CreativeReceiver::Installed();
+    if (creativeData.empty() || !receiver) return;
+    receiver->ReceiveCreatives(creativeData);
 }
 
 }  // namespace LumoCore::Analytics

@@ -1,7 +1,6 @@
 #pragma once
 // The answer to an uploaded batch: whether this client's version is refused
 // for good ("BAD_VERSION"), and the promotion documents that may come with it.
-#include <functional>
 #include <string>
 
 #include "online/Response.h"
@@ -20,13 +19,8 @@ public:
     std::string creativeData;
     std::string snapshotData;
 
-    // Hands creative data, when it came, to the creatives (set by them at start).
-    static inline std::function<void(const std::string& creativeData)> ExecuteCreativeHook;
+    // Hands creative data, when it came, to the installed CreativeReceiver.
     void ExecuteCreativeIfAny() const;
-    // Hands the end-of-session cards to their data manager (set by it at start; an
-    // empty text gives the default card).
-    static inline std::function<void(const std::string& snapshotData)> ExecuteEndSessionHook;
-    void ExecuteEndSessionIfAny() const;
 
     // The server read the batch and refused its content (a 4xx status other than the
     // account's 401 and 403): not a network failure or an outage, which are retried for ever.

@@ -13,21 +13,25 @@
 
 namespace LumoCore {
 
-namespace {
 // Settings are numbered from 1 (portrait) to 5 (automatic), the screen's enum from 0.
-int DeviceOrientation() {
-    if (ScreenOrientationManager::hooks.getOrientation) return ScreenOrientationManager::hooks.getOrientation();
-    return static_cast<int>(Engine::Screen::orientation()) + 1;
-}
-void SetDeviceOrientation(int orientation) {
-    if (ScreenOrientationManager::hooks.setOrientation) {
-        ScreenOrientationManager::hooks.setOrientation(orientation);
-        return;
-    }
+int OrientationDevice::Orientation() const { return static_cast<int>(Engine::Screen::orientation()) + 1; }
+
+void OrientationDevice::SetOrientation(int orientation) {
     if (orientation < ScreenOrientationManager::PORTRAIT || orientation > ScreenOrientationManager::AUTO_ROTATION) return;
     Engine::Screen::SetOrientation(static_cast<Engine::ScreenOrientation>(orientation - 1));
 }
+
+namespace {
+OrientationDevice theScreen;
+OrientationDevice* installedDevice = nullptr;
+
+int DeviceOrientation() { return OrientationDevice::Current().Orientation(); }
+void SetDeviceOrientation(int orientation) { OrientationDevice::Current().SetOrientation(orientation); }
 }  // namespace
+
+void OrientationDevice::Install(OrientationDevice* device) { installedDevice = device; }
+
+OrientationDevice& OrientationDevice::Current() { return installedDevice ? *installedDevice : theScreen; }
 
 void ScreenOrientationManager::OnCreated() {
     if (!LumoCore::KeepFirstInstance(_instance, this)) return;
@@ -108,7 +112,10 @@ Engine::Routine ScreenOrientationManager::WaitForOrientation(bool portrait, Call
     onFinish(true);
 }
 
-void ScreenOrientationManager::ResetForTests() { _instance = nullptr; }
+void ScreenOrientationManager::ResetForTests() {
+    _instance = nullptr;
+    OrientationDevice::Install(nullptr);
+}
 
 LUMO_TEST_RESET(Presentation, ScreenOrientationManager::ResetForTests);
 

@@ -11,6 +11,19 @@
 
 namespace LumoCore {
 
+// The device's orientation setting, numbered as the settings below are. The
+// engine's screen unless another device is installed (a test's slow one).
+class OrientationDevice {
+public:
+    virtual ~OrientationDevice() = default;
+    virtual int Orientation() const;
+    virtual void SetOrientation(int orientation);
+
+    // Null puts the engine's screen back.
+    static void Install(OrientationDevice* device);
+    static OrientationDevice& Current();
+};
+
 struct GameResolutionSize {
     int width = 0;
     int height = 0;
@@ -39,13 +52,6 @@ public:
 
     bool IsBusy() const { return _isBusy; }
     bool IsOutOfGameOrientation() const { return _isOutOfGameOrientation; }
-
-    // The device's orientation setting (the engine's Screen unless set).
-    struct Hooks {
-        std::function<int()> getOrientation;
-        std::function<void(int)> setOrientation;
-    };
-    static inline Hooks hooks;
 
     void OnCreated() override;
     void OnDestroyed() override;

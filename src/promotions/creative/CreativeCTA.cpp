@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "library/LibraryDataManager.h"
 #include "presentation/windows/WindowManager.h"
+#include "promotions/creative/CreativeLibraryGameWindow.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeModel.h"
 #include "promotions/creative/CreativeView.h"
@@ -65,8 +66,7 @@ void CreativeCTA::Execute(OnFinish onFinish) {
         ExtraParamsForTracking = {gameId};
         switch (cross->GetCTAType()) {
             case CTAType::LibraryGamePage: {
-                auto& open = CreativeManager::hooks.openGamePage;
-                if (open) open(gameId, Shared(model));
+                CreativeLibraryGameWindow::Create(gameId, Shared(model));
                 report(true);
                 return;
             }
@@ -95,8 +95,7 @@ void CreativeCTA::Execute(OnFinish onFinish) {
         ExtraParamsForTracking = {bundleId};
         switch (bundle->GetCTAType()) {
             case CTAType::LibraryGamePage: {
-                auto& open = CreativeManager::hooks.openGameBundlePage;
-                if (open) open(bundleId, Shared(model));
+                CreativeLibraryGameBundleWindow::Create(bundleId, Shared(model));
                 report(true);
                 return;
             }

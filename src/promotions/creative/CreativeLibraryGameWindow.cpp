@@ -449,12 +449,6 @@ void RegisterCreativePages() {
                                 [](Engine::GameObject& root) { BuildBundlePage(root, false); });
     Engine::Templates::Register(std::string(CreativeLibraryGameBundleWindow::TEMPLATE_PATH) + "_Landscape",
                                 [](Engine::GameObject& root) { BuildBundlePage(root, true); });
-    CreativeManager::hooks.openGamePage = [](int gameId, const std::shared_ptr<CreativeModel>& model) {
-        return CreativeLibraryGameWindow::Create(gameId, model) != nullptr;
-    };
-    CreativeManager::hooks.openGameBundlePage = [](int gameBundleId, const std::shared_ptr<CreativeModel>& model) {
-        return CreativeLibraryGameBundleWindow::Create(gameBundleId, model) != nullptr;
-    };
 }
 
 }  // namespace LumoCore::Creative

@@ -28,6 +28,7 @@
 #include "presentation/windows/WindowManager.h"
 #include "promotions/EndSessionLayout.h"
 #include "promotions/creative/CreativeCTA.h"
+#include "promotions/creative/CreativeLibraryGameWindow.h"
 #include "promotions/creative/CreativeParser.h"
 #include "presentation/windows/Window.h"
 #include "promotions/creative/CreativeUtils.h"
@@ -73,7 +74,6 @@ void CreativeManager::OnDestroyed() {
 
 void CreativeManager::ResetForTests() {
     Instance = nullptr;
-    hooks = {};
     CreativeWidgetArea::Areas.clear();
     CreativeCTA::OnCTAExecutedAction.Clear();
 }
@@ -246,7 +246,7 @@ bool CreativeManager::ShowAutoPop(const ModelPtr& model) {
         const CrossPromotionData::Game* game = cross->GetGameToShow();
         const int gameId = game ? game->gameId : 0;
         model->creativeCTA->ExtraParamsForTracking = {gameId};
-        opened = hooks.openGamePage && hooks.openGamePage(gameId, model);
+        opened = CreativeLibraryGameWindow::Create(gameId, model) != nullptr;
     } else if (auto* bundle = dynamic_cast<BundleCrossPromotionData*>(data);
                bundle && bundle->GetCTAType() == CTAType::LibraryGamePage) {
         createWidget();
@@ -257,7 +257,7 @@ bool CreativeManager::ShowAutoPop(const ModelPtr& model) {
             return false;
         }
         model->creativeCTA->ExtraParamsForTracking = {chosen->bundleId};
-        opened = hooks.openGameBundlePage && hooks.openGameBundlePage(chosen->bundleId, model);
+        opened = CreativeLibraryGameBundleWindow::Create(chosen->bundleId, model) != nullptr;
     } else {
         opened = CreativeUtils::OpenPopup(model) != nullptr;
     }

@@ -49,14 +49,6 @@ public:
     using ModelPtr = std::shared_ptr<CreativeModel>;
     using Models = std::vector<ModelPtr>;
 
-    // The creative pages, set by them at start.
-    struct Hooks {
-        // The creative game and bundle pages; false when no page opened.
-        std::function<bool(int gameId, const std::shared_ptr<CreativeModel>& model)> openGamePage;
-        std::function<bool(int gameBundleId, const std::shared_ptr<CreativeModel>& model)> openGameBundlePage;
-    };
-    static inline Hooks hooks;
-
     std::shared_ptr<Serializable::CreativeBaseData> CurrentBaseData;
     int MaxAutoPopsAmount = 0;
 

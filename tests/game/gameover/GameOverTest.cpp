@@ -25,6 +25,7 @@
 using LumoCore::EndSession::EndSessionLayout;
 
 using GameOver::GameOverManager;
+using GameOver::PictureGallery;
 
 namespace {
 
@@ -59,17 +60,7 @@ protected:
         Engine::SceneList::Register(3, "GameOver", BuildGameOverScene);
         Engine::SceneManager::LoadScene("Game");
         Frames(1);
-        GameOverManager::gallerySaver = [this](const Engine::Texture2D& image, const std::string& album,
-                                               const std::string& fileName) {
-            saves.push_back(fileName);
-            albums.push_back(album);
-            sizes.push_back({static_cast<float>(image.width()), static_cast<float>(image.height())});
-            if (throwText) throw Android::JavaException(throwText);
-            Android::GallerySaveResult r;
-            r.permissionGranted = granted;
-            r.fileWritten = granted && written;
-            return r;
-        };
+        PictureGallery::Install(&gallery);
     }
     void TearDown() override {
         Engine::Clock::SetNowProvider(nullptr);
@@ -93,11 +84,27 @@ protected:
     }
     static void RealSeconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
+    // Records each save and answers as told: refused, not written, or throwing.
+    struct TestGallery final : PictureGallery {
+        std::vector<std::string> saves, albums;
+        std::vector<Engine::Vector2> sizes;
+        bool granted = true, written = true;
+        const char* throwText = nullptr;
+        Android::GallerySaveResult Save(const Engine::Texture2D& image, const std::string& album,
+                                        const std::string& fileName) override {
+            saves.push_back(fileName);
+            albums.push_back(album);
+            sizes.push_back({static_cast<float>(image.width()), static_cast<float>(image.height())});
+            if (throwText) throw Android::JavaException(throwText);
+            Android::GallerySaveResult r;
+            r.permissionGranted = granted;
+            r.fileWritten = granted && written;
+            return r;
+        }
+    };
+
     GameOverManager* manager = nullptr;
-    std::vector<std::string> saves, albums;
-    std::vector<Engine::Vector2> sizes;
-    bool granted = true, written = true;
-    const char* throwText = nullptr;
+    TestGallery gallery;  // installed until the reset
 };
 
 TEST(GameOverTicks, LocalTimeTicksFromAFixedClock) {
@@ -252,10 +259,10 @@ TEST_F(GameOverTest, SuccessfulSaveHidesTheButtonShowsTheTickAndFlashes) {
     EXPECT_FALSE(again->activeSelf());
     EXPECT_FALSE(EndSessionLayout::Instance->shown());
     Frames(1);
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(albums[0], GameOverManager::DEFAULT_ALBUM);
-    EXPECT_EQ(sizes[0].x, screenW);
-    EXPECT_EQ(sizes[0].y, screenH);
+    ASSERT_EQ(gallery.saves.size(), 1u);
+    EXPECT_EQ(gallery.albums[0], GameOverManager::DEFAULT_ALBUM);
+    EXPECT_EQ(gallery.sizes[0].x, screenW);
+    EXPECT_EQ(gallery.sizes[0].y, screenH);
     EXPECT_TRUE(again->activeSelf());
     EXPECT_TRUE(EndSessionLayout::Instance->shown());
     EXPECT_FALSE(save->activeSelf());
@@ -281,13 +288,13 @@ class SaveFailures : public GameOverTest, public ::testing::WithParamInterface<F
 
 TEST_P(SaveFailures, NoTickNoFlashAndTheButtonComesBack) {
     const FailCase& c = GetParam();
-    granted = c.granted;
-    written = c.written;
-    throwText = c.exception;
+    gallery.granted = c.granted;
+    gallery.written = c.written;
+    gallery.throwText = c.exception;
     OpenGameOver();
     manager->SaveScreenToGallery();
     Frames(1);
-    ASSERT_EQ(saves.size(), 1u);
+    ASSERT_EQ(gallery.saves.size(), 1u);
     EXPECT_TRUE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
     EXPECT_TRUE(Find(GameOver::PLAY_AGAIN_BUTTON_OBJECT)->activeSelf());
     EXPECT_EQ(manager->vIcon(), nullptr);
@@ -311,24 +318,24 @@ TEST_F(GameOverTest, TwoSavesInARowTakeNewNames) {
     Engine::Clock::SetNowProvider([&now] { return now; });
     Engine::Clock::SetUtcOffsetProvider([] { return 0; });
     OpenGameOver();
-    granted = false;  // the first try is refused, so the button comes back
+    gallery.granted = false;  // the first try is refused, so the button comes back
     manager->SaveScreenToGallery();
     Frames(1);
     ASSERT_TRUE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
-    granted = true;
+    gallery.granted = true;
     now += 1500;
     manager->SaveScreenToGallery();
     Frames(1);
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(saves[0], "638396640000000000");
-    EXPECT_EQ(saves[1], "638396640015000000");
+    ASSERT_EQ(gallery.saves.size(), 2u);
+    EXPECT_EQ(gallery.saves[0], "638396640000000000");
+    EXPECT_EQ(gallery.saves[1], "638396640015000000");
     EXPECT_FALSE(Find(GameOver::SAVE_BUTTON_OBJECT)->activeSelf());
     // A save while one is being taken is not started twice.
     Find(GameOver::SAVE_BUTTON_OBJECT)->SetActive(true);
     manager->SaveScreenToGallery();
     manager->SaveScreenToGallery();
     Frames(1);
-    EXPECT_EQ(saves.size(), 3u);
+    EXPECT_EQ(gallery.saves.size(), 3u);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ inline void ResetPresentation() {
     Engine::TestReset::All();
     Engine::SceneList::Clear();
     Engine::Templates::Clear();
-    LumoCore::ScreenOrientationManager::hooks = {};
 }
 
 class Fixture : public ::testing::Test {

@@ -11,11 +11,22 @@ using PresentationTest::g_screen;
 namespace {
 
 // A device whose screen turns some frames after its orientation setting changes, or never.
-struct SimulatedDevice {
+struct SimulatedDevice final : OrientationDevice {
     int orientation = ScreenOrientationManager::LANDSCAPE_LEFT;
     int framesToTurn = 10;
     bool turns = true;
     std::vector<int> settings;  // every orientation set, in order
+    std::optional<bool> pendingPortrait;  // the turn under way
+    int pendingFrames = 0;
+
+    int Orientation() const override { return orientation; }
+    void SetOrientation(int o) override {
+        orientation = o;
+        settings.push_back(o);
+        if (!turns) return;
+        pendingPortrait = o == ScreenOrientationManager::PORTRAIT || o == ScreenOrientationManager::PORTRAIT_UPSIDE_DOWN;
+        pendingFrames = framesToTurn;
+    }
 };
 
 class OrientationTest : public PresentationTest::Fixture {
@@ -23,22 +34,13 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         device = std::make_shared<SimulatedDevice>();
-        auto d = device;
-        ScreenOrientationManager::hooks.getOrientation = [d] { return d->orientation; };
-        ScreenOrientationManager::hooks.setOrientation = [d, this](int o) {
-            d->orientation = o;
-            d->settings.push_back(o);
-            if (!d->turns) return;
-            bool portrait = o == ScreenOrientationManager::PORTRAIT || o == ScreenOrientationManager::PORTRAIT_UPSIDE_DOWN;
-            pendingPortrait = portrait;
-            pendingFrames = d->framesToTurn;
-        };
-        turnToken = Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [this] {
-            if (!pendingPortrait) return;
-            if (--pendingFrames > 0) return;
+        OrientationDevice::Install(device.get());
+        turnToken = Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [d = device.get()] {
+            if (!d->pendingPortrait) return;
+            if (--d->pendingFrames > 0) return;
             float a = std::max(g_screen.x, g_screen.y), b = std::min(g_screen.x, g_screen.y);
-            g_screen = *pendingPortrait ? Engine::Vector2{b, a} : Engine::Vector2{a, b};
-            pendingPortrait.reset();
+            g_screen = *d->pendingPortrait ? Engine::Vector2{b, a} : Engine::Vector2{a, b};
+            d->pendingPortrait.reset();
         });
     }
     void TearDown() override {
@@ -59,9 +61,7 @@ protected:
         return blocker;
     }
 
-    std::shared_ptr<SimulatedDevice> device;
-    std::optional<bool> pendingPortrait;
-    int pendingFrames = 0;
+    std::shared_ptr<SimulatedDevice> device;  // installed until the reset
     Engine::SystemToken turnToken = 0;
 };
 

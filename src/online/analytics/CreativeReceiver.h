@@ -1,0 +1,19 @@
+#pragma once
+// Where the creative data that comes with an analytics answer goes. The
+// creatives sit above analytics: they install themselves at start when the
+// game shows creatives from the server; with none installed the data is dropped.
+#include <string>
+
+namespace LumoCore::Analytics {
+
+class CreativeReceiver {
+public:
+    virtual ~CreativeReceiver() = default;
+    virtual void ReceiveCreatives(const std::string& creativeData) = 0;
+
+    // Null uninstalls.
+    static void Install(CreativeReceiver* receiver);
+    static CreativeReceiver* Installed();
+};
+
+}  // namespace LumoCore::Analytics
