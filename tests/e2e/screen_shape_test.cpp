@@ -147,6 +147,23 @@ TEST_F(ScreenShapeE2E, BackgroundsAndCornerButtonsFollowAResize) {
     }
 }
 
+// The three games frame their content differently on a portrait screen (the assembly and object games
+// show a wider view), but their corner buttons are one size, as in landscape.
+TEST_F(ScreenShapeE2E, CornerButtonsAreOneSizeInEveryGame) {
+    for (const auto& [w, h] : {std::pair{180, 320}, std::pair{320, 180}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        float first = 0;
+        for (const char* scene : {"SecondGamePlay", "FirstGamePlay", "ThirdGamePlay"}) {
+            OpenThenResize(scene, w, h);
+            const float width = ScreenRectOf(LumoGame::HOME_BUTTON_OBJECT).width;
+            ASSERT_GT(width, 4) << scene;
+            if (first == 0) first = width;
+            EXPECT_NEAR(width, first, 0.5f) << scene;
+        }
+        Engine::Screen::SetPhysicalSize(320, 180);
+    }
+}
+
 // In portrait the assembly game shows only its own width: every separated piece still stands whole
 // on the screen, also those of N, which reach farthest.
 TEST_F(ScreenShapeE2E, SeparatedPiecesStayOnAPortraitScreen) {

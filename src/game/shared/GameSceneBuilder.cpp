@@ -126,7 +126,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
     if (!options.background.empty()) parts.background = CreateBackground(scene, options.background);
 
     if (options.homeButton || options.finishButton) {
-        Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder, options.portraitWidth);
+        // The buttons' canvas keeps the design's portrait width whatever the content needs, so the
+        // corner buttons are one size from game to game on a portrait screen.
+        Engine::Transform* parent = CreateSceneScreen(scene, options.canvasSortingOrder, BUTTONS_PORTRAIT_WIDTH);
         parts.canvas = parent->parent()->gameObject()->GetComponent<Engine::Canvas>();
         const Engine::Vector2 size{CORNER_BUTTON_SIZE, CORNER_BUTTON_SIZE};
         if (options.homeButton)

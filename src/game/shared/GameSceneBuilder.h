@@ -38,6 +38,8 @@ constexpr float CORNER_BUTTON_SIZE = 200;
 constexpr float CORNER_BUTTON_MARGIN = 40;
 // Canvas units per world unit at the design view (orthographic size 5).
 constexpr float CANVAS_UNITS_PER_WORLD_UNIT = CANVAS_REFERENCE_HEIGHT / 10;
+// World units across a portrait screen that the buttons' canvas spans in every game.
+constexpr float BUTTONS_PORTRAIT_WIDTH = 10;
 
 struct GameSceneOptions {
     std::string background;          // sprite path, "" for none
@@ -69,11 +71,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameSceneOptions& opti
 // A screen-overlay canvas (reference 2048x1536, height matched) at the scene's root;
 // in portrait it spans `portraitWidth` world units of the view (0: the design width).
 Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder,
-                                    float portraitWidth = 10);
+                                    float portraitWidth = BUTTONS_PORTRAIT_WIDTH);
 // The scene's root "Canvas" with its full-screen "Screen" panel, the part that
 // slides in scene transitions; answers the panel, the parent for the scene's UI.
 inline constexpr const char* SCENE_CANVAS_OBJECT = "Canvas";
-Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, float portraitWidth = 10);
+Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, float portraitWidth = BUTTONS_PORTRAIT_WIDTH);
 
 // A UI button object (Image + Button) under `parent`, anchored at `anchor`
 // (0..1 of the parent): the button's corner nearest the anchor sits `position`

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Core.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/util/Log.h"
@@ -30,8 +31,7 @@ const char* kSlide = R"({ "name": "Slide",
 class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
-        Animation::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 0.1;
         go = GameObject::Create("Thing");
         shadow = GameObject::Create("Shadow", go->transform())->AddComponent<SpriteRenderer>();
@@ -41,8 +41,7 @@ protected:
         anim->AddClip(AnimationClip::FromJson(kSlide, "slide", "x"));
     }
     void TearDown() override {
-        Animation::ResetForTests();
-        Application::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 1.0 / 60.0;
     }
     GameObject* go = nullptr;

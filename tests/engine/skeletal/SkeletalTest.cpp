@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/AnimationState.h"
 #include "engine/skeletal/Skeleton.h"
@@ -304,13 +305,11 @@ TEST(AnimationStateTest, CallbacksMayReplaceTheAnimationTheyAreCalledFor) {
 class SkeletonComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
-        SkeletonSystem::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 0.1;
     }
     void TearDown() override {
-        SkeletonSystem::ResetForTests();
-        Application::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 1.0 / 60.0;
     }
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/TestReset.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -61,15 +62,13 @@ TEST(EaseTest, MidValuesFollowPennerFormulas) {
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
-        Tweens::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 0.1;
         Time::timeScale = 1;
         obj = GameObject::Create("Mover");
     }
     void TearDown() override {
-        Tweens::ResetForTests();
-        Application::ResetForTests();
+        TestReset::All();
         Application::headlessDeltaTime = 1.0 / 60.0;
     }
     // Frames of 0.1 s; the tween was made between frames, so it advances in each.
