@@ -52,9 +52,7 @@ void AddKey(RectTransform* row, const std::string& label, const std::string& tex
         else Input::QueueKey(code);
     });
     RectTransform* labelRect = UI::NewRect(key, "Label");
-    labelRect->SetAnchors({0, 0}, {1, 1});
-    labelRect->SetSizeDelta({0, 0});
-    labelRect->SetAnchoredPosition({0, 0});
+    UI::Stretch(labelRect);
     auto* t = labelRect->gameObject()->AddComponent<Text>();
     t->text = label;
     t->fontSize = static_cast<int>(h * 0.42f);

@@ -21,7 +21,6 @@ constexpr const char* TOP10_FALLBACK_TITLE = "Top 10";
 
 LibraryData* CurrentData() { return LibraryDataManager::Instance ? LibraryDataManager::Instance->CurrentData() : nullptr; }
 
-Engine::RectTransform* RectOf(Engine::Component* c) { return c ? c->rectTransform() : nullptr; }
 }  // namespace
 
 void LibraryGamesScroll::OnCreated() {
@@ -105,7 +104,7 @@ void LibraryGamesScroll::Init(LibrarySection& section) {
     }
 
     if (section.iconUrl.empty()) {
-        if (Engine::RectTransform* title = RectOf(_title.Get()))
+        if (Engine::RectTransform* title = _title ? _title->rectTransform() : nullptr)
             title->SetAnchoredPosition(title->anchoredPosition() - Engine::Vector2{NO_ICON_TITLE_SHIFT, 0});
     } else if (manager && _icon) {
         Engine::Ref<LibraryGamesScroll> self(this);
@@ -177,7 +176,7 @@ LibraryGamesScroll::Fit LibraryGamesScroll::FitFor(ScreenType type, float a, Lib
 void LibraryGamesScroll::FitToScreen(LibraryGame::AppearanceType appearance) {
     const ScreenType type = Utils::GetScreenType();
     const Fit fit = FitFor(type, Utils::GetScreenAspectRatio(), appearance);
-    if (Engine::RectTransform* rect = RectOf(this)) {
+    if (Engine::RectTransform* rect = rectTransform()) {
         const Engine::Vector2 size = rect->sizeDelta();
         rect->SetSizeDelta({size.x, size.y * fit.heightFactor});
     }
@@ -200,7 +199,7 @@ void LibraryGamesScroll::ScaleBy(float s) {
         const Engine::Vector2 min = viewport->offsetMin();
         viewport->SetOffsetMin({min.x, min.y + (s - 1) * height});
     }
-    if (Engine::RectTransform* rect = RectOf(this)) {
+    if (Engine::RectTransform* rect = rectTransform()) {
         const Engine::Vector2 size = rect->sizeDelta();
         rect->SetSizeDelta({size.x, size.y * s});
     }

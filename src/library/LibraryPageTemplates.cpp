@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "engine/video/VideoPlayer.h"
 #include "library/LibraryGameBundleWindow.h"
@@ -123,32 +124,6 @@ Shape ShapeFor(ScreenType type) {
     return s;
 }
 
-Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = go.rectTransform();
-    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Stretch(Engine::RectTransform* rect, float inset = 0) {
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({-2 * inset, -2 * inset});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = Rect(*go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-Engine::RectTransform* Centered(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    return Child(parent, name, {0.5f, 0.5f}, position, size);
-}
-
 std::shared_ptr<Engine::Sprite> Art(const std::string& path, bool sliced) { return LoadUISprite(path, sliced); }
 
 Engine::Image* AddImage(Engine::RectTransform* rect, std::shared_ptr<Engine::Sprite> sprite, bool sliced, bool raycast) {
@@ -169,7 +144,7 @@ Engine::Image* AddColor(Engine::RectTransform* rect, Engine::Color color, bool r
 
 Engine::Text* AddText(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
                       Engine::Color color) {
-    Engine::RectTransform* rect = Centered(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     auto* label = rect->gameObject()->AddComponent<Engine::Text>();
     label->font = Font();
     label->fontSize = fontSize;
@@ -192,10 +167,10 @@ LibraryTextureComponent* AddPicture(Engine::RectTransform* rect) {
     picture->_image = Engine::Ref<Engine::Image>(image);
 
     Engine::GameObject* loadingGo = Engine::GameObject::Create<Engine::RectTransform>("Loading", rect);
-    Stretch(Rect(*loadingGo));
-    AddColor(Rect(*loadingGo), PLACEHOLDER);
+    Engine::UI::Stretch(loadingGo->rectTransform());
+    AddColor(loadingGo->rectTransform(), PLACEHOLDER);
     loadingGo->AddComponent<Engine::RectMask2D>();
-    Engine::RectTransform* shine = Child(loadingGo->transform(), "Shine", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Engine::RectTransform* shine = Engine::UI::Child(loadingGo->transform(), "Shine", {0.5f, 0.5f}, {0, 0}, {0, 0});
     shine->SetAnchors({0.5f, 0}, {0.5f, 1});
     shine->SetSizeDelta({std::max(60.0f, rect->rect().width * 0.25f), 0});
     AddColor(shine, SHINE);
@@ -209,7 +184,7 @@ LibraryTextureComponent* AddPicture(Engine::RectTransform* rect) {
 // The page's back button, at the top-left corner.
 template <class Page>
 void AddBackButton(Engine::Transform* root, Page* page) {
-    Engine::RectTransform* rect = Child(root, "BackButton", {0, 1}, {110, -110}, {140, 140});
+    Engine::RectTransform* rect = Engine::UI::Child(root, "BackButton", {0, 1}, {110, -110}, {140, 140});
     AddImage(rect, Art(std::string(ART_FOLDER) + "BackButton", false), false, true);
     auto* button = rect->gameObject()->AddComponent<Engine::Button>();
     Engine::Ref<Page> ref(page);
@@ -223,14 +198,14 @@ void AddBackButton(Engine::Transform* root, Page* page) {
 // it is stretched over the canvas later (FillParent), not when it is reparented.
 template <class Page>
 Engine::RectTransform* AddFrame(Engine::GameObject& root, Page* page, Vector2 designSize) {
-    Engine::RectTransform* rect = Rect(root);
+    Engine::RectTransform* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect->SetSizeDelta(designSize);
     rect->SetAnchoredPosition({0, 0});
     // The page covers the screen and takes every tap meant for the library beneath.
     Engine::Image* background = AddImage(rect, Art(BACKGROUND, false), false, true);
     background->preserveAspect = false;
-    Engine::RectTransform* band = Child(rect, "Band", {0.5f, 1}, {0, 0}, {0, 0});
+    Engine::RectTransform* band = Engine::UI::Child(rect, "Band", {0.5f, 1}, {0, 0}, {0, 0});
     band->SetAnchors({0, 1}, {1, 1});
     band->SetPivot({0.5f, 1});
     band->SetSizeDelta({0, 200});
@@ -249,28 +224,28 @@ struct Media {
 Media AddMedia(Engine::RectTransform* root, const Shape& s) {
     Engine::RectTransform* rect;
     if (s.landscape) {
-        rect = Child(root, "Media", {0, 0.5f}, {0, 0}, s.mediaSize);
+        rect = Engine::UI::Child(root, "Media", {0, 0.5f}, {0, 0}, s.mediaSize);
         rect->SetPivot({0, 0.5f});
         rect->SetAnchoredPosition(s.mediaPosition);
     } else {
-        rect = Child(root, "Media", {0.5f, 1}, {0, 0}, s.mediaSize);
+        rect = Engine::UI::Child(root, "Media", {0.5f, 1}, {0, 0}, s.mediaSize);
         rect->SetPivot({0.5f, 1});
         rect->SetAnchoredPosition(s.mediaPosition);
     }
-    Engine::RectTransform* frame = Centered(rect, "Frame", {0, 0}, s.mediaSize + Vector2{36, 36});
+    Engine::RectTransform* frame = Engine::UI::Centered(rect, "Frame", {0, 0}, s.mediaSize + Vector2{36, 36});
     AddImage(frame, Art(std::string(WINDOW_ART_FOLDER) + "Panel", true), true, false);
 
     Media media;
     Engine::GameObject* videoGo = Engine::GameObject::Create<Engine::RectTransform>("Video", rect);
-    Stretch(Rect(*videoGo));
+    Engine::UI::Stretch(videoGo->rectTransform());
     auto* raw = videoGo->AddComponent<Engine::RawImage>();
     raw->color = WHITE;
     raw->raycastTarget = false;
     Engine::GameObject* backGo = Engine::GameObject::Create<Engine::RectTransform>("VideoBack", rect);
     // Behind the trailer's picture: a dark screen until its first picture arrives.
     backGo->transform()->SetSiblingIndex(videoGo->transform()->GetSiblingIndex());
-    Stretch(Rect(*backGo));
-    AddColor(Rect(*backGo), VIDEO_BACK);
+    Engine::UI::Stretch(backGo->rectTransform());
+    AddColor(backGo->rectTransform(), VIDEO_BACK);
     auto* player = videoGo->AddComponent<Engine::VideoPlayer>();
     player->isLooping = true;
     media.video = videoGo->AddComponent<LibraryVideoComponent>();
@@ -278,26 +253,25 @@ Media AddMedia(Engine::RectTransform* root, const Shape& s) {
     media.video->_videoPlayer = Engine::Ref<Engine::VideoPlayer>(player);
 
     Engine::GameObject* coverGo = Engine::GameObject::Create<Engine::RectTransform>("Cover", rect);
-    media.cover = AddPicture(Stretch(Rect(*coverGo)));
+    media.cover = AddPicture(Engine::UI::Stretch(coverGo->rectTransform()));
     return media;
 }
 
 // The entry's icon in a white rounded frame.
 LibraryTextureComponent* AddIcon(Engine::Transform* parent, Vector2 position, float size) {
-    Engine::RectTransform* frame = Centered(parent, "Icon", position, {size, size});
+    Engine::RectTransform* frame = Engine::UI::Centered(parent, "Icon", position, {size, size});
     AddImage(frame, Art(std::string(ART_FOLDER) + "IconFrame", true), true, false);
-    Engine::RectTransform* inner = Centered(frame, "Picture", {0, 4}, {size - 28, size - 28});
+    Engine::RectTransform* inner = Engine::UI::Centered(frame, "Picture", {0, 4}, {size - 28, size - 28});
     return AddPicture(inner);
 }
 
 // The green call to action; its image widens to the text.
 template <class Page>
 void AddCta(Engine::Transform* parent, Vector2 position, Page* page) {
-    Engine::RectTransform* rect = Centered(parent, "CtaButton", position, {420, 140});
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, "CtaButton", position, {420, 140});
     page->_ctaImage = Engine::Ref<Engine::Image>(AddImage(rect, Art(std::string(WINDOW_ART_FOLDER) + "ButtonGreen", true), true, true));
     auto* button = rect->gameObject()->AddComponent<Engine::Button>();
-    Engine::RectTransform* label = Centered(rect, "Text", {0, 6}, {0, 0});
-    Stretch(label);
+    Engine::RectTransform* label = Engine::UI::StretchedChild(rect, "Text");
     label->SetSizeDelta({-40, -30});
     label->SetAnchoredPosition({0, 6});
     auto* text = label->gameObject()->AddComponent<Engine::Text>();
@@ -318,7 +292,7 @@ void AddCta(Engine::Transform* parent, Vector2 position, Page* page) {
 // The container of icon, button and section: a column at the right (landscape) or the page itself.
 Engine::Transform* InfoArea(Engine::RectTransform* root, const Shape& s) {
     if (!s.landscape) return root;
-    Engine::RectTransform* column = Child(root, "Column", {1, 0.5f}, {0, 0}, s.columnSize);
+    Engine::RectTransform* column = Engine::UI::Child(root, "Column", {1, 0.5f}, {0, 0}, s.columnSize);
     column->SetPivot({1, 0.5f});
     column->SetAnchoredPosition({-s.columnRight, 0});
     return column;
@@ -326,7 +300,7 @@ Engine::Transform* InfoArea(Engine::RectTransform* root, const Shape& s) {
 
 // Places a part of the info area: centred in the column, or from the top's middle in portrait.
 Engine::RectTransform* InfoPart(Engine::Transform* area, const Shape& s, const std::string& name, Vector2 position, Vector2 size) {
-    return s.landscape ? Centered(area, name, position, size) : Child(area, name, {0.5f, 1}, position, size);
+    return s.landscape ? Engine::UI::Centered(area, name, position, size) : Engine::UI::Child(area, name, {0.5f, 1}, position, size);
 }
 
 Engine::HorizontalLayoutGroup* AddRow(Engine::RectTransform* rect, float spacing) {
@@ -341,10 +315,10 @@ Engine::HorizontalLayoutGroup* AddRow(Engine::RectTransform* rect, float spacing
 // ---------------------------------------------------------------- game page
 
 void BuildSkillItem(Engine::GameObject& root) {
-    Engine::RectTransform* rect = Rect(root);
+    Engine::RectTransform* rect = Engine::UI::EnsureRect(root);
     rect->SetSizeDelta({210, 220});
     auto* item = root.AddComponent<LibrarySkillItem>();
-    Engine::RectTransform* picture = Child(rect, "Picture", {0.5f, 1}, {0, -66}, {128, 128});
+    Engine::RectTransform* picture = Engine::UI::Child(rect, "Picture", {0.5f, 1}, {0, -66}, {128, 128});
     item->_image = Engine::Ref<Engine::Image>(AddImage(picture, nullptr, false, false));
     // Two short lines at most: "Problem solving" breaks rather than shrinks.
     Engine::Text* text = AddText(rect, "Text", {0, -62}, {210, 84}, 32, INK);
@@ -373,13 +347,13 @@ void BuildGameWindow(Engine::GameObject& root, ScreenType type) {
     Engine::RectTransform* section = InfoPart(area, s, "SkillsSection", s.sectionPosition, s.sectionSize);
     page->_skillsSection = Engine::Ref<Engine::RectTransform>(section);
     page->_skillsTitle = Engine::Ref<Engine::Text>(AddText(section, "Title", {0, s.sectionSize.y / 2 - 45}, {s.sectionSize.x, 80}, 52, INK));
-    Engine::RectTransform* skills = Centered(section, "Skills", {0, -30}, {s.sectionSize.x, 220});
+    Engine::RectTransform* skills = Engine::UI::Centered(section, "Skills", {0, -30}, {s.sectionSize.x, 220});
     AddRow(skills, 16);
     page->_skillsParent = Engine::Ref<Engine::RectTransform>(skills);
     page->_skillItemTemplate = Engine::Templates::Find(SKILL_ITEM);
 
-    Engine::RectTransform* cat = s.landscape ? Child(rect, "SkillsCat", {0, 0}, {0, 0}, {220, 180})
-                                             : Child(rect, "SkillsCat", {0.5f, 0}, {0, 0}, {220, 180});
+    Engine::RectTransform* cat = s.landscape ? Engine::UI::Child(rect, "SkillsCat", {0, 0}, {0, 0}, {220, 180})
+                                             : Engine::UI::Child(rect, "SkillsCat", {0.5f, 0}, {0, 0}, {220, 180});
     cat->SetPivot({s.landscape ? 0.0f : 0.5f, 0});
     cat->SetAnchoredPosition(s.catPosition);
     cat->SetLocalScale({s.catScale, s.catScale, 1});
@@ -392,11 +366,11 @@ void BuildGameWindow(Engine::GameObject& root, ScreenType type) {
 // ---------------------------------------------------------------- bundle page
 
 void BuildBundleGameItem(Engine::GameObject& root) {
-    Engine::RectTransform* rect = Rect(root);
+    Engine::RectTransform* rect = Engine::UI::EnsureRect(root);
     rect->SetSizeDelta({200, 200});
     auto* item = root.AddComponent<LibraryGameBundleGameItem>();
     AddImage(rect, Art(std::string(ART_FOLDER) + "IconFrame", true), true, false);
-    Engine::RectTransform* inner = Centered(rect, "Picture", {0, 4}, {172, 172});
+    Engine::RectTransform* inner = Engine::UI::Centered(rect, "Picture", {0, 4}, {172, 172});
     item->_textureComponent = Engine::Ref<LibraryTextureComponent>(AddPicture(inner));
 }
 
@@ -428,11 +402,11 @@ void BuildBundleWindow(Engine::GameObject& root, ScreenType type) {
         AddCta(iconParent, s.ctaPosition, page);
 
     // In portrait the section's anchored place is set by the layout of its member count.
-    Engine::RectTransform* section = s.landscape ? Centered(area, "GamesSection", s.sectionPosition, s.sectionSize)
-                                                 : Child(area, "GamesSection", {0.5f, 1}, s.sectionPosition, s.sectionSize);
+    Engine::RectTransform* section = s.landscape ? Engine::UI::Centered(area, "GamesSection", s.sectionPosition, s.sectionSize)
+                                                 : Engine::UI::Child(area, "GamesSection", {0.5f, 1}, s.sectionPosition, s.sectionSize);
     page->_gamesSection = Engine::Ref<Engine::RectTransform>(section);
     page->_gamesTitle = Engine::Ref<Engine::Text>(AddText(section, "Title", {0, s.sectionSize.y / 2 - 45}, {s.sectionSize.x, 80}, 52, INK));
-    Engine::RectTransform* games = Centered(section, "Games", {0, -40}, {s.sectionSize.x, 220});
+    Engine::RectTransform* games = Engine::UI::Centered(section, "Games", {0, -40}, {s.sectionSize.x, 220});
     AddRow(games, 12);
     page->_gamesParent = Engine::Ref<Engine::RectTransform>(games);
     page->_gameItemTemplate = Engine::Templates::Find(BUNDLE_GAME_ITEM);
@@ -458,9 +432,7 @@ std::string PathFor(const std::string& windowName, ScreenType type) { return std
 
 void FillParent(Engine::RectTransform* page) {
     if (!page) return;
-    page->SetAnchors({0, 0}, {1, 1});
-    page->SetSizeDelta({0, 0});
-    page->SetAnchoredPosition({0, 0});
+    Engine::UI::Stretch(page);
 }
 
 void Register() {

@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "engine/video/VideoPlayer.h"
 #include "library/LibraryButtons.h"
@@ -47,31 +48,6 @@ constexpr float CARD_SLICE = 40;
 std::shared_ptr<Engine::Font> Font() {
     static std::shared_ptr<Engine::Font> font = Engine::Font::Load("Quicksand-Bold");
     return font;
-}
-
-Engine::RectTransform* RectOf(Engine::GameObject& go) {
-    auto* rect = go.rectTransform();
-    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Stretch(Engine::GameObject& go) {
-    auto* rect = RectOf(go);
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
-// A child placed against an anchor point of its parent.
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-                             Vector2 pivot = {0.5f, 0.5f}) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = RectOf(*go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
 }
 
 std::shared_ptr<Engine::Sprite> Art(const std::string& path, float slice = 0) {
@@ -112,10 +88,10 @@ Engine::Text* AddText(Engine::RectTransform* rect, int size, Engine::TextAnchor 
 // The moving shine shown while a picture is on its way.
 TextureLoading* AddPlaceholder(Engine::RectTransform* parent) {
     Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>("TextureLoading", parent);
-    auto* rect = Stretch(*go);
+    auto* rect = Engine::UI::Stretch(*go);
     AddImage(rect, "LumoCore/Library/Art/Card", CARD_SLICE)->color = {0.86f, 0.88f, 0.96f, 1};
     go->AddComponent<Engine::RectMask2D>();
-    Engine::RectTransform* shine = Child(rect, "Shine", {0.5f, 0.5f}, {0, 0}, {parent->rect().width * 0.35f, parent->rect().height});
+    Engine::RectTransform* shine = Engine::UI::Child(rect, "Shine", {0.5f, 0.5f}, {0, 0}, {parent->rect().width * 0.35f, parent->rect().height});
     AddImage(shine, "LumoCore/Library/Art/Shine");
     auto* loading = go->AddComponent<TextureLoading>();
     loading->_shine = shine;
@@ -131,7 +107,7 @@ LibraryTextureComponent* AddPicture(Engine::RectTransform* rect, bool withPlaceh
     picture->_image = image;
     if (withPlaceholder) {
         // The placeholder sits beside the picture so that the picture's fade does not hide it.
-        Engine::RectTransform* holder = Child(rect->parentRect(), rect->gameObject()->name + "Loading", rect->anchorMin(),
+        Engine::RectTransform* holder = Engine::UI::Child(rect->parentRect(), rect->gameObject()->name + "Loading", rect->anchorMin(),
                                               rect->anchoredPosition(), rect->sizeDelta(), rect->pivot());
         holder->transform()->SetSiblingIndex(rect->GetSiblingIndex());
         picture->_textureLoading = AddPlaceholder(holder);
@@ -159,16 +135,16 @@ struct FeaturedShape {
 };
 
 void BuildFeatured(Engine::GameObject& root, const FeaturedShape& s) {
-    auto* rect = RectOf(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0, 1}, {0, 1});
     rect->SetPivot({0.5f, 1});
     rect->SetSizeDelta({1080, s.height});
     auto* section = root.AddComponent<LibraryRegularFeaturedSection>();
 
-    Engine::RectTransform* card = Child(rect, "Card", {0, 1}, s.coverPosition - Vector2{16, -16}, s.coverSize + Vector2{32, 32}, {0, 1});
+    Engine::RectTransform* card = Engine::UI::Child(rect, "Card", {0, 1}, s.coverPosition - Vector2{16, -16}, s.coverSize + Vector2{32, 32}, {0, 1});
     AddImage(card, "LumoCore/Library/Art/Card", CARD_SLICE)->color = {1, 1, 1, 0.9f};
 
-    Engine::RectTransform* videoRect = Child(rect, "Video", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
+    Engine::RectTransform* videoRect = Engine::UI::Child(rect, "Video", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
     auto* raw = videoRect->gameObject()->AddComponent<Engine::RawImage>();
     raw->raycastTarget = false;
     auto* player = videoRect->gameObject()->AddComponent<Engine::VideoPlayer>();
@@ -178,29 +154,29 @@ void BuildFeatured(Engine::GameObject& root, const FeaturedShape& s) {
     video->_videoPlayer = player;
     section->VideoComponent = video;
 
-    Engine::RectTransform* coverRect = Child(rect, "Cover", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
+    Engine::RectTransform* coverRect = Engine::UI::Child(rect, "Cover", {0, 1}, s.coverPosition, s.coverSize, {0, 1});
     section->_textureComponent = AddPicture(coverRect, true);
 
     Engine::RectTransform* side = rect;
     Vector2 sideAnchor{0, 1}, iconPosition = s.iconPosition, buttonPosition = s.buttonPosition;
     if (s.besideCover) {
         Engine::GameObject* sideGo = Engine::GameObject::Create<Engine::RectTransform>("Side", rect);
-        side = Stretch(*sideGo);
+        side = Engine::UI::Stretch(*sideGo);
         side->SetOffsetMin({s.coverPosition.x + s.coverSize.x, 0});
         sideAnchor = {0.5f, 1};
         iconPosition.x = buttonPosition.x = 0;
     }
-    Engine::RectTransform* frame = Child(side, "IconFrame", sideAnchor, iconPosition, {s.iconSize + 20, s.iconSize + 20});
+    Engine::RectTransform* frame = Engine::UI::Child(side, "IconFrame", sideAnchor, iconPosition, {s.iconSize + 20, s.iconSize + 20});
     AddImage(frame, "LumoCore/Library/Art/Card", CARD_SLICE);
-    Engine::RectTransform* iconRect = Child(side, "Icon", sideAnchor, iconPosition, {s.iconSize, s.iconSize});
+    Engine::RectTransform* iconRect = Engine::UI::Child(side, "Icon", sideAnchor, iconPosition, {s.iconSize, s.iconSize});
     section->_gameIcon = AddPicture(iconRect, false);
 
-    Engine::RectTransform* buttonRect = Child(side, "PlayButton", sideAnchor, buttonPosition, {360, 130});
+    Engine::RectTransform* buttonRect = Engine::UI::Child(side, "PlayButton", sideAnchor, buttonPosition, {360, 130});
     auto* buttonImage = AddImage(buttonRect, "Art/UI/Windows/ButtonGreen", 48, true);
     MakeButton(*buttonRect->gameObject(), buttonImage);
     buttonRect->gameObject()->AddComponent<LibraryFeaturedButton>();
     Engine::GameObject* labelGo = Engine::GameObject::Create<Engine::RectTransform>("Text", buttonRect);
-    auto* label = AddText(Stretch(*labelGo), 56, Engine::TextAnchor::MiddleCenter, WHITE);
+    auto* label = AddText(Engine::UI::Stretch(*labelGo), 56, Engine::TextAnchor::MiddleCenter, WHITE);
     section->_buttonImage = buttonImage;
     section->_buttonText = label;
 }
@@ -218,7 +194,7 @@ void BuildFeaturedLandscapeTablet(Engine::GameObject& root) {
 }
 
 void BuildSpacer(Engine::GameObject& root) {
-    auto* rect = RectOf(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0, 1}, {0, 1});
     rect->SetPivot({0.5f, 1});
     rect->SetSizeDelta({1080, 40});
@@ -250,7 +226,7 @@ constexpr float DIGIT_WIDTH = 90;
 
 LibraryGameItem* BuildItemTemplate(Engine::Transform* parent, const ItemShape& s) {
     const float width = s.picture.x + (s.numbered ? DIGIT_WIDTH : 0);
-    Engine::RectTransform* root = Child(parent, "GameItem", {0, 1}, {0, 0}, {width, s.picture.y}, {0, 1});
+    Engine::RectTransform* root = Engine::UI::Child(parent, "GameItem", {0, 1}, {0, 0}, {width, s.picture.y}, {0, 1});
     // Taps land on the whole item, drawn or not.
     auto* hit = AddImage(root, "", 0, true);
     hit->color = {1, 1, 1, 0};
@@ -260,35 +236,35 @@ LibraryGameItem* BuildItemTemplate(Engine::Transform* parent, const ItemShape& s
     const Vector2 center{x0 + s.picture.x / 2, -s.picture.y / 2};
 
     if (s.numbered) {
-        Engine::RectTransform* digit = Child(root, "Number", {0, 1}, {DIGIT_WIDTH / 2 + 10, -s.picture.y * 0.62f}, {90, 120});
+        Engine::RectTransform* digit = Engine::UI::Child(root, "Number", {0, 1}, {DIGIT_WIDTH / 2 + 10, -s.picture.y * 0.62f}, {90, 120});
         auto* number = root->gameObject()->AddComponent<LibraryNumberedComponent>();
         number->_number = AddImage(digit, "");
     }
     if (!s.round) {
-        Engine::RectTransform* shadow = Child(root, "Shadow", {0, 1}, center + Vector2{0, -10}, s.picture + Vector2{40, 40});
+        Engine::RectTransform* shadow = Engine::UI::Child(root, "Shadow", {0, 1}, center + Vector2{0, -10}, s.picture + Vector2{40, 40});
         AddImage(shadow, "LumoCore/Library/Art/Shadow", 40);
         item->_shadow = shadow->gameObject();
-        Engine::RectTransform* card = Child(root, "Card", {0, 1}, center, s.picture + Vector2{16, 16});
+        Engine::RectTransform* card = Engine::UI::Child(root, "Card", {0, 1}, center, s.picture + Vector2{16, 16});
         AddImage(card, "LumoCore/Library/Art/Card", CARD_SLICE);
     } else {
-        Engine::RectTransform* ring = Child(root, "Ring", {0, 1}, center, s.picture + Vector2{20, 20});
+        Engine::RectTransform* ring = Engine::UI::Child(root, "Ring", {0, 1}, center, s.picture + Vector2{20, 20});
         AddImage(ring, "LumoCore/Library/Art/MoreGamesRing");
     }
-    Engine::RectTransform* pictureRect = Child(root, "Picture", {0, 1}, center, s.picture);
+    Engine::RectTransform* pictureRect = Engine::UI::Child(root, "Picture", {0, 1}, center, s.picture);
     item->_item = AddPicture(pictureRect, true);
 
-    Engine::RectTransform* play = Child(root, "Play", {0, 1}, center + Vector2{s.picture.x * 0.36f, -s.picture.y * 0.36f},
+    Engine::RectTransform* play = Engine::UI::Child(root, "Play", {0, 1}, center + Vector2{s.picture.x * 0.36f, -s.picture.y * 0.36f},
                                         {s.picture.x * 0.32f, s.picture.x * 0.32f});
     AddImage(play, "Art/UI/Buttons/Play");
     item->_playButton = play->gameObject();
     play->gameObject()->SetActive(false);
 
     // The badge hangs over the picture's top-left corner; its picture stays hidden until one is earned.
-    Engine::RectTransform* badgeRoot = Child(root, "Badge", {0, 1}, {x0 + 40, -40}, {130, 130});
+    Engine::RectTransform* badgeRoot = Engine::UI::Child(root, "Badge", {0, 1}, {x0 + 40, -40}, {130, 130});
     auto* badge = badgeRoot->gameObject()->AddComponent<LibraryGameBadge>();
-    Engine::RectTransform* badgeImage = Child(badgeRoot, "Image", {0.5f, 0.5f}, {0, 0}, {130, 130});
+    Engine::RectTransform* badgeImage = Engine::UI::Child(badgeRoot, "Image", {0.5f, 0.5f}, {0, 0}, {130, 130});
     badge->_image = AddImage(badgeImage, "");
-    Engine::RectTransform* badgeText = Child(badgeImage, "Text", {0.5f, 0.5f}, {0, 0}, {103, 50});
+    Engine::RectTransform* badgeText = Engine::UI::Child(badgeImage, "Text", {0.5f, 0.5f}, {0, 0}, {103, 50});
     badge->_text = AddText(badgeText, 26, Engine::TextAnchor::MiddleCenter, WHITE);
     badge->_text->resizeTextForBestFit = true;
     badge->_text->resizeTextMinSize = 14;
@@ -303,19 +279,19 @@ LibraryGameItem* BuildItemTemplate(Engine::Transform* parent, const ItemShape& s
 void BuildGamesScroll(Engine::GameObject& root, A appearance) {
     const ItemShape shape = ShapeOf(appearance);
     const float height = TITLE_HEIGHT + shape.picture.y + 2 * ROW_PADDING;
-    auto* rect = RectOf(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0, 1}, {0, 1});
     rect->SetPivot({0.5f, 1});
     rect->SetSizeDelta({1080, height});
     auto* scroll = root.AddComponent<LibraryGamesScroll>();
 
-    Engine::RectTransform* icon = Child(rect, "Icon", {0, 1}, {92, -TITLE_HEIGHT / 2}, {64, 64});
+    Engine::RectTransform* icon = Engine::UI::Child(rect, "Icon", {0, 1}, {92, -TITLE_HEIGHT / 2}, {64, 64});
     scroll->_icon = AddImage(icon, "");
-    Engine::RectTransform* title = Child(rect, "Title", {0, 1}, {130, -TITLE_HEIGHT / 2}, {900, 70}, {0, 0.5f});
+    Engine::RectTransform* title = Engine::UI::Child(rect, "Title", {0, 1}, {130, -TITLE_HEIGHT / 2}, {900, 70}, {0, 0.5f});
     scroll->_title = AddText(title, 50, Engine::TextAnchor::MiddleLeft, INK);
 
     Engine::GameObject* viewGo = Engine::GameObject::Create<Engine::RectTransform>("Viewport", rect);
-    auto* view = RectOf(*viewGo);
+    auto* view = viewGo->rectTransform();
     view->SetAnchors({0, 0}, {1, 1});
     view->SetPivot({0, 1});
     view->SetOffsetMin({0, 0});
@@ -328,7 +304,7 @@ void BuildGamesScroll(Engine::GameObject& root, A appearance) {
     inner->viewport = view;
 
     Engine::GameObject* contentGo = Engine::GameObject::Create<Engine::RectTransform>("Content", view);
-    auto* content = RectOf(*contentGo);
+    auto* content = contentGo->rectTransform();
     content->SetAnchors({0, 0}, {0, 1});
     content->SetPivot({0, 1});
     content->SetOffsetMin({0, 0});
@@ -349,7 +325,7 @@ void BuildGamesScroll(Engine::GameObject& root, A appearance) {
 // ---------------------------------------------------------------- more-games button
 
 void BuildMoreGamesButton(Engine::GameObject& root, Vector2 anchor, Vector2 landscape, Vector2 portrait, Vector2 slideFrom) {
-    auto* rect = RectOf(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors(anchor, anchor);
     rect->SetSizeDelta({230, 260});
     // Placed once it sits in its canvas, for the screen's shape; the slide-in starts from there.
@@ -357,15 +333,15 @@ void BuildMoreGamesButton(Engine::GameObject& root, Vector2 anchor, Vector2 land
     place->_positionLandscape = place->_positionWide = place->_positionVeryWide = landscape;
     place->_positionPortrait = place->_positionTall = place->_positionVeryTall = portrait;
     root.AddComponent<Engine::CanvasGroup>();
-    Engine::RectTransform* ringRect = Child(rect, "Ring", {0.5f, 1}, {0, -100}, {200, 200});
+    Engine::RectTransform* ringRect = Engine::UI::Child(rect, "Ring", {0.5f, 1}, {0, -100}, {200, 200});
     auto* ring = AddImage(ringRect, "LumoCore/Library/Art/MoreGamesRing", 0, true);
     MakeButton(root, ring);
-    Engine::RectTransform* iconRect = Child(rect, "Icon", {0.5f, 1}, {0, -100}, {168, 168});
+    Engine::RectTransform* iconRect = Engine::UI::Child(rect, "Icon", {0.5f, 1}, {0, -100}, {168, 168});
     auto* icon = AddImage(iconRect, "");
     icon->SetEnabled(false);
-    Engine::RectTransform* loadingRect = Child(rect, "Loading", {0.5f, 1}, {0, -100}, {150, 150});
+    Engine::RectTransform* loadingRect = Engine::UI::Child(rect, "Loading", {0.5f, 1}, {0, -100}, {150, 150});
     TextureLoading* loading = AddPlaceholder(loadingRect);
-    Engine::RectTransform* logoRect = Child(rect, "Logo", {0.5f, 0}, {0, 34}, {230, 57});
+    Engine::RectTransform* logoRect = Engine::UI::Child(rect, "Logo", {0.5f, 0}, {0, 34}, {230, 57});
     auto* logo = AddImage(logoRect, "LumoCore/Library/Art/MoreGamesLogo");
     auto* button = root.AddComponent<MoreGamesButton>();
     button->type = MoreGamesButton::Type::AdditiveScene;
@@ -382,7 +358,7 @@ void BuildMoreGamesButton(Engine::GameObject& root, Vector2 anchor, Vector2 land
 
 void BuildLibraryScene(Engine::Scene& scene) {
     Engine::GameObject* root = scene.CreateGameObject("LibraryCanvas");
-    auto* rect = Stretch(*root);
+    auto* rect = Engine::UI::Stretch(*root);
     auto* canvas = root->AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
     // Above the scene it opens over, beneath the windows and gates.
@@ -395,11 +371,11 @@ void BuildLibraryScene(Engine::Scene& scene) {
 
     Engine::GameObject* backgroundGo = Engine::GameObject::Create<Engine::RectTransform>("Background", rect);
     // Takes every tap the screen does not use, so the scene beneath gets none.
-    AddImage(Stretch(*backgroundGo), "LumoCore/Library/Art/Background", 0, true);
+    AddImage(Engine::UI::Stretch(*backgroundGo), "LumoCore/Library/Art/Background", 0, true);
 
     constexpr float HEADER = 170;
     Engine::GameObject* scrollGo = Engine::GameObject::Create<Engine::RectTransform>("Scroll", rect);
-    auto* scrollRect = Stretch(*scrollGo);
+    auto* scrollRect = Engine::UI::Stretch(*scrollGo);
     scrollRect->SetOffsetMax({0, -HEADER});
     scrollGo->AddComponent<Engine::RectMask2D>();
     // Drags that start between the sections still reach the scroll view.
@@ -408,7 +384,7 @@ void BuildLibraryScene(Engine::Scene& scene) {
     scroll->horizontal = false;
     scroll->vertical = true;
     Engine::GameObject* contentGo = Engine::GameObject::Create<Engine::RectTransform>("Content", scrollRect);
-    auto* content = RectOf(*contentGo);
+    auto* content = contentGo->rectTransform();
     content->SetAnchors({0, 1}, {1, 1});
     content->SetPivot({0.5f, 1});
     content->SetSizeDelta({0, 0});
@@ -416,9 +392,9 @@ void BuildLibraryScene(Engine::Scene& scene) {
     LibraryManager::AddContentLayout(*contentGo);
     scroll->content = content;
 
-    Engine::RectTransform* header = Child(rect, "Header", {0.5f, 1}, {0, -HEADER / 2}, {600, 110});
+    Engine::RectTransform* header = Engine::UI::Child(rect, "Header", {0.5f, 1}, {0, -HEADER / 2}, {600, 110});
     AddImage(header, "LumoCore/Library/Art/MoreGamesLogo")->preserveAspect = true;
-    Engine::RectTransform* back = Child(rect, "BackButton", {0, 1}, {100, -HEADER / 2}, {130, 130});
+    Engine::RectTransform* back = Engine::UI::Child(rect, "BackButton", {0, 1}, {100, -HEADER / 2}, {130, 130});
     auto* backImage = AddImage(back, "LumoCore/Art/Languages/Back", 0, true);
     MakeButton(*back->gameObject(), backImage);
     back->gameObject()->AddComponent<LibraryBackButton>();

@@ -19,30 +19,23 @@
 #include "presentation/windows/ClickBlockerLoadingCircle.h"
 #include "presentation/windows/WindowManager.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIKit.h"
 
 namespace LumoCore::ForParents {
 
 namespace {
-Engine::RectTransform* Stretch(Engine::GameObject* go) {
-    auto* rect = go->rectTransform();
-    if (!rect) rect = go->ReplaceTransform<Engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
 }  // namespace
 
 void BuildForParentsScene(Engine::Scene& scene) {
     Engine::GameObject* root = scene.CreateGameObject("ForParentsCanvas");
-    Stretch(root);
+    Engine::UI::Stretch(*root);
     auto* canvas = root->AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::ScreenSpaceOverlay;
     root->AddComponent<Engine::CanvasScaler>();
     root->AddComponent<ReactScreenScaler>();
 
     Engine::GameObject* background = Engine::GameObject::Create<Engine::RectTransform>("Background", root->transform());
-    Stretch(background);
+    Engine::UI::Stretch(*background);
     auto* bg = background->AddComponent<Engine::Image>();
     bg->color = {0.96f, 0.95f, 0.99f, 1};
     bg->raycastTarget = true;

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "presentation/localization/LocalizationSetup.h"
 #include "presentation/media/TextureComponent.h"
@@ -30,23 +31,8 @@ constexpr const char* WIDGETS_AREA_TEMPLATE = "LumoCore/EndSession/CreativeWidge
 constexpr int CANVAS_SORTING_ORDER = 45;
 constexpr float CARD_INSET = 14;
 
-Engine::RectTransform* Rect(Engine::GameObject& go) {
-    auto* rect = go.rectTransform();
-    return rect ? rect : go.ReplaceTransform<Engine::RectTransform>();
-}
-
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Engine::Vector2 anchor,
-                             Engine::Vector2 position, Engine::Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = Rect(*go);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 void BuildCanvas(Engine::GameObject& root) {
-    auto* rect = Rect(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     auto* canvas = root.AddComponent<Engine::Canvas>();
@@ -61,7 +47,7 @@ void BuildCanvas(Engine::GameObject& root) {
 }
 
 void BuildCard(Engine::GameObject& root) {
-    auto* rect = Rect(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect->SetSizeDelta({EndSessionCard::BASE_WIDTH * EndSessionCard::SCALE, EndSessionCard::BASE_HEIGHT * EndSessionCard::SCALE});
     auto* frame = root.AddComponent<Engine::Image>();
@@ -73,7 +59,7 @@ void BuildCard(Engine::GameObject& root) {
 
     // The picture inside the frame; the texture component fades it in once loaded.
     Engine::GameObject* picture = Engine::GameObject::Create<Engine::RectTransform>("Picture", root.transform());
-    auto* pictureRect = Rect(*picture);
+    auto* pictureRect = picture->rectTransform();
     pictureRect->SetAnchors({0, 0}, {1, 1});
     pictureRect->SetSizeDelta({-2 * CARD_INSET, -2 * CARD_INSET});
     auto* image = picture->AddComponent<Engine::Image>();
@@ -109,7 +95,7 @@ void BuildController(Engine::GameObject& root, ScreenType type) {
                                    EndSessionCard::BASE_HEIGHT * EndSessionCard::SCALE * cardScale};
     const float dotsY = 40, cardsY = 110 + cardSize.y / 2, headlineY = cardsY + cardSize.y / 2 + 80;
 
-    auto* rect = Rect(root);
+    auto* rect = Engine::UI::EnsureRect(root);
     rect->SetAnchors({0.5f, 0}, {0.5f, 0});
     rect->SetPivot({0.5f, 0});
     rect->SetSizeDelta({cardSize.x + 200, headlineY + 80});
@@ -117,12 +103,12 @@ void BuildController(Engine::GameObject& root, ScreenType type) {
     rect->SetLocalScale({shape.scale, shape.scale, 1});
 
     // The headline on its band.
-    Engine::RectTransform* band = Child(root.transform(), "HeadlineBand", {0.5f, 0}, {0, headlineY}, {760, 130});
+    Engine::RectTransform* band = Engine::UI::Child(root.transform(), "HeadlineBand", {0.5f, 0}, {0, headlineY}, {760, 130});
     auto* bandImage = band->gameObject()->AddComponent<Engine::Image>();
     bandImage->sprite = PromotionsArt::Sliced("HeadlineBand");
     bandImage->type = Engine::ImageType::Sliced;
     bandImage->raycastTarget = false;
-    Engine::RectTransform* headlineRect = Child(band, "Headline", {0.5f, 0.5f}, {0, 4}, {720, 120});
+    Engine::RectTransform* headlineRect = Engine::UI::Child(band, "Headline", {0.5f, 0.5f}, {0, 4}, {720, 120});
     auto* headline = headlineRect->gameObject()->AddComponent<Engine::Text>();
     headline->font = Engine::Font::Load(LABEL_FONT);
     headline->fontSize = shape.headlineFontSize;
@@ -134,20 +120,20 @@ void BuildController(Engine::GameObject& root, ScreenType type) {
     headline->raycastTarget = false;
 
     // The cards' list; the nearer a card to the centre, the larger it is.
-    Engine::RectTransform* listRect = Child(root.transform(), "CircularList", {0.5f, 0}, {0, cardsY}, cardSize);
+    Engine::RectTransform* listRect = Engine::UI::Child(root.transform(), "CircularList", {0.5f, 0}, {0, cardsY}, cardSize);
     auto* list = listRect->gameObject()->AddComponent<Engine::CircularScrollList>();
     list->boxSpacing = cardSize.x * 0.92f;
     list->sideScale = 0.78f;
     // The next card waits on the right.
     list->rightToLeft = true;
 
-    Engine::RectTransform* dotsRect = Child(root.transform(), "Dots", {0.5f, 0}, {0, dotsY}, {600, 48});
+    Engine::RectTransform* dotsRect = Engine::UI::Child(root.transform(), "Dots", {0.5f, 0}, {0, dotsY}, {600, 48});
     auto* dots = dotsRect->gameObject()->AddComponent<EndSessionCardsDots>();
-    Engine::RectTransform* dot = Child(dotsRect, "Dot", {0.5f, 0.5f}, {0, 0}, {40, 40});
+    Engine::RectTransform* dot = Engine::UI::Child(dotsRect, "Dot", {0.5f, 0.5f}, {0, 0}, {40, 40});
     auto* dotImage = dot->gameObject()->AddComponent<Engine::Image>();
     dotImage->sprite = PromotionsArt::Sprite("Dot");
     dotImage->raycastTarget = false;
-    Engine::RectTransform* mark = Child(dot, "Selected", {0.5f, 0.5f}, {0, 0}, {44, 44});
+    Engine::RectTransform* mark = Engine::UI::Child(dot, "Selected", {0.5f, 0.5f}, {0, 0}, {44, 44});
     auto* markImage = mark->gameObject()->AddComponent<Engine::Image>();
     markImage->sprite = PromotionsArt::Sprite("DotSelected");
     markImage->raycastTarget = false;
@@ -167,7 +153,7 @@ void RegisterEndSessionTemplates() {
     Engine::Templates::Register(EndSessionLayout::CANVAS_TEMPLATE, BuildCanvas);
     Engine::Templates::Register(CARD_TEMPLATE, BuildCard);
     // The older layout's widget areas belong to the creatives; the holder starts empty.
-    Engine::Templates::Register(WIDGETS_AREA_TEMPLATE, [](Engine::GameObject& root) { Rect(root); });
+    Engine::Templates::Register(WIDGETS_AREA_TEMPLATE, [](Engine::GameObject& root) { Engine::UI::EnsureRect(root); });
     for (ScreenType type : {ScreenType::LandscapeTablet, ScreenType::Wide, ScreenType::VeryWide, ScreenType::PortraitTablet,
                             ScreenType::Tall, ScreenType::VeryTall})
         Engine::Templates::Register(EndSessionCanvas::CONTROLLER_TEMPLATE_PREFIX + Engine::EnumToString(type),

@@ -270,17 +270,7 @@ Engine::Image* WindowArt(Engine::RectTransform* rect, const std::string& name, b
 
 Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
                     Engine::Color color, const std::string& key) {
-    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
-    auto* text = rect->gameObject()->AddComponent<Engine::Text>();
-    text->fontSize = fontSize;
-    UseScriptFont(text, true);
-    text->color = color;
-    text->alignment = Engine::TextAnchor::MiddleCenter;
-    text->resizeTextForBestFit = true;
-    text->resizeTextMinSize = fontSize / 2;
-    text->resizeTextMaxSize = fontSize;
-    text->raycastTarget = false;
-    return LocalizeLabel(text, key);
+    return LocalizeLabel(UILabel(parent, name, position, size, fontSize, color, true), key);
 }
 
 void BuildRateUsWindow(Engine::GameObject& root, bool landscape) {

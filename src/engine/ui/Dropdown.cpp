@@ -79,9 +79,7 @@ void Dropdown::Show() {
 
     // Blocker over the whole canvas, then the list above it.
     RectTransform* blocker = UI::NewRect(rootRect, name() + " Blocker");
-    blocker->SetAnchors({0, 0}, {1, 1});
-    blocker->SetSizeDelta({0, 0});
-    blocker->SetAnchoredPosition({0, 0});
+    UI::Stretch(blocker);
     blocker->gameObject()->AddComponent<Image>()->color = {0, 0, 0, 0};
     blocker->gameObject()->AddComponent<DropdownBlocker>()->owner = Ref<Dropdown>(this);
     _blocker = Ref<GameObject>(blocker->gameObject());

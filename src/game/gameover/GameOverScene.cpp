@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "game/gameover/GameOverManager.h"
 #include "game/gameover/GameOverSceneButton.h"
@@ -39,13 +40,6 @@ void MakeRoomForCards::OnLateFrame() {
 
 namespace {
 
-Engine::RectTransform* Stretch(Engine::GameObject* go) {
-    auto* rect = go->rectTransform();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    return rect;
-}
-
 void RegisterTickTemplate() {
     Engine::Templates::Register(TICK_TEMPLATE, [](Engine::GameObject& root) {
         root.name = "Tick";
@@ -70,8 +64,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
     Engine::Transform* screen = canvas->transform();
 
     // The game beneath is paused and dimmed: it takes no taps either.
-    Engine::GameObject* blocker = Engine::GameObject::Create<Engine::RectTransform>(BLOCKER_OBJECT, screen);
-    Stretch(blocker);
+    Engine::GameObject* blocker = Engine::UI::StretchedChild(screen, BLOCKER_OBJECT)->gameObject();
     blocker->AddComponent<Engine::Image>()->color = {0.12f, 0.08f, 0.2f, 0.55f};
 
     // The card in the middle, with the buttons on it.
@@ -105,8 +98,7 @@ void BuildGameOverScene(Engine::Scene& scene) {
                                                                {PANEL_WIDTH - 2 * TITLE_SIDE_MARGIN, PANEL_BAND_HEIGHT}, 90);
     title->GetComponent<Engine::Text>()->color = {0.35f, 0.2f, 0.55f, 1};
 
-    Engine::GameObject* cover = Engine::GameObject::Create<Engine::RectTransform>(WHITE_COVER_OBJECT, screen);
-    Stretch(cover);
+    Engine::GameObject* cover = Engine::UI::StretchedChild(screen, WHITE_COVER_OBJECT)->gameObject();
     auto* coverImage = cover->AddComponent<Engine::Image>();
     coverImage->sprite = Engine::Resources::Load<Engine::Sprite>("Art/UI/WhiteCover");
     coverImage->raycastTarget = false;

@@ -14,6 +14,7 @@
 #include "presentation/localization/LocalizationSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "game/selection/SceneSelectionButton.h"
 #include "game/selection/SceneSelectionManager.h"
@@ -27,11 +28,6 @@ namespace {
 
 // Grey and half clear: a tile whose letter cannot be played.
 const Engine::Color UNPLAYABLE_TILE_COLOR{0.55f, 0.55f, 0.55f, 0.5f};
-
-Engine::RectTransform* CreateRect(const std::string& name, Engine::Transform* parent) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    return go->rectTransform();
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     title->GetComponent<Engine::Text>()->color = {0.22f, 0.25f, 0.42f, 1};
 
     // The list: a wide strip across the middle that takes drags between the tiles too.
-    Engine::RectTransform* listRect = CreateRect(LIST_OBJECT, screen);
+    Engine::RectTransform* listRect = Engine::UI::NewRect(screen, LIST_OBJECT);
     listRect->SetAnchors({0, 0.5f}, {1, 0.5f});
     listRect->SetSizeDelta({0, 520});
     listRect->SetAnchoredPosition({0, -40});
@@ -71,7 +67,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     SceneSelectionManager::Parts managerParts;
     for (char16_t letter = u'Z'; letter >= u'A'; --letter) {
         const std::string text(1, static_cast<char>(letter));
-        Engine::RectTransform* tile = CreateRect(TILE_OBJECT_PREFIX + text, listRect);
+        Engine::RectTransform* tile = Engine::UI::NewRect(listRect, TILE_OBJECT_PREFIX + text);
         tile->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         tile->SetSizeDelta({300, 360});
         auto* image = tile->gameObject()->AddComponent<Engine::Image>();
@@ -92,7 +88,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     }
 
     // The introduction: a dimming panel and the mascot, above the tiles and below the home button.
-    Engine::RectTransform* panel = CreateRect(DARK_PANEL_OBJECT, screen);
+    Engine::RectTransform* panel = Engine::UI::NewRect(screen, DARK_PANEL_OBJECT);
     panel->SetAnchors({0, 0}, {1, 1});
     panel->SetSizeDelta({0, 0});
     auto* panelImage = panel->gameObject()->AddComponent<Engine::Image>();
@@ -101,7 +97,7 @@ void BuildSceneSelectionScene(Engine::Scene& scene) {
     // While the bunny talks, the tiles beneath take no taps or drags.
     panel->gameObject()->SetActive(false);
 
-    Engine::RectTransform* bunnyRect = CreateRect(BUNNY_OBJECT, screen);
+    Engine::RectTransform* bunnyRect = Engine::UI::NewRect(screen, BUNNY_OBJECT);
     bunnyRect->SetAnchors({0.5f, 0}, {0.5f, 0});
     bunnyRect->SetAnchoredPosition({0, 120});
     auto* bunny = bunnyRect->gameObject()->AddComponent<Engine::Skeletal::SkeletonGraphic>();

@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIKit.h"
 #include "engine/util/Log.h"
 #include "game/shared/DesignWidthCamera.h"
 #include "game/shared/EndSceneButton.h"
@@ -65,10 +66,7 @@ Engine::Canvas* CreateOverlayCanvas(Engine::Scene& scene, const std::string& nam
 Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, float portraitWidth) {
     // Scene transitions slide the first child of the root "Canvas".
     Engine::Canvas* canvas = CreateOverlayCanvas(scene, SCENE_CANVAS_OBJECT, sortingOrder, portraitWidth);
-    Engine::GameObject* screen = Engine::GameObject::Create<Engine::RectTransform>("Screen", canvas->transform());
-    auto* rect = screen->rectTransform();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
+    Engine::GameObject* screen = Engine::UI::StretchedChild(canvas->transform(), "Screen")->gameObject();
     // Right-to-left languages mirror the scene's buttons and labels.
     screen->AddComponent<LumoCore::FlipLayout>();
     return screen->transform();
@@ -77,13 +75,8 @@ Engine::Transform* CreateSceneScreen(Engine::Scene& scene, int sortingOrder, flo
 Engine::GameObject* CreateCanvasButton(Engine::Transform* parent, const std::string& name,
                                        const std::string& spritePath, Engine::Vector2 anchor,
                                        Engine::Vector2 position, Engine::Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = go->rectTransform();
-    rect->SetAnchors(anchor, anchor);
     // Pivot in the middle: the button's position is a point on it (the back key's hit test uses it).
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition({position.x + (0.5f - anchor.x) * size.x, position.y + (0.5f - anchor.y) * size.y});
+    Engine::GameObject* go = Engine::UI::ChildAtCorner(parent, name, anchor, position, size)->gameObject();
     auto* image = go->AddComponent<Engine::Image>();
     image->preserveAspect = true;
     if (!spritePath.empty()) {

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "engine/video/VideoPlayer.h"
 #include "library/LibraryDataManager.h"
 #include "library/LibraryGameWindow.h"
@@ -286,15 +287,6 @@ Shape ShapeFor(bool landscape) {
     return {{560, 1000}, {520, 292}, {0, 300}, 140, {0, 60}, {0, -70}, {0, -190}, {0, -320}, 520, 0.6f};
 }
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = go->rectTransform();
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
 Engine::Image* Art(Engine::RectTransform* rect, const std::string& art, bool sliced) {
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     image->sprite = LoadUISprite(std::string(WINDOW_ART_FOLDER) + art, sliced);
@@ -307,7 +299,7 @@ Engine::Image* Art(Engine::RectTransform* rect, const std::string& art, bool sli
 }
 
 Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size, int fontSize, Engine::Color color) {
-    auto* label = Child(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
+    auto* label = Engine::UI::Centered(parent, name, position, size)->gameObject()->AddComponent<Engine::Text>();
     label->fontSize = fontSize;
     label->fontStyle = Engine::FontStyle::Bold;
     label->color = color;
@@ -321,7 +313,7 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 
 
 // A picture from an address, on a placeholder colour.
 MediaGeneric::TextureComponent* Picture(Engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
-    Engine::RectTransform* rect = Child(parent, name, position, size);
+    Engine::RectTransform* rect = Engine::UI::Centered(parent, name, position, size);
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     image->color = PLACEHOLDER;
     image->raycastTarget = false;
@@ -332,26 +324,22 @@ MediaGeneric::TextureComponent* Picture(Engine::Transform* parent, const std::st
 
 template <class Page>
 Engine::RectTransform* Frame(Engine::GameObject& root, Page* page, const Shape& s) {
-    auto* rootRect = root.rectTransform();
-    if (!rootRect) rootRect = root.ReplaceTransform<Engine::RectTransform>();
-    rootRect->SetAnchors({0, 0}, {1, 1});
-    rootRect->SetSizeDelta({0, 0});
-    Engine::RectTransform* shade = Child(root.transform(), "Shade", {0, 0}, {0, 0});
-    shade->SetAnchors({0, 0}, {1, 1});
+    Engine::UI::Stretch(root);
+    Engine::RectTransform* shade = Engine::UI::StretchedChild(root.transform(), "Shade");
     auto* shadeImage = shade->gameObject()->AddComponent<Engine::Image>();
     shadeImage->color = SHADE;
     shadeImage->raycastTarget = true;
 
-    Engine::RectTransform* panel = Child(root.transform(), "Window", {0, 0}, s.panel);
+    Engine::RectTransform* panel = Engine::UI::Centered(root.transform(), "Window", {0, 0}, s.panel);
     Art(panel, "Panel", true)->raycastTarget = true;
     page->_window = Engine::Ref<Engine::RectTransform>(panel);
 
     // The trailer under the cover; the cover fades out when the trailer plays.
-    Engine::RectTransform* media = Child(panel, "Media", s.mediaPosition, s.media);
+    Engine::RectTransform* media = Engine::UI::Centered(panel, "Media", s.mediaPosition, s.media);
     auto* back = media->gameObject()->AddComponent<Engine::Image>();
     back->color = VIDEO_BACK;
     back->raycastTarget = false;
-    Engine::RectTransform* videoRect = Child(media, "Video", {0, 0}, s.media);
+    Engine::RectTransform* videoRect = Engine::UI::Centered(media, "Video", {0, 0}, s.media);
     auto* raw = videoRect->gameObject()->AddComponent<Engine::RawImage>();
     raw->raycastTarget = false;
     auto* player = videoRect->gameObject()->AddComponent<Engine::VideoPlayer>();
@@ -362,7 +350,7 @@ Engine::RectTransform* Frame(Engine::GameObject& root, Page* page, const Shape& 
     page->_videoItem = Engine::Ref<MediaGeneric::VideoComponent>(video);
     page->_textureItem = Engine::Ref<MediaGeneric::TextureComponent>(Picture(media, "Cover", {0, 0}, s.media));
 
-    Engine::RectTransform* cta = Child(panel, "CtaButton", s.ctaPosition, {360, 120});
+    Engine::RectTransform* cta = Engine::UI::Centered(panel, "CtaButton", s.ctaPosition, {360, 120});
     page->_ctaImage = Engine::Ref<Engine::Image>(Art(cta, "ButtonGreen", true));
     page->_ctaImage->raycastTarget = true;
     auto* ctaButton = cta->gameObject()->AddComponent<Engine::Button>();
@@ -370,7 +358,7 @@ Engine::RectTransform* Frame(Engine::GameObject& root, Page* page, const Shape& 
     page->_buttonText->rectTransform()->SetAnchors({0, 0}, {1, 1});
     page->_buttonText->rectTransform()->SetSizeDelta({-40, -30});
 
-    Engine::RectTransform* close = Child(panel, "CloseButton", {s.panel.x / 2 - 20, s.panel.y / 2 - 20}, {120, 120});
+    Engine::RectTransform* close = Engine::UI::Centered(panel, "CloseButton", {s.panel.x / 2 - 20, s.panel.y / 2 - 20}, {120, 120});
     Art(close, "CloseButton", false)->raycastTarget = true;
     auto* closeButton = close->gameObject()->AddComponent<Engine::Button>();
 
@@ -386,7 +374,7 @@ Engine::RectTransform* Frame(Engine::GameObject& root, Page* page, const Shape& 
 }
 
 Engine::RectTransform* Row(Engine::Transform* panel, const std::string& name, const Shape& s) {
-    Engine::RectTransform* row = Child(panel, name, s.rowPosition, {s.rowWidth, 200});
+    Engine::RectTransform* row = Engine::UI::Centered(panel, name, s.rowPosition, {s.rowWidth, 200});
     auto* group = row->gameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
     group->childAlignment = Engine::TextAnchor::MiddleCenter;
     group->spacing = 8;
@@ -429,7 +417,7 @@ void BuildBundlePage(Engine::GameObject& root, bool landscape) {
     auto* page = root.AddComponent<CreativeLibraryGameBundleWindow>();
     Engine::RectTransform* panel = Frame(root, page, s);
     page->_gameBundleIcon = Engine::Ref<MediaGeneric::TextureComponent>(Picture(panel, "Icon", s.iconPosition, {s.icon, s.icon}));
-    Engine::RectTransform* section = Child(panel, "GamesSection", {s.titlePosition.x, s.titlePosition.y}, {s.rowWidth, 70});
+    Engine::RectTransform* section = Engine::UI::Centered(panel, "GamesSection", {s.titlePosition.x, s.titlePosition.y}, {s.rowWidth, 70});
     page->_gamesSection = Engine::Ref<Engine::RectTransform>(section);
     page->_gamesTitle = Engine::Ref<Engine::Text>(Label(section, "Title", {0, 0}, {s.rowWidth, 70}, 44, INK));
     page->_gamesParent = Engine::Ref<Engine::RectTransform>(Row(panel, "Games", s));

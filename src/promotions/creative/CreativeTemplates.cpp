@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIKit.h"
 #include "presentation/windows/WindowTemplates.h"
 #include "promotions/creative/CreativePopupBundleCrossPromotion.h"
 #include "promotions/creative/CreativePopupCrossPromotion.h"
@@ -35,28 +36,10 @@ const Engine::Color INK{70 / 255.f, 55 / 255.f, 90 / 255.f, 1};
 const Engine::Color SHADE{0.12f, 0.08f, 0.2f, 0.55f};
 constexpr const char* LOADING_CIRCLE_ART = "LumoCore/Creative/LoadingCircle";
 
-Engine::RectTransform* Child(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-    Engine::GameObject* go = Engine::GameObject::Create<Engine::RectTransform>(name, parent);
-    auto* rect = go->rectTransform();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-Engine::RectTransform* StretchRoot(Engine::GameObject& root) {
-    auto* rect = root.rectTransform();
-    if (!rect) rect = root.ReplaceTransform<Engine::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
 // A picture filled from the server.
 CreativeTextureComponent* Picture(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                                   bool clickable) {
-    Engine::RectTransform* rect = Child(parent, name, anchor, position, size);
+    Engine::RectTransform* rect = Engine::UI::Child(parent, name, anchor, position, size);
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     image->preserveAspect = true;
     image->raycastTarget = clickable;
@@ -65,7 +48,7 @@ CreativeTextureComponent* Picture(Engine::Transform* parent, const std::string& 
 
 Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
                     Engine::Color color) {
-    auto* label = Child(parent, name, anchor, position, size)->gameObject()->AddComponent<Engine::Text>();
+    auto* label = Engine::UI::Child(parent, name, anchor, position, size)->gameObject()->AddComponent<Engine::Text>();
     label->fontSize = fontSize;
     UseScriptFont(label, true);
     label->color = color;
@@ -78,7 +61,7 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& name, Vector2 
 }
 
 Engine::Transform* LoadingCircle(Engine::Transform* parent, float size) {
-    Engine::RectTransform* rect = Child(parent, "LoadingCircle", {0.5f, 0.5f}, {0, 0}, {size, size});
+    Engine::RectTransform* rect = Engine::UI::Child(parent, "LoadingCircle", {0.5f, 0.5f}, {0, 0}, {size, size});
     auto* image = rect->gameObject()->AddComponent<Engine::Image>();
     image->sprite = Engine::Resources::Load<Engine::Sprite>(LOADING_CIRCLE_ART);
     image->raycastTarget = false;
@@ -95,18 +78,17 @@ CreativeView* AddView(Engine::GameObject& root, Engine::Transform* loadingCircle
 
 template <class Popup>
 void BuildPopup(Engine::GameObject& root, bool withBadge, bool withPopupText) {
-    StretchRoot(root);
+    Engine::UI::Stretch(root);
     auto* popup = root.AddComponent<Popup>();
     popup->openWindowSoundName = "Button Appears";
 
-    Engine::RectTransform* shade = Child(root.transform(), "Shade", {0.5f, 0.5f}, {0, 0}, {0, 0});
-    shade->SetAnchors({0, 0}, {1, 1});
+    Engine::RectTransform* shade = Engine::UI::StretchedChild(root.transform(), "Shade");
     auto* shadeImage = shade->gameObject()->AddComponent<Engine::Image>();
     shadeImage->color = SHADE;
     shadeImage->raycastTarget = true;
 
     // The panel that tweens; the frame inside it takes the picture's size, its buttons ride on its edges.
-    Engine::RectTransform* panel = Child(root.transform(), "Window", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    Engine::RectTransform* panel = Engine::UI::Child(root.transform(), "Window", {0.5f, 0.5f}, {0, 0}, {100, 100});
     popup->_window = Engine::Ref<Engine::RectTransform>(panel);
     CreativeTextureComponent* frame = Picture(panel, "Frame", {0.5f, 0.5f}, {0, 0}, {1000, 600}, true);
     popup->_frame = Engine::Ref<CreativeTextureComponent>(frame);
@@ -169,7 +151,7 @@ template <class Widget>
 void BuildCrossWidget(Engine::GameObject& root) {
     Widget* widget = BuildWidget<Widget>(root);
     // The "new game" tag over the corner of the frame.
-    Engine::RectTransform* logo = Child(root.transform(), "Logo", {1, 1}, {-30, -22}, {130, 56});
+    Engine::RectTransform* logo = Engine::UI::Child(root.transform(), "Logo", {1, 1}, {-30, -22}, {130, 56});
     auto* tag = logo->gameObject()->AddComponent<Engine::Image>();
     tag->color = Engine::Color{0.96f, 0.36f, 0.42f, 1};
     tag->raycastTarget = false;
@@ -196,7 +178,7 @@ void AddWidgetArea(Engine::Transform* canvas, CreativeWidgetAreaType type, int o
         case CreativeWidgetAreaType::BottomRight: anchor = {1, 0}; break;
     }
     Engine::RectTransform* rect =
-        Child(canvas, "CreativeWidgetArea_" + Engine::EnumToString(type) + "_" + std::to_string(order), anchor, anchoredPosition,
+        Engine::UI::Child(canvas, "CreativeWidgetArea_" + Engine::EnumToString(type) + "_" + std::to_string(order), anchor, anchoredPosition,
               {WIDGET_SIZE, WIDGET_SIZE});
     // The slot registers itself when it comes alive: its key must be set by then.
     const bool active = rect->gameObject()->activeSelf();
