@@ -1,8 +1,8 @@
 // Brush stamps on a 1024 x 1024 canvas, per mode and brush size, and as a
 // peer a plain AVX2 blend of the same blocks along the same strokes.
 // Counters: ns per brush texel, stamps per second, heap allocations per stamp
-// once the first stamp has made the scratch arrays; the ratio of stamp to
-// blend where the two take turns in one case.
+// once the first stamp has made the scratch arrays; the ratios of stamp (in
+// integer lanes and in float lanes only) to blend where they take turns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,15 +139,21 @@ void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
     state.counters["allocs_per_stamp"] = static_cast<double>(allocations) / static_cast<double>(stamps ? stamps : 1);
 }
 
-// Each texel of the brush block lerped toward a colour by the brush alpha
-// times the strength (8-bit weights), eight texels at a time, in place.
-__attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, int canvasWidth, const uint8_t* alpha, int size,
-                                                int x0, int y0, uint32_t color, uint32_t strength256) {
+// Each texel of the brush block lerped toward a colour, or toward the
+// picture's texel with the weight times the picture's alpha, by the brush
+// alpha times the strength (8-bit weights), eight texels at a time, in place.
+template <bool Picture>
+__attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, const uint32_t* picture, int canvasWidth,
+                                                const uint8_t* alpha, int size, int x0, int y0, uint32_t color,
+                                                uint32_t strength256) {
     const __m256i c16 = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(color)));
     const __m256i s16 = _mm256_set1_epi16(static_cast<short>(strength256));
     const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                                6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     for (int j = 0; j < size; ++j) {
         uint32_t* row = canvas + static_cast<size_t>(y0 + j) * canvasWidth + x0;
+        const uint32_t* from = Picture ? picture + static_cast<size_t>(y0 + j) * canvasWidth + x0 : nullptr;
         const uint8_t* a = alpha + static_cast<size_t>(j) * size;
         for (int i = 0; i + 8 <= size; i += 8) {
             const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
@@ -157,42 +163,61 @@ __attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, int canvasWidt
             const __m256i k32 = _mm256_permute4x64_epi64(k, _MM_SHUFFLE(3, 1, 2, 0));
             const __m256i klo = _mm256_unpacklo_epi16(k32, k32);
             const __m256i wlo = _mm256_unpacklo_epi32(klo, klo), whi = _mm256_unpackhi_epi32(klo, klo);
-            const __m256i k0 = _mm256_permute2x128_si256(wlo, whi, 0x20), k1 = _mm256_permute2x128_si256(wlo, whi, 0x31);
+            __m256i k0 = _mm256_permute2x128_si256(wlo, whi, 0x20), k1 = _mm256_permute2x128_si256(wlo, whi, 0x31);
+            __m256i t0 = c16, t1 = c16;
+            if constexpr (Picture) {
+                const __m256i fpx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+                t0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(fpx));
+                t1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(fpx, 1));
+                // Times the picture's alpha, spread over the texel's channels.
+                k0 = _mm256_srli_epi16(_mm256_mullo_epi16(k0, _mm256_shuffle_epi8(t0, alphaWords)), 8);
+                k1 = _mm256_srli_epi16(_mm256_mullo_epi16(k1, _mm256_shuffle_epi8(t1, alphaWords)), 8);
+            }
             const __m256i p0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(px));
             const __m256i p1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1));
             // (p (256 - k) + c k) >> 8: a convex sum, so it stays inside 16 bits.
             const __m256i l0 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p0, _mm256_sub_epi16(k256, k0)),
-                                                                  _mm256_mullo_epi16(c16, k0)), 8);
+                                                                  _mm256_mullo_epi16(t0, k0)), 8);
             const __m256i l1 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p1, _mm256_sub_epi16(k256, k1)),
-                                                                  _mm256_mullo_epi16(c16, k1)), 8);
+                                                                  _mm256_mullo_epi16(t1, k1)), 8);
             const __m256i packed = _mm256_packus_epi16(l0, l1);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
         }
     }
 }
 
-// The canvas the stamps start from and the brush's alpha, blended plainly
-// with one colour.
+// The canvas the stamps start from, the picture and the brush's alpha,
+// blended plainly with one colour or with the picture.
 struct PlainBlock {
     int size, canvasSize;
-    std::vector<uint32_t> canvas;
+    std::vector<uint32_t> canvas, picture;
     std::vector<uint8_t> alpha;
-    PlainBlock(int brushSize, int canvasSide) : size(brushSize), canvasSize(canvasSide) {
+    uint32_t strength256;
+    PlainBlock(int brushSize, int canvasSide, const LTexture& pictureGrid, float strength)
+        : size(brushSize), canvasSize(canvasSide), strength256(static_cast<uint32_t>(std::lround(strength * 256))) {
         auto grid = RandomGrid(canvasSide, canvasSide, 1)->GetColorsCopy();
         canvas.resize(grid.size());
         std::memcpy(canvas.data(), grid.data(), canvas.size() * sizeof(uint32_t));
+        const auto pictureTexels = pictureGrid.GetColorsCopy();
+        picture.resize(pictureTexels.size());
+        std::memcpy(picture.data(), pictureTexels.data(), picture.size() * sizeof(uint32_t));
         auto brush = DiscBrush(size);
         alpha.resize(static_cast<size_t>(size) * size);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
     }
-    void Blend(int x0, int y0) { BlendBlock(canvas.data(), canvasSize, alpha.data(), size, x0, y0, 0xFF7814FAu, 205); }
+    void Blend(int x0, int y0) {
+        BlendBlock<false>(canvas.data(), nullptr, canvasSize, alpha.data(), size, x0, y0, 0xFF7814FAu, strength256);
+    }
+    void BlendPicture(int x0, int y0) {
+        BlendBlock<true>(canvas.data(), picture.data(), canvasSize, alpha.data(), size, x0, y0, 0, strength256);
+    }
 };
 
 // The same blocks along the same strokes as the stamps above, blended plainly.
 void PlainAvx2Blend(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0)), CANVAS = static_cast<int>(state.range(2));
-    PlainBlock plain(size, CANVAS);
+    PlainBlock plain(size, CANVAS, *RandomGrid(CANVAS, CANVAS, 2), 0.8f);
     const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
     size_t next = 0;
     for (auto _ : state) {
@@ -209,45 +234,106 @@ void PlainAvx2Blend(benchmark::State& state) {
         texels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A stamp mode and the plain blend taking turns along the same stroke, 64
-// stamps of one then 64 blocks of the other, so that both meet the same load
-// on a shared machine: their ns per texel and the ratio (stamp over blend).
+// A picture as the letter game paints from: opaque shapes on a clear ground
+// with soft two-texel rims (the alphas in between), over random colours.
+std::shared_ptr<LTexture> ShapesPicture(int side) {
+    std::mt19937 gen(5);
+    std::vector<Color32> px(static_cast<size_t>(side) * side);
+    std::uniform_real_distribution<float> place(0.0f, static_cast<float>(side));
+    std::uniform_real_distribution<float> radius(side / 40.0f, side / 10.0f);
+    struct Disc {
+        float x, y, r;
+    };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 48; ++i) discs.push_back({place(gen), place(gen), radius(gen)});
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            float cover = 0;
+            for (const Disc& d : discs)
+                cover = std::max(cover, std::clamp((d.r - std::hypot(x - d.x, y - d.y)) / 2.0f, 0.0f, 1.0f));
+            const uint32_t v = gen();
+            px[static_cast<size_t>(y) * side + x] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                                     static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(cover * 255)};
+        }
+    }
+    auto l = LTexture::CreateArrayOnly(side, side);
+    l->SetPixels(px);
+    return l;
+}
+
+// A stamp mode with its integer lanes, the same stamp in float lanes only
+// (the default) and the plain blend taking turns along the same stroke, 64
+// stamps of each in turn, so that all three meet the same load on a shared
+// machine: their ns per texel and the ratios. The picture stamps' peer reads
+// the picture too. Arguments: brush size, strength in hundredths, picture
+// (0 random texels and alphas, 1 opaque shapes with soft rims).
 void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
     const int size = static_cast<int>(state.range(0)), CANVAS = 1024;
-    BrushStamp stamp;
-    auto tex = std::make_shared<Engine::Texture2D>(CANVAS, CANVAS);
-    tex->SetPixels32(RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy());
-    stamp.SetStampCanvas(LTexture::Create(tex));
-    stamp.SetStampBrush(DiscBrush(size));
-    stamp.SetStampMode(mode);
-    stamp.SetStampStrength(0.8f);
-    stamp.SetStampColor({250, 20, 120, 255});
-    stamp.SetStampPaintFromTexture(RandomGrid(CANVAS, CANVAS, 2));
-    PlainBlock plain(size, CANVAS);
+    const float strength = static_cast<float>(state.range(1)) / 100.0f;
+    const bool fromPicture = mode == BrushStamp::Mode::PaintTexture;
+    const auto picture = state.range(2) != 0 ? ShapesPicture(CANVAS) : RandomGrid(CANVAS, CANVAS, 2);
+    auto makeStamp = [&](BrushStamp& stamp) {
+        auto tex = std::make_shared<Engine::Texture2D>(CANVAS, CANVAS);
+        tex->SetPixels32(RandomGrid(CANVAS, CANVAS, 1)->GetColorsCopy());
+        stamp.SetStampCanvas(LTexture::Create(tex));
+        stamp.SetStampBrush(DiscBrush(size));
+        stamp.SetStampMode(mode);
+        stamp.SetStampStrength(strength);
+        stamp.SetStampColor({250, 20, 120, 255});
+        stamp.SetStampPaintFromTexture(picture);
+    };
+    BrushStamp lanes, floats;
+    makeStamp(lanes);
+    makeStamp(floats);
+    PlainBlock plain(size, CANVAS, *picture, strength);
     const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
-    stamp.Paint(points[0]);
+    const bool lanesByDefault = BrushStamp::IntegerLanesEnabled();
+    BrushStamp::SetIntegerLanesEnabled(true);
+    lanes.Paint(points[0]);
+    BrushStamp::SetIntegerLanesEnabled(false);
+    floats.Paint(points[0]);
+    BrushStamp::SetIntegerLanesEnabled(lanesByDefault);
     using Clock = std::chrono::steady_clock;
-    double stampSeconds = 0, plainSeconds = 0;
+    double laneSeconds = 0, floatSeconds = 0, plainSeconds = 0;
     size_t next = 0;
+    bool lanesFirst = true;
+    auto stampTurn = [&](BrushStamp& stamp, bool integerLanes, size_t first) {
+        BrushStamp::SetIntegerLanesEnabled(integerLanes);
+        const auto t0 = Clock::now();
+        for (int k = 0; k < 64; ++k) benchmark::DoNotOptimize(stamp.Paint(points[(first + k) & 4095]));
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        BrushStamp::SetIntegerLanesEnabled(lanesByDefault);
+        return seconds;
+    };
     for (auto _ : state) {
         const size_t first = next;
-        auto t0 = Clock::now();
-        for (int k = 0; k < 64; ++k) benchmark::DoNotOptimize(stamp.Paint(points[(first + k) & 4095]));
-        auto t1 = Clock::now();
+        // The two stamps swap places every turn: each follows the other as often.
+        if (lanesFirst) {
+            laneSeconds += stampTurn(lanes, true, first);
+            floatSeconds += stampTurn(floats, false, first);
+        } else {
+            floatSeconds += stampTurn(floats, false, first);
+            laneSeconds += stampTurn(lanes, true, first);
+        }
+        lanesFirst = !lanesFirst;
+        const auto t2 = Clock::now();
         for (int k = 0; k < 64; ++k) {
             const Engine::Vector2 at = points[(first + k) & 4095];
-            plain.Blend(static_cast<int>(at.x) - size / 2, static_cast<int>(at.y) - size / 2);
+            const int x0 = static_cast<int>(at.x) - size / 2, y0 = static_cast<int>(at.y) - size / 2;
+            if (fromPicture) plain.BlendPicture(x0, y0);
+            else plain.Blend(x0, y0);
             benchmark::ClobberMemory();
         }
-        auto t2 = Clock::now();
         next = (first + 64) & 4095;
-        stampSeconds += std::chrono::duration<double>(t1 - t0).count();
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        plainSeconds += std::chrono::duration<double>(Clock::now() - t2).count();
     }
     const double texels = static_cast<double>(state.iterations()) * 64.0 * size * size;
-    state.counters["stamp_ns_per_texel"] = stampSeconds * 1e9 / texels;
+    state.counters["lanes_ns_per_texel"] = laneSeconds * 1e9 / texels;
+    state.counters["float_ns_per_texel"] = floatSeconds * 1e9 / texels;
     state.counters["plain_ns_per_texel"] = plainSeconds * 1e9 / texels;
-    state.counters["stamp_over_plain"] = plainSeconds > 0 ? stampSeconds / plainSeconds : 0;
+    state.counters["lanes_over_plain"] = plainSeconds > 0 ? laneSeconds / plainSeconds : 0;
+    state.counters["float_over_plain"] = plainSeconds > 0 ? floatSeconds / plainSeconds : 0;
+    state.counters["lanes_over_float"] = floatSeconds > 0 ? laneSeconds / floatSeconds : 0;
 }
 
 void TextureAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintTexture); }
@@ -276,5 +362,8 @@ BENCHMARK(PaintColor)->Apply(Sizes);
 BENCHMARK(PaintCover)->Apply(Sizes);
 BENCHMARK(PaintBrush)->Apply(Sizes);
 BENCHMARK(Erase)->Apply(Sizes);
-BENCHMARK(TextureAgainstPlainBlend)->ArgName("brush")->Arg(144)->Arg(192);
-BENCHMARK(ColorAgainstPlainBlend)->ArgName("brush")->Arg(144)->Arg(192);
+// Strength 1 is the game's (it never sets one), 0.8 the one above.
+BENCHMARK(TextureAgainstPlainBlend)
+    ->ArgNames({"brush", "strength", "shapes"})
+    ->ArgsProduct({{144, 192}, {100, 80}, {0, 1}});
+BENCHMARK(ColorAgainstPlainBlend)->ArgNames({"brush", "strength", "shapes"})->ArgsProduct({{144, 192}, {100, 80}, {0}});

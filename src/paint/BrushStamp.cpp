@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/util/Log.h"
+#include "paint/StampFixed.h"
 #include "paint/StampKernels.h"
 #include "paint/StampLerp.h"
 
@@ -35,10 +36,13 @@ bool GridMatches(const char* name, const LTexture* grid, int w, int h) {
 }
 
 bool g_vectorKernels = true;
+bool g_integerLanes = false;
 
 }  // namespace
 
 void BrushStamp::SetVectorKernelsEnabled(bool enabled) { g_vectorKernels = enabled; }
+void BrushStamp::SetIntegerLanesEnabled(bool enabled) { g_integerLanes = enabled; }
+bool BrushStamp::IntegerLanesEnabled() { return g_integerLanes; }
 
 void BrushStamp::LerpColor(Color32& affected, Color32 from, Color32 to, float t) { Detail::Lerp(affected, from, to, t); }
 
@@ -161,6 +165,23 @@ void BrushStamp::UpdateBrushSpans() {
     _spansSize = _brushSize;
 }
 
+void BrushStamp::UpdateBrushLanes() {
+    if (_lanesMade && _lanesId == _brush->Id() && _lanesVersion == _brush->Version() && _lanesSize == _brushSize &&
+        _lanesStrength == _tablesStrength)
+        return;
+    if (!_lanesMade || _lanesStrength != _tablesStrength)
+        for (int a = 0; a < 256; ++a) _laneOf[a] = a == 0 ? Detail::LANE_TRANSPARENT : Detail::LaneFor(_tBrush[a]);
+    const size_t count = static_cast<size_t>(_brushSize.x) * _brushSize.y;
+    _brushLanes.resize(count);
+    const Color32* data = _brush->Data();
+    for (size_t i = 0; i < count; ++i) _brushLanes[i] = _laneOf[data[i].a];
+    _lanesId = _brush->Id();
+    _lanesVersion = _brush->Version();
+    _lanesSize = _brushSize;
+    _lanesStrength = _tablesStrength;
+    _lanesMade = true;
+}
+
 bool BrushStamp::Paint(Engine::Vector2 uv) {
     if (!StampDataReady()) return false;
     float s = _brushStrengh;
@@ -244,6 +265,9 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
 
     const bool vector = s > 0.0f && std::isfinite(s) && g_vectorKernels && Detail::CpuHasAvx2();
     UpdateBrushSpans();
+    const bool lanes = vector && g_integerLanes && params.kind != Detail::StampKind::PaintCover &&
+                       params.kind != Detail::StampKind::TestOnly;
+    if (lanes) UpdateBrushLanes();
     const Color32* brushRows = _brush->Data() + static_cast<size_t>(sy) * bw + sx;
     const size_t canvasAt = static_cast<size_t>(y0) * W + x0;
     const Color32* pictureRows = fromPicture ? _paintFromTexture->Data() + canvasAt : nullptr;
@@ -303,6 +327,10 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
                              _brushOver255.data() + static_cast<size_t>(sy + j) * bw + sx + lo,
                              hi - lo,
                              mirrorRows ? mirrorRows + static_cast<size_t>(j) * W + lo : nullptr};
+        if (lanes) {
+            const size_t at = static_cast<size_t>(sy + j) * bw + sx + lo;
+            run.brushLanes = _brushLanes.data() + at;
+        }
         const bool rowChanged = vector ? Detail::StampRowAvx2(params, run) : Detail::StampRowScalar(params, run);
         changed = changed || rowChanged;
         if (!mirrorRows) _texture->RowWritten(x0 + lo, y0 + j, hi - lo);

@@ -50,6 +50,12 @@ public:
     // The eight-texel kernels are used where the CPU has them; tests switch
     // them off to check the one-texel kernel on its own.
     static void SetVectorKernelsEnabled(bool enabled);
+    // Within the eight-texel kernels, blends whose factor has a lane proven
+    // equal to the float blend can run in 16-bit integer lanes (same bytes).
+    // Off by default: on AVX2 here they measured no faster than the float
+    // lanes (bench_paint_stamp compares the two in turns).
+    static void SetIntegerLanesEnabled(bool enabled);
+    static bool IntegerLanesEnabled();
 
     // Plain field setters; the painting component layers its own rules on top
     // (clearing the scratch arrays on a change of brush, mode or picture).
@@ -114,6 +120,8 @@ private:
         int first, end;  // brush columns [first, end) hold every non-transparent texel of the row
     };
     void UpdateBrushSpans();
+    // The integer lanes of the current strength per brush texel.
+    void UpdateBrushLanes();
 
     // Per-stamp tables of blend factors, indexed by a byte value.
     float _tBrush[256]{};      // s * (bA / 255)
@@ -124,6 +132,14 @@ private:
     std::vector<float> _brushOver255;  // bA / 255 per brush texel, made with the spans
     uint64_t _spansId = 0, _spansVersion = 0;
     Engine::Vector2Int _spansSize{};
+    // Per factor s * (bA / 255) its integer lane, made with the tables; per
+    // brush texel the same, made on demand.
+    uint32_t _laneOf[256]{};
+    std::vector<uint32_t> _brushLanes;
+    uint64_t _lanesId = 0, _lanesVersion = 0;
+    Engine::Vector2Int _lanesSize{};
+    float _lanesStrength = 0;
+    bool _lanesMade = false;
 };
 
 }  // namespace LumoPaint

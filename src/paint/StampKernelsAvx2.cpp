@@ -3,6 +3,7 @@
 // so the bytes are identical; the t = 1 shortcut needs no lane of its own
 // because from + 1 * (to - from) is exactly to.
 #include "paint/StampKernels.h"
+#include "paint/StampFixed.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define LUMO_PAINT_HAVE_AVX2 1
@@ -82,6 +83,28 @@ inline void StoreBytes(uint8_t* p, __m256i v) {
 // kernel, cheaper here than a table gather.
 inline __m256 Over255(__m256i v) { return _mm256_div_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(255.0f)); }
 
+// The integer blend of StampFixed.h for four texels (16 lanes): their
+// channels, their targets' and their factors' lanes, one 32-bit lane a texel.
+inline __m256i FixedHalf(__m128i canvas, __m128i target, __m128i lanes) {
+    const __m256i pickMul = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9,
+                                             8, 9, 8, 9, 8, 9);
+    const __m256i pickOffset = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 10, 11, 10, 11, 10, 11, 10, 11, 2, 3, 2, 3, 2, 3,
+                                                2, 3, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i spread = _mm256_cvtepu32_epi64(lanes);
+    const __m256i mul = _mm256_shuffle_epi8(spread, pickMul), offset = _mm256_shuffle_epi8(spread, pickOffset);
+    const __m256i c = _mm256_cvtepu8_epi16(canvas), t = _mm256_cvtepu8_epi16(target);
+    const __m256i h = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_sub_epi16(t, c), offset), mul);
+    return _mm256_add_epi16(_mm256_sub_epi16(h, _mm256_mulhi_epu16(offset, mul)), c);
+}
+
+// Eight texels blended toward their targets in integer lanes.
+inline __m256i FixedTexels(__m256i cpx, __m256i tpx, __m256i lanes) {
+    const __m256i lo = FixedHalf(_mm256_castsi256_si128(cpx), _mm256_castsi256_si128(tpx), _mm256_castsi256_si128(lanes));
+    const __m256i hi = FixedHalf(_mm256_extracti128_si256(cpx, 1), _mm256_extracti128_si256(tpx, 1),
+                                 _mm256_extracti128_si256(lanes, 1));
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
 inline __m256i Positive(__m256i v) { return _mm256_cmpgt_epi32(v, _mm256_setzero_si256()); }
 inline __m256i IsZero(__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
 
@@ -106,18 +129,32 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     uint8_t* __restrict coverage = row.coverage;
     const float* __restrict brushOver255 = row.brushOver255;
     Color32* __restrict mirror = row.mirror;
+    const uint32_t* __restrict brushLanes = row.brushLanes;
+    constexpr bool erase = K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
+    // The modes whose factor is the brush's (times the picture's alpha, which
+    // the lanes take only at 0 and 255).
+    constexpr bool fixedKind = K != StampKind::PaintCover && K != StampKind::TestOnly;
+    const bool lanes = fixedKind && brushLanes != nullptr;
+    const __m256i targetPx = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.target.r) |
+                                                                 static_cast<uint32_t>(p.target.g) << 8 |
+                                                                 static_cast<uint32_t>(p.target.b) << 16 |
+                                                                 static_cast<uint32_t>(p.target.a) << 24));
+    const __m256i rgbBytes = _mm256_set1_epi32(0x00FFFFFF);
 
     // Only these modes read the brush's colours or its alpha as a byte; the
     // others take the texel test from bA / 255, which is positive exactly
     // where bA is (one array fewer to read).
     constexpr bool brushTexels = K == StampKind::PaintBrush || K == StampKind::PaintCover;
     for (int i = 0; i < n8; i += 8) {
-        __m256i bpx, bA, pass;
+        __m256i bpx, bA, pass, lane = _mm256_setzero_si256();
         __m256 kb;
+        if (lanes) lane = Load(reinterpret_cast<const Color32*>(brushLanes + i));
         if constexpr (brushTexels) {
             bpx = Load(brush + i);
             bA = _mm256_srli_epi32(bpx, 24);
             pass = Positive(bA);
+        } else if (lanes) {
+            pass = _mm256_xor_si256(IsZero(lane), _mm256_set1_epi32(-1));
         } else {
             kb = _mm256_loadu_ps(brushOver255 + i);
             pass = _mm256_castps_si256(_mm256_cmp_ps(kb, zero, _CMP_GT_OQ));
@@ -142,6 +179,46 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
             if (separate) Store(current + i, cpx);
             if (mirror) Store(mirror + i, cpx);
             continue;
+        }
+        if constexpr (fixedKind) {
+            if (lanes) {
+                __m256i floatOnly = _mm256_cmpeq_epi32(lane, _mm256_set1_epi32(static_cast<int>(LANE_FLOAT)));
+                __m256i moves = pass, tpx;
+                if constexpr (K == StampKind::PaintTexture) {
+                    tpx = Load(from + i);
+                    if (FromLerp) {
+                        // The factor is the brush's where the picture is opaque
+                        // and 0 where it is clear; in between it keeps the float blend.
+                        const __m256i fA = _mm256_srli_epi32(tpx, 24);
+                        const __m256i keep = _mm256_cmpeq_epi32(fA, _mm256_set1_epi32(255));
+                        floatOnly = _mm256_or_si256(floatOnly, _mm256_andnot_si256(_mm256_or_si256(keep, IsZero(fA)),
+                                                                                     _mm256_set1_epi32(-1)));
+                        moves = _mm256_and_si256(moves, keep);
+                        lane = _mm256_and_si256(lane, keep);  // factor 0: the identity
+                    }
+                } else if constexpr (K == StampKind::PaintBrush) {
+                    tpx = bpx;
+                } else if constexpr (K == StampKind::EraseToOriginal) {
+                    tpx = Load(original + i);
+                } else {
+                    tpx = targetPx;
+                }
+                floatOnly = _mm256_and_si256(floatOnly, pass);
+                if (_mm256_testz_si256(floatOnly, floatOnly)) {
+                    __m256i out = FixedTexels(cpx, tpx, lane);
+                    if constexpr (!erase) {
+                        const __m256i overrideRgb = _mm256_and_si256(_mm256_and_si256(IsZero(cA), moves), rgbBytes);
+                        out = _mm256_blendv_epi8(out, tpx, overrideRgb);
+                        if (UseMask) out = _mm256_min_epu8(out, _mm256_or_si256(_mm256_slli_epi32(m, 24), rgbBytes));
+                    }
+                    out = _mm256_blendv_epi8(cpx, out, pass);
+                    Store(current + i, out);
+                    if (mirror) Store(mirror + i, out);
+                    anyPass = _mm256_or_si256(anyPass, pass);
+                    continue;
+                }
+                if constexpr (!brushTexels) kb = _mm256_loadu_ps(brushOver255 + i);
+            }
         }
         const Channels cur = Split(cpx);
         __m256i outR, outG, outB, outA;
@@ -195,7 +272,6 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
                 target = fixed;
             }
             t = _mm256_and_ps(t, _mm256_castsi256_ps(pass));
-            constexpr bool erase = K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
             __m256 tRgb = t;
             if (!erase) {
                 const __m256i moves = _mm256_castps_si256(_mm256_cmp_ps(t, zero, _CMP_GT_OQ));
@@ -227,6 +303,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         if (tail.coverage) tail.coverage += n8;
         if (tail.brushOver255) tail.brushOver255 += n8;
         if (tail.mirror) tail.mirror += n8;
+        if (tail.brushLanes) tail.brushLanes += n8;
         tail.n = row.n - n8;
         changed = StampRowScalar(p, tail) || changed;
     }

@@ -181,7 +181,13 @@ void RunTrials(uint32_t seed, int trials) {
 
 TEST(StampRandom, VectorKernelsMatchTheLiteralStamp) {
     BrushStamp::SetVectorKernelsEnabled(true);
+    const bool lanes = BrushStamp::IntegerLanesEnabled();
+    BrushStamp::SetIntegerLanesEnabled(false);
     RunTrials(1234u, 1500);
+    // And with the integer lanes, where the factors have them.
+    BrushStamp::SetIntegerLanesEnabled(true);
+    RunTrials(4321u, 1500);
+    BrushStamp::SetIntegerLanesEnabled(lanes);
 }
 
 TEST(StampRandom, OneTexelKernelMatchesTheLiteralStamp) {
