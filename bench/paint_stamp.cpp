@@ -261,10 +261,10 @@ std::shared_ptr<LTexture> ShapesPicture(int side) {
     return l;
 }
 
-// A stamp mode with its integer lanes, the same stamp in float lanes only
-// (the default) and the plain blend taking turns along the same stroke, 64
-// stamps of each in turn, so that all three meet the same load on a shared
-// machine: their ns per texel and the ratios. The picture stamps' peer reads
+// A stamp mode with its integer lanes (the default; the picture has none),
+// the same stamp in float lanes only and the plain blend taking turns along
+// the same stroke, 64 stamps of each in turn, so that all three meet the same
+// load on a shared machine: their ns per texel and the ratios. The picture stamps' peer reads
 // the picture too. Arguments: brush size, strength in hundredths, picture
 // (0 random texels and alphas, 1 opaque shapes with soft rims).
 void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
@@ -338,6 +338,9 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
 
 void TextureAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintTexture); }
 void ColorAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintColor); }
+// The other modes with lanes, beside the same colour blend.
+void BrushAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintBrush); }
+void EraseAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::Erase); }
 
 // The 1024 x 1024 canvas, and a 256 x 256 one that stays in the caches and
 // shows the arithmetic alone.
@@ -362,8 +365,11 @@ BENCHMARK(PaintColor)->Apply(Sizes);
 BENCHMARK(PaintCover)->Apply(Sizes);
 BENCHMARK(PaintBrush)->Apply(Sizes);
 BENCHMARK(Erase)->Apply(Sizes);
-// Strength 1 is the game's (it never sets one), 0.8 the one above.
+// Strength 1 is the game's (it never sets one), 0.8 the one above; at 0.5
+// every factor has a lane.
 BENCHMARK(TextureAgainstPlainBlend)
     ->ArgNames({"brush", "strength", "shapes"})
     ->ArgsProduct({{144, 192}, {100, 80}, {0, 1}});
-BENCHMARK(ColorAgainstPlainBlend)->ArgNames({"brush", "strength", "shapes"})->ArgsProduct({{144, 192}, {100, 80}, {0}});
+BENCHMARK(ColorAgainstPlainBlend)->ArgNames({"brush", "strength", "shapes"})->ArgsProduct({{144, 192}, {100, 80, 50}, {0}});
+BENCHMARK(BrushAgainstPlainBlend)->ArgNames({"brush", "strength", "shapes"})->ArgsProduct({{144, 192}, {100, 50}, {0}});
+BENCHMARK(EraseAgainstPlainBlend)->ArgNames({"brush", "strength", "shapes"})->ArgsProduct({{144, 192}, {100, 50}, {0}});

@@ -36,7 +36,7 @@ bool GridMatches(const char* name, const LTexture* grid, int w, int h) {
 }
 
 bool g_vectorKernels = true;
-bool g_integerLanes = false;
+bool g_integerLanes = true;
 
 }  // namespace
 
@@ -265,8 +265,10 @@ bool BrushStamp::Paint(Engine::Vector2 uv) {
 
     const bool vector = s > 0.0f && std::isfinite(s) && g_vectorKernels && Detail::CpuHasAvx2();
     UpdateBrushSpans();
-    const bool lanes = vector && g_integerLanes && params.kind != Detail::StampKind::PaintCover &&
-                       params.kind != Detail::StampKind::TestOnly;
+    const bool lanes = vector && g_integerLanes &&
+                       (params.kind == Detail::StampKind::PaintColor || params.kind == Detail::StampKind::PaintBrush ||
+                        params.kind == Detail::StampKind::EraseToColor ||
+                        params.kind == Detail::StampKind::EraseToOriginal);
     if (lanes) UpdateBrushLanes();
     const Color32* brushRows = _brush->Data() + static_cast<size_t>(sy) * bw + sx;
     const size_t canvasAt = static_cast<size_t>(y0) * W + x0;

@@ -50,10 +50,9 @@ public:
     // The eight-texel kernels are used where the CPU has them; tests switch
     // them off to check the one-texel kernel on its own.
     static void SetVectorKernelsEnabled(bool enabled);
-    // Within the eight-texel kernels, blends whose factor has a lane proven
-    // equal to the float blend can run in 16-bit integer lanes (same bytes).
-    // Off by default: on AVX2 here they measured no faster than the float
-    // lanes (bench_paint_stamp compares the two in turns).
+    // Within the vector kernels, colour, brush and erase stamps whose factors
+    // have lanes proven equal to the float blend run in 16-bit integer lanes
+    // (same bytes). Tests and bench_paint_stamp switch them off to compare.
     static void SetIntegerLanesEnabled(bool enabled);
     static bool IntegerLanesEnabled();
 

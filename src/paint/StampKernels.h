@@ -49,9 +49,9 @@ struct StampRow {
     // When set, the n texels of current as the row ends are also written here
     // (the bound texture's copy of the row), in the same pass.
     Color32* mirror = nullptr;
-    // When set (eight-texel kernel, modes whose factor is the brush's), the
-    // blend runs in 16-bit integer lanes wherever it is proven equal: per
-    // brush texel its factor's lane (PackLane of StampFixed.h).
+    // When set (vector kernel; colour, brush and erase stamps), the blend runs
+    // in 16-bit integer lanes wherever it is proven equal: per brush texel its
+    // factor's lane (PackLane of StampFixed.h).
     const uint32_t* brushLanes = nullptr;
 };
 

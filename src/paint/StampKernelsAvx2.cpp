@@ -1,8 +1,11 @@
 // Eight texels at a time. Every lane does the same single-precision operations
 // in the same order as the scalar kernel (separate multiply and add, no FMA),
 // so the bytes are identical; the t = 1 shortcut needs no lane of its own
-// because from + 1 * (to - from) is exactly to.
+// because from + 1 * (to - from) is exactly to. Where the row's factors have
+// integer lanes (StampFixed.h), sixteen texels at a time in 16-bit lanes
+// instead, one vector per channel: the same bytes again.
 #include "paint/StampKernels.h"
+
 #include "paint/StampFixed.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -83,26 +86,56 @@ inline void StoreBytes(uint8_t* p, __m256i v) {
 // kernel, cheaper here than a table gather.
 inline __m256 Over255(__m256i v) { return _mm256_div_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(255.0f)); }
 
-// The integer blend of StampFixed.h for four texels (16 lanes): their
-// channels, their targets' and their factors' lanes, one 32-bit lane a texel.
-inline __m256i FixedHalf(__m128i canvas, __m128i target, __m128i lanes) {
-    const __m256i pickMul = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9,
-                                             8, 9, 8, 9, 8, 9);
-    const __m256i pickOffset = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 10, 11, 10, 11, 10, 11, 10, 11, 2, 3, 2, 3, 2, 3,
-                                                2, 3, 10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i spread = _mm256_cvtepu32_epi64(lanes);
-    const __m256i mul = _mm256_shuffle_epi8(spread, pickMul), offset = _mm256_shuffle_epi8(spread, pickOffset);
-    const __m256i c = _mm256_cvtepu8_epi16(canvas), t = _mm256_cvtepu8_epi16(target);
-    const __m256i h = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_sub_epi16(t, c), offset), mul);
-    return _mm256_add_epi16(_mm256_sub_epi16(h, _mm256_mulhi_epu16(offset, mul)), c);
+// Sixteen texels as four channel planes of 16-bit lanes, texels in the order
+// 0-3, 8-11 | 4-7, 12-15 (what unpacking within the 128-bit halves gives).
+struct Planes {
+    __m256i r, g, b, a;
+};
+
+// Within each 128-bit half: the four texels' r bytes, then g, b, a (its own inverse).
+inline __m256i Transpose4(__m256i v) {
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(v, order);
 }
 
-// Eight texels blended toward their targets in integer lanes.
-inline __m256i FixedTexels(__m256i cpx, __m256i tpx, __m256i lanes) {
-    const __m256i lo = FixedHalf(_mm256_castsi256_si128(cpx), _mm256_castsi256_si128(tpx), _mm256_castsi256_si128(lanes));
-    const __m256i hi = FixedHalf(_mm256_extracti128_si256(cpx, 1), _mm256_extracti128_si256(tpx, 1),
-                                 _mm256_extracti128_si256(lanes, 1));
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+inline Planes ToPlanes(__m256i first, __m256i second) {
+    const __m256i x = Transpose4(first), y = Transpose4(second), z = _mm256_setzero_si256();
+    const __m256i rg = _mm256_unpacklo_epi32(x, y), ba = _mm256_unpackhi_epi32(x, y);
+    return {_mm256_unpacklo_epi8(rg, z), _mm256_unpackhi_epi8(rg, z), _mm256_unpacklo_epi8(ba, z),
+            _mm256_unpackhi_epi8(ba, z)};
+}
+
+inline void FromPlanes(const Planes& p, __m256i& first, __m256i& second) {
+    const __m256i rg = _mm256_packus_epi16(p.r, p.g), ba = _mm256_packus_epi16(p.b, p.a);
+    const __m256i lo = _mm256_unpacklo_epi32(rg, ba), hi = _mm256_unpackhi_epi32(rg, ba);
+    first = Transpose4(_mm256_unpacklo_epi32(lo, hi));
+    second = Transpose4(_mm256_unpackhi_epi32(lo, hi));
+}
+
+// Sixteen bytes in plane order.
+inline __m256i BytesToPlane(const uint8_t* p) {
+    return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                    _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The lanes' words of sixteen texels split into their mul and offset planes.
+inline void LanePlanes(const uint32_t* words, __m256i& mul, __m256i& offset) {
+    const __m256i split = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9, 12,
+                                           13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const __m256i w0 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)), split);
+    const __m256i w1 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 8)), split);
+    mul = _mm256_unpacklo_epi64(w0, w1);
+    offset = _mm256_unpackhi_epi64(w0, w1);
+}
+
+// A lane word's halves as the planes read them.
+static_assert(LANE_TRANSPARENT == 0 && LANE_FLOAT == 0xFFFF0000u, "transparent: mul 0, offset 0; float: mul 0, offset 0xFFFF");
+
+// The blend of StampFixed.h on one plane.
+inline __m256i FixedPlane(__m256i from, __m256i to, __m256i mul, __m256i offset, __m256i base) {
+    const __m256i h = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_sub_epi16(to, from), offset), mul);
+    return _mm256_add_epi16(_mm256_sub_epi16(from, base), h);
 }
 
 inline __m256i Positive(__m256i v) { return _mm256_cmpgt_epi32(v, _mm256_setzero_si256()); }
@@ -130,31 +163,19 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
     const float* __restrict brushOver255 = row.brushOver255;
     Color32* __restrict mirror = row.mirror;
     const uint32_t* __restrict brushLanes = row.brushLanes;
-    constexpr bool erase = K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
-    // The modes whose factor is the brush's (times the picture's alpha, which
-    // the lanes take only at 0 and 255).
-    constexpr bool fixedKind = K != StampKind::PaintCover && K != StampKind::TestOnly;
-    const bool lanes = fixedKind && brushLanes != nullptr;
-    const __m256i targetPx = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(p.target.r) |
-                                                                 static_cast<uint32_t>(p.target.g) << 8 |
-                                                                 static_cast<uint32_t>(p.target.b) << 16 |
-                                                                 static_cast<uint32_t>(p.target.a) << 24));
-    const __m256i rgbBytes = _mm256_set1_epi32(0x00FFFFFF);
 
     // Only these modes read the brush's colours or its alpha as a byte; the
     // others take the texel test from bA / 255, which is positive exactly
     // where bA is (one array fewer to read).
     constexpr bool brushTexels = K == StampKind::PaintBrush || K == StampKind::PaintCover;
-    for (int i = 0; i < n8; i += 8) {
-        __m256i bpx, bA, pass, lane = _mm256_setzero_si256();
+    constexpr bool erase = K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
+    auto group = [&](int i) {
+        __m256i bpx, bA, pass;
         __m256 kb;
-        if (lanes) lane = Load(reinterpret_cast<const Color32*>(brushLanes + i));
         if constexpr (brushTexels) {
             bpx = Load(brush + i);
             bA = _mm256_srli_epi32(bpx, 24);
             pass = Positive(bA);
-        } else if (lanes) {
-            pass = _mm256_xor_si256(IsZero(lane), _mm256_set1_epi32(-1));
         } else {
             kb = _mm256_loadu_ps(brushOver255 + i);
             pass = _mm256_castps_si256(_mm256_cmp_ps(kb, zero, _CMP_GT_OQ));
@@ -178,47 +199,7 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         if (_mm256_testz_si256(pass, pass)) {
             if (separate) Store(current + i, cpx);
             if (mirror) Store(mirror + i, cpx);
-            continue;
-        }
-        if constexpr (fixedKind) {
-            if (lanes) {
-                __m256i floatOnly = _mm256_cmpeq_epi32(lane, _mm256_set1_epi32(static_cast<int>(LANE_FLOAT)));
-                __m256i moves = pass, tpx;
-                if constexpr (K == StampKind::PaintTexture) {
-                    tpx = Load(from + i);
-                    if (FromLerp) {
-                        // The factor is the brush's where the picture is opaque
-                        // and 0 where it is clear; in between it keeps the float blend.
-                        const __m256i fA = _mm256_srli_epi32(tpx, 24);
-                        const __m256i keep = _mm256_cmpeq_epi32(fA, _mm256_set1_epi32(255));
-                        floatOnly = _mm256_or_si256(floatOnly, _mm256_andnot_si256(_mm256_or_si256(keep, IsZero(fA)),
-                                                                                     _mm256_set1_epi32(-1)));
-                        moves = _mm256_and_si256(moves, keep);
-                        lane = _mm256_and_si256(lane, keep);  // factor 0: the identity
-                    }
-                } else if constexpr (K == StampKind::PaintBrush) {
-                    tpx = bpx;
-                } else if constexpr (K == StampKind::EraseToOriginal) {
-                    tpx = Load(original + i);
-                } else {
-                    tpx = targetPx;
-                }
-                floatOnly = _mm256_and_si256(floatOnly, pass);
-                if (_mm256_testz_si256(floatOnly, floatOnly)) {
-                    __m256i out = FixedTexels(cpx, tpx, lane);
-                    if constexpr (!erase) {
-                        const __m256i overrideRgb = _mm256_and_si256(_mm256_and_si256(IsZero(cA), moves), rgbBytes);
-                        out = _mm256_blendv_epi8(out, tpx, overrideRgb);
-                        if (UseMask) out = _mm256_min_epu8(out, _mm256_or_si256(_mm256_slli_epi32(m, 24), rgbBytes));
-                    }
-                    out = _mm256_blendv_epi8(cpx, out, pass);
-                    Store(current + i, out);
-                    if (mirror) Store(mirror + i, out);
-                    anyPass = _mm256_or_si256(anyPass, pass);
-                    continue;
-                }
-                if constexpr (!brushTexels) kb = _mm256_loadu_ps(brushOver255 + i);
-            }
+            return;
         }
         const Channels cur = Split(cpx);
         __m256i outR, outG, outB, outA;
@@ -289,7 +270,73 @@ bool RunAvx2(const StampParams& p, const StampRow& row) {
         Store(current + i, out);
         if (mirror) Store(mirror + i, out);
         anyPass = _mm256_or_si256(anyPass, pass);
-    }
+    };
+
+    // The modes whose factor is the brush's alone. (The picture's factor is
+    // also its alpha's; with lanes only where that alpha is 0 or 255 its rims
+    // and soft pictures fell back so often that the lanes lost.)
+    constexpr bool fixedKind = K == StampKind::PaintColor || K == StampKind::PaintBrush ||
+                               K == StampKind::EraseToColor || K == StampKind::EraseToOriginal;
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const Planes fixedTarget = {_mm256_set1_epi16(p.target.r), _mm256_set1_epi16(p.target.g),
+                                _mm256_set1_epi16(p.target.b), _mm256_set1_epi16(p.target.a)};
+    // Sixteen texels in integer lanes; false (nothing written) where one that
+    // passes the texel test has no lane.
+    auto fixedGroup = [&](int i) {
+        __m256i mul, offset;
+        LanePlanes(brushLanes + i, mul, offset);
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i noMul = _mm256_cmpeq_epi16(mul, z);
+        __m256i fail = _mm256_and_si256(noMul, _mm256_cmpeq_epi16(offset, z));
+        const __m256i c0 = Load(source + i), c1 = Load(source + i + 8);
+        const Planes cur = ToPlanes(c0, c1);
+        if (DontZero) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi16(cur.a, z));
+        __m256i m;
+        if (UseMask) {
+            m = BytesToPlane(mask + i);
+            fail = _mm256_or_si256(fail, _mm256_cmpeq_epi16(m, z));
+        }
+        if (_mm256_testc_si256(fail, ones)) {
+            if (separate) Store(current + i, c0), Store(current + i + 8, c1);
+            if (mirror) Store(mirror + i, c0), Store(mirror + i + 8, c1);
+            return true;
+        }
+        const __m256i floatOnly = _mm256_andnot_si256(fail, _mm256_and_si256(noMul, _mm256_cmpeq_epi16(offset, ones)));
+        if (!_mm256_testz_si256(floatOnly, floatOnly)) return false;
+        Planes to = fixedTarget;
+        if constexpr (K == StampKind::PaintBrush || K == StampKind::EraseToOriginal) {
+            const Color32* t = K == StampKind::PaintBrush ? brush : original;
+            to = ToPlanes(Load(t + i), Load(t + i + 8));
+        }
+        const __m256i moves = _mm256_xor_si256(fail, ones);
+        // Factor 0 (the identity) where the texel fails.
+        mul = _mm256_andnot_si256(fail, mul);
+        offset = _mm256_andnot_si256(fail, offset);
+        const __m256i base = _mm256_mulhi_epu16(offset, mul);
+        Planes out{FixedPlane(cur.r, to.r, mul, offset, base), FixedPlane(cur.g, to.g, mul, offset, base),
+                   FixedPlane(cur.b, to.b, mul, offset, base), FixedPlane(cur.a, to.a, mul, offset, base)};
+        if constexpr (!erase) {
+            const __m256i overrideRgb = _mm256_and_si256(_mm256_cmpeq_epi16(cur.a, z), moves);
+            out.r = _mm256_blendv_epi8(out.r, to.r, overrideRgb);
+            out.g = _mm256_blendv_epi8(out.g, to.g, overrideRgb);
+            out.b = _mm256_blendv_epi8(out.b, to.b, overrideRgb);
+            // Texels that fail keep their alpha: their limit is 255.
+            if (UseMask) out.a = _mm256_min_epu16(out.a, _mm256_or_si256(m, fail));
+        }
+        __m256i o0, o1;
+        FromPlanes(out, o0, o1);
+        Store(current + i, o0);
+        Store(current + i + 8, o1);
+        if (mirror) Store(mirror + i, o0), Store(mirror + i + 8, o1);
+        anyPass = _mm256_or_si256(anyPass, moves);
+        return true;
+    };
+
+    int i = 0;
+    if (fixedKind && brushLanes)
+        for (; i + 16 <= n8; i += 16)
+            if (!fixedGroup(i)) group(i), group(i + 8);
+    for (; i < n8; i += 8) group(i);
     bool changed = !_mm256_testz_si256(anyPass, anyPass);
     if (n8 < row.n) {
         StampRow tail = row;

@@ -89,9 +89,10 @@ TEST(StampLanes, EveryLaneEqualsTheFloatBlendOnEveryPairOfBytes) {
     EXPECT_GT(naive, 0);
 }
 
-// The eight-texel kernel with its lanes against the one-texel float kernel,
-// per mode, over a row holding every (from, to) pair for every brush alpha:
-// the canvas channels run through every from, the target's through every to.
+// The vector kernel with its lanes against the one-texel float kernel, per
+// mode, over a row holding every (from, to) pair for every brush alpha: the
+// canvas channels run through every from, the target's through every to
+// (the paint and clear colours are fixed: their channels meet every from).
 TEST(StampLanes, VectorKernelEqualsTheOneTexelKernelOverEveryByteTriple) {
     if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this CPU";
     constexpr int N = 65536;
@@ -110,13 +111,18 @@ TEST(StampLanes, VectorKernelEqualsTheOneTexelKernelOverEveryByteTriple) {
     struct Case {
         const char* name;
         StampKind kind;
-        bool useMask, fromLerp;
+        bool useMask, fromLerp, dontZero;
+        int alphaStep;  // every alpha, or a sample of them for the variants
     };
     const Case cases[] = {
-        {"erase to original", StampKind::EraseToOriginal, false, false},
-        {"picture, brush factor, mask", StampKind::PaintTexture, true, false},
-        {"picture times its alpha", StampKind::PaintTexture, false, true},
-        {"brush colours", StampKind::PaintBrush, true, false},
+        {"erase to original", StampKind::EraseToOriginal, false, false, false, 1},
+        {"picture, brush factor, mask", StampKind::PaintTexture, true, false, false, 1},
+        {"picture times its alpha", StampKind::PaintTexture, false, true, false, 1},
+        {"picture times its alpha, mask, not on clear", StampKind::PaintTexture, true, true, true, 7},
+        {"brush colours", StampKind::PaintBrush, true, false, false, 1},
+        {"paint colour, not on clear", StampKind::PaintColor, false, false, true, 7},
+        {"paint colour, mask", StampKind::PaintColor, true, false, false, 7},
+        {"erase to clear", StampKind::EraseToColor, true, false, false, 7},
     };
     for (const float s : {1.0f, 0.8f}) {
         float tBrush[256];
@@ -132,7 +138,7 @@ TEST(StampLanes, VectorKernelEqualsTheOneTexelKernelOverEveryByteTriple) {
             if (c.fromLerp)
                 for (int i = 0; i < N; ++i)
                     if (i % 16 != 5) to[i].a = (i >> 4) % 2 ? 255 : 0;
-            for (int a = 0; a < 256; ++a) {
+            for (int a = 0; a < 256; a += c.alphaStep) {
                 for (int i = 0; i < N; ++i) {
                     // PaintBrush blends toward the brush texel itself.
                     brush[i] = c.kind == StampKind::PaintBrush ? Color32{to[i].r, to[i].g, to[i].b, 0} : Color32{};
@@ -144,6 +150,8 @@ TEST(StampLanes, VectorKernelEqualsTheOneTexelKernelOverEveryByteTriple) {
                 p.kind = c.kind;
                 p.useMask = c.useMask;
                 p.useFromColorForLerp = c.fromLerp;
+                p.dontPaintOnZeroAlpha = c.dontZero;
+                p.target = {250, 20, 120, 200};
                 p.strength = s;
                 p.tBrush = tBrush;
                 StampRow row{brush.data(), canvas.data(), fast.data(), mask.data(), to.data(), nullptr,
