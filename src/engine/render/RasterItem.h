@@ -112,9 +112,11 @@ struct PreparedItem {
     // The rows cut at the vertices' heights into bands: rows with
     // bandY[k] <= yc < bandY[k + 1] cross the same two edges, bandEdge[k].
     // bands 0: the item's rows go through the whole edge table.
+    // bandEdges[k]: a.x, a.y, b.x - a.x, b.y - a.y of the two edges, as
+    // lanes (first, second, first, second).
     int bands = 0;
     float bandY[8];
-    uint8_t bandEdge[7][2];
+    alignas(16) float bandEdges[7][4][4];
 };
 
 // How a span kernel reads one texture.

@@ -96,13 +96,21 @@ void MakeBands(int n, PreparedItem& p) {
         for (int i = 0; i < n; ++i) {
             if (std::min(p.eay[i], p.eby[i]) > ys[k] || std::max(p.eay[i], p.eby[i]) < ys[k + 1]) continue;
             if (found == 2) return;
-            p.bandEdge[k][found++] = static_cast<uint8_t>(i);
+            const float edge[4] = {p.eax[i], p.eay[i], p.eex[i], p.eey[i]};
+            for (int f = 0; f < 4; ++f) p.bandEdges[k][f][found] = p.bandEdges[k][f][found + 2] = edge[f];
+            ++found;
         }
         if (found != 2) return;
     }
     std::copy(ys, ys + m, p.bandY);
     p.bands = m - 1;
 }
+
+#if defined(__SSE2__)
+using SpanEnds = __m128;  // xl, xr in lanes 0 and 1
+#else
+struct SpanEnds {};
+#endif
 
 // The band holding yc is the last one, from band k on, starting at or above
 // it (rows go down, so a caller walking them passes the last band back in).
@@ -113,22 +121,53 @@ void MakeBands(int n, PreparedItem& p) {
 
 // The span through yc from the two edges of band k (false outside it): each
 // crossing by the edge table's operations in its order (so the same value),
-// the ends reduced with the same starting bounds. Where the two come out in
-// either order or equal, only xl - 0.5 and xr > xl are read, the same for -0 and 0.
-[[gnu::always_inline]] inline bool BandSpan(const PreparedItem& p, int k, float yc, float& xl, float& xr) {
+// the ends reduced with the same starting bounds; xl in lane 0 and xr in
+// lane 1 of ends. Where the two come out in either order or equal, only
+// xl - 0.5 and xr > xl are read, the same for -0 and 0.
+[[gnu::always_inline]] inline bool BandSpan(const PreparedItem& p, int k, float yc, float& xl, float& xr,
+                                            [[maybe_unused]] SpanEnds& ends) {
     if (yc < p.bandY[k] || !(yc < p.bandY[k + 1])) return false;
-    const int a = p.bandEdge[k][0], b = p.bandEdge[k][1];
-    const float xa = p.eax[a] + (yc - p.eay[a]) * p.eex[a] / p.eey[a];
-    const float xb = p.eax[b] + (yc - p.eay[b]) * p.eex[b] / p.eey[b];
+    const float (*e)[4] = p.bandEdges[k];
+#if defined(__SSE2__)
+    const __m128 x = _mm_add_ps(_mm_load_ps(e[0]), _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(yc), _mm_load_ps(e[1])),
+                                                                          _mm_load_ps(e[2])),
+                                                               _mm_load_ps(e[3])));
+    const __m128 other = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 lo = _mm_min_ps(_mm_set1_ps(1e30f), _mm_min_ps(x, other));
+    const __m128 hi = _mm_max_ps(_mm_set1_ps(-1e30f), _mm_max_ps(x, other));
+    ends = _mm_unpacklo_ps(lo, hi);
+    xl = _mm_cvtss_f32(lo);
+    xr = _mm_cvtss_f32(hi);
+#else
+    const float xa = e[0][0] + (yc - e[1][0]) * e[2][0] / e[3][0];
+    const float xb = e[0][1] + (yc - e[1][1]) * e[2][1] / e[3][1];
     xl = std::min(1e30f, std::min(xa, xb));
     xr = std::max(-1e30f, std::max(xa, xb));
+#endif
     return xr > xl;
+}
+
+// CeilToInt(xl - 0.5f) and CeilToInt(xr - 0.5f) from BandSpan's ends, in
+// lanes: the same truncation, conversion back and comparison.
+[[gnu::always_inline]] inline void BandColumns(const float xl, const float xr, [[maybe_unused]] SpanEnds ends,
+                                               int& c0, int& c1) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_sub_ps(ends, _mm_set1_ps(0.5f));
+    const __m128i i = _mm_cvttps_epi32(v);
+    const __m128i c = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+    c0 = _mm_cvtsi128_si32(c);
+    c1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    c0 = CeilToInt(xl - 0.5f);
+    c1 = CeilToInt(xr - 0.5f);
+#endif
 }
 
 }  // namespace
 
 bool RowSpanBands(const PreparedItem& p, float yc, float& xl, float& xr) {
-    return BandSpan(p, BandAt(p, 0, yc), yc, xl, xr);
+    SpanEnds ends;
+    return BandSpan(p, BandAt(p, 0, yc), yc, xl, xr, ends);
 }
 
 bool ItemRows(const DrawItem& it, int th, int& rowBegin, int& rowEnd) {
@@ -272,13 +311,13 @@ bool RowSpan(const PreparedItem& p, float yc, float& xl, float& xr) { return Row
 // order that keeps std::min/max's answer, NaN included; the truncation of a
 // NaN or out of range double gives the same 0x80000000); otherwise the
 // scalar formula (the reference kernel's, which checks the lanes).
+// c0, c1: CeilToInt(xl - 0.5f), CeilToInt(xr - 0.5f).
 template <bool Lanes>
-[[gnu::always_inline]] inline bool FinishSpan(const PreparedItem& p, int y, float xl, float xr, int tw,
-                                              SpanStart& span) {
+[[gnu::always_inline]] inline bool FinishSpan(const PreparedItem& p, int y, int c0, int c1, int tw, SpanStart& span) {
     const DrawItem& it = *p.item;
     const float yc = y + 0.5f;
-    int x0 = std::max({CeilToInt(xl - 0.5f), 0, it.clip[0]});
-    int x1 = std::min({CeilToInt(xr - 0.5f), tw, it.clip[2]});
+    int x0 = std::max({c0, 0, it.clip[0]});
+    int x1 = std::min({c1, tw, it.clip[2]});
     if (x1 <= x0) return false;
     float xc = x0 + 0.5f;
     span.x0 = x0;
@@ -321,7 +360,7 @@ template <bool Lanes>
     const float yc = y + 0.5f;
     float xl, xr;
     if (!(scalarEdges ? RowSpanScalar(*p.item, yc, xl, xr) : RowSpanInline(p, yc, xl, xr))) return false;
-    return FinishSpan<false>(p, y, xl, xr, tw, span);
+    return FinishSpan<false>(p, y, CeilToInt(xl - 0.5f), CeilToInt(xr - 0.5f), tw, span);
 }
 
 bool SetupSpan(const PreparedItem& p, int y, int tw, SpanStart& span, bool scalarEdges) {
@@ -771,9 +810,12 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
                 for (int y = y0; y < y1; ++y) {
                     const float yc = y + 0.5f;
                     float xl, xr;
+                    SpanEnds ends;
+                    int c0, c1;
                     k = BandAt(p, k, yc);
                     has[y - y0] = (!region || !region->BandEmpty(y >> DrawRegion::TILE_SHIFT)) &&
-                                  BandSpan(p, k, yc, xl, xr) && FinishSpan<true>(p, y, xl, xr, tw, spans[y - y0]);
+                                  BandSpan(p, k, yc, xl, xr, ends) &&
+                                  (BandColumns(xl, xr, ends, c0, c1), FinishSpan<true>(p, y, c0, c1, tw, spans[y - y0]));
                 }
             } else {
                 for (int y = y0; y < y1; ++y)
