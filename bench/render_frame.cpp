@@ -183,7 +183,8 @@ void BM_SmallFrameThreads(benchmark::State& state) {
 //     pixels of a span blended one by one (the kernel before the set-up
 //     moved ahead);
 //   block_ahead: a row block's spans set up first, from the edge table;
-//   bands_one_by_one: spans from each row's band of two edges;
+//   bands_one_by_one: spans from each row's band of two edges, its columns
+//     and texel coordinates in vector lanes, the last pixels one by one;
 //   new (the default): that, and the last pixels blended as one masked group.
 // Arg 0: the whole frame (scene walk, UI, rasterizer); 1: the rasterizer
 // alone on the world sprites.
