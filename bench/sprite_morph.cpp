@@ -8,7 +8,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Sprite.h"
 #include "paint/SpriteMorpher.h"
 

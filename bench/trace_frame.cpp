@@ -21,7 +21,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
 #include "game/GameData.h"

@@ -1,6 +1,6 @@
 // The --script input.
 #include "FuzzCommon.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 
 LUMO_FUZZ_INIT
 

@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"

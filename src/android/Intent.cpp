@@ -7,7 +7,7 @@
 #include "android/Device.h"
 #include "android/JavaException.h"
 #include "engine/core/Core.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

@@ -14,7 +14,7 @@
 #include "core/Loader.h"
 #include "engine/core/Core.h"
 #include "engine/http/Http.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "core/Utils.h"
 #include "online/LumoCloudManager.h"
 #include "engine/prefs/Prefs.h"

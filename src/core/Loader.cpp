@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace LumoCore {
 

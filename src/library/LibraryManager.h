@@ -17,7 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "core/Utils.h"
 #include "library/LibraryData.h"
 #include "presentation/windows/BackButtonActionChain.h"

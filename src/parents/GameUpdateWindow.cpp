@@ -3,7 +3,7 @@
 #include "core/AppLifecycleListener.h"
 #include "engine/core/Core.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -6,7 +6,7 @@
 
 #include "core/Utils.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace LumoCore::ForParents {

@@ -6,7 +6,7 @@
 #include "CoreFixture.h"
 #include "core/GeneralUtils.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"

@@ -15,7 +15,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/CircularScrollList.h"
 #include "engine/ui/Text.h"

@@ -24,7 +24,7 @@
 #include "core/KeychainManager.h"
 #include "engine/core/Core.h"
 #include "engine/http/Http.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Canvas.h"

@@ -9,7 +9,7 @@
 
 #include "support/AppFixture.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "parents/ForParentsManager.h"
 #include "parents/SupportForms.h"
 #include "presentation/windows/WindowManager.h"

@@ -22,7 +22,7 @@
 #include "engine/http/Http.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/CircularScrollList.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

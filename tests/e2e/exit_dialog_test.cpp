@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "android/AlertDialog.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "support/AppFixture.h"
 

@@ -16,7 +16,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"

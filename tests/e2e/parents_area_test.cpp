@@ -35,7 +35,7 @@
 #include "engine/http/Http.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"
 #include "engine/util/JsonRecord.h"

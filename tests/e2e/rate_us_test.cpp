@@ -9,7 +9,7 @@
 #include "core/GameModeFlags.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/HomeLayout.h"
@@ -18,7 +18,7 @@
 #include "promotions/RateUs.h"
 #include "support/AppFixture.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "engine/util/Log.h"
 #include "engine/window/Display.h"
 

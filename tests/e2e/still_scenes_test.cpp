@@ -12,7 +12,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Rasterizer.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/GameData.h"
 #include "game/assemble/LetterBuilderManager.h"
 #include "game/gameover/GameOverManager.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "support/WindowFixtures.h"
 
 using namespace Engine;

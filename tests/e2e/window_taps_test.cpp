@@ -17,7 +17,7 @@
 #include "app/AppOptions.h"
 #include "core/AppLifecycleListener.h"
 #include "engine/core/Core.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/util/Clock.h"
 #include "engine/window/Display.h"

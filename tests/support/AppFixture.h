@@ -14,7 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestReset.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "engine/input/TestInput.h"
 #include "engine/render/Graphics.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/TestReset.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 

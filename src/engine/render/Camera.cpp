@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Core.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 

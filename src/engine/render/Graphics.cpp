@@ -11,7 +11,7 @@
 #include "engine/render/DamageTracker.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneWalk.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/render/SceneWalk.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Graphic.h"
 
 namespace Engine {

@@ -19,7 +19,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/Log.h"
 #include "engine/webview/BrowserWire.h"
 #include "engine/window/Display.h"

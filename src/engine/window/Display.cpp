@@ -8,9 +8,9 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/Log.h"
 
 namespace Engine {

@@ -10,7 +10,7 @@
 #include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Core.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 class Camera;

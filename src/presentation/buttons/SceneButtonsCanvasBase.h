@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 class Canvas;

@@ -10,7 +10,7 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 class RectTransform;

@@ -5,7 +5,7 @@
 // scaled down as far as they must to stay on screen. Applied again whenever the
 // tiles change or the screen turns.
 #include "engine/core/Component.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/math/Vector.h"
 
 namespace Engine {

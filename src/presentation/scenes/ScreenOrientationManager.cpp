@@ -6,7 +6,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/Log.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "presentation/windows/WindowManager.h"

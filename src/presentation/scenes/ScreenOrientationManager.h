@@ -7,7 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace LumoCore {
 

@@ -7,7 +7,7 @@
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/Atlas.h"
 #include "engine/tween/Tween.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"

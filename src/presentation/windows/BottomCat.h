@@ -8,7 +8,7 @@
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/util/EnumNames.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 class GameObject;

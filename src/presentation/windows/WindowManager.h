@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/JsonFwd.h"
 #include "engine/util/RecordFields.h"
 #include "presentation/windows/BackButtonActionChain.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {

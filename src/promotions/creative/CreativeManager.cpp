@@ -17,7 +17,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/TestReset.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/video/VideoPlayer.h"
 #include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Files.h"
 #include "engine/util/Log.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/physics/Collider2D.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"

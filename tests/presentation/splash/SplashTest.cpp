@@ -19,7 +19,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 #include "engine/skeletal/SkeletonData.h"

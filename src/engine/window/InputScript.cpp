@@ -1,4 +1,4 @@
-#include "engine/input/InputScript.h"
+#include "engine/window/InputScript.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/util/Files.h"
 #include "engine/util/Log.h"
 
