@@ -329,7 +329,7 @@ void BuildRateUsButton(Engine::GameObject& root) {
     background->sprite = PromotionsArt::Sprite("HeartButton");
     background->preserveAspect = true;
     // The shine shows only over the button.
-    root.AddComponent<Engine::RectMask2D>();
+    root.AddComponent<Engine::Mask>();
     Engine::RectTransform* shine = Engine::UI::Centered(root.transform(), "Shine", {-RateUsButton::SHINE_X, RateUsButton::SHINE_Y}, {60, 200});
     auto* shineImage = shine->gameObject()->AddComponent<Engine::Image>();
     shineImage->sprite = PromotionsArt::Sprite("Shine");

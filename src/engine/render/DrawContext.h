@@ -33,6 +33,14 @@ public:
     // Multiplied into every tint (canvas groups).
     float alpha = 1.0f;
     bool bilinear = true;
+    // A picture whose alpha weights what is drawn (a UI Mask's graphic), with the map from
+    // target pixels to its uv; none: nothing more than the clip. Items with their own
+    // second texture (reveal, morph) keep it and only the clip applies to them.
+    const Texture2D* shapeMask = nullptr;
+    Affine2D targetToShapeUv;
+    // Sets shapeMask from a quad's target corners (BL, TL, TR, BR) and its uv rect; false
+    // (and no mask) when the quad has no area.
+    bool SetShapeMask(const Texture2D* texture, const Vector2 targetCorners[4], Rect uv);
 };
 
 }  // namespace Engine

@@ -59,6 +59,25 @@ void ClipToTarget(const Rect& world, const Affine2D& toTarget, int out[4]) {
     out[3] = px(std::max(a.y, b.y));
 }
 
+// A Mask's picture limits its children to where it shows: weighted by its alpha, and
+// clipped to its quad's pixel box (the texture's edge would repeat outside it).
+void ApplyMaskShape(const Graphic* shape, const Affine2D& toTarget, DrawContext& ctx) {
+    ctx.shapeMask = nullptr;
+    Vector2 corners[4];
+    Rect uv;
+    const Texture2D* texture = nullptr;
+    if (!shape || !shape->MaskShape(corners, uv, texture)) return;
+    for (Vector2& c : corners) c = toTarget.Apply(c);
+    if (!ctx.SetShapeMask(texture, corners, uv)) return;
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Vector2& c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    ctx.clip[0] = std::max(ctx.clip[0], px(std::floor(x0)));
+    ctx.clip[1] = std::max(ctx.clip[1], px(std::floor(y0)));
+    ctx.clip[2] = std::min(ctx.clip[2], px(std::ceil(x1)));
+    ctx.clip[3] = std::min(ctx.clip[3], px(std::ceil(y1)));
+}
+
 void DrawCanvas(Canvas* canvas, std::vector<DrawItem>& out) {
     canvas->UpdateLayout();
     const Affine2D toTarget = canvas->WorldToTarget();
@@ -74,6 +93,7 @@ void DrawCanvas(Canvas* canvas, std::vector<DrawItem>& out) {
             if (g->culled() || cg.hiddenMaskGraphic) continue;
             if (cg.clip) ClipToTarget(*cg.clip, toTarget, ctx.clip);
             else std::copy(unclipped.clip, unclipped.clip + 4, ctx.clip);
+            ApplyMaskShape(cg.maskShape, toTarget, ctx);
         }
         ctx.alpha = cg.alpha;
         g->Populate(ctx, g->color * g->crossFadeColor());

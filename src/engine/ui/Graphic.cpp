@@ -66,13 +66,10 @@ bool Image::Raycast(Vector2 worldPoint) const {
     return c.a >= alphaHitTestMinimumThreshold;
 }
 
-void Image::Populate(DrawContext& ctx, Color tint) {
+Rect Image::DrawnRect() const {
     RectTransform* rt = rectTransform();
-    if (!rt) return;
     Rect r = rt->rect();
     const auto& s = activeSprite();
-    const Texture2D* tex = s ? s->texture().get() : nullptr;
-    Rect uv = s ? s->uvRect() : Rect{0, 0, 1, 1};
     if (s && preserveAspect && type == ImageType::Simple && s->rect().height > 0 && r.height > 0) {
         float sa = s->rect().width / s->rect().height, ra = r.width / r.height;
         if (sa > ra) {
@@ -83,8 +80,35 @@ void Image::Populate(DrawContext& ctx, Color tint) {
             r = {r.x + (r.width - w) * rt->pivot().x, r.y, w, r.height};
         }
     }
+    return r;
+}
+
+namespace {
+bool Unsliced(const Sprite* s, ImageType type) {
+    if (type == ImageType::Simple || !s) return true;
+    const Vector4 b = s->border();
+    return b.x <= 0 && b.y <= 0 && b.z <= 0 && b.w <= 0;
+}
+}  // namespace
+
+bool Image::MaskShape(Vector2 worldCorners[4], Rect& uv, const Texture2D*& texture) const {
+    const auto& s = activeSprite();
+    if (!rectTransform() || !s || !s->texture() || !Unsliced(s.get(), type)) return false;
+    WorldCornersOf(DrawnRect(), worldCorners);
+    uv = s->uvRect();
+    texture = s->texture().get();
+    return true;
+}
+
+void Image::Populate(DrawContext& ctx, Color tint) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const Rect r = DrawnRect();
+    const auto& s = activeSprite();
+    const Texture2D* tex = s ? s->texture().get() : nullptr;
+    Rect uv = s ? s->uvRect() : Rect{0, 0, 1, 1};
     Vector4 b = s ? s->border() : Vector4{};
-    if (type == ImageType::Simple || !s || (b.x <= 0 && b.y <= 0 && b.z <= 0 && b.w <= 0)) {
+    if (Unsliced(s.get(), type)) {
         Vector2 c[4];
         WorldCornersOf(r, c);
         ctx.DrawQuad(c, uv, tex, tint, material.get());

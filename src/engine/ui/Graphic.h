@@ -43,6 +43,9 @@ public:
     }
     // World-space bounds of the rect.
     Rect WorldBounds() const;
+    // The picture whose alpha a Mask on this object lets its children show through: its
+    // world corners (BL, TL, TR, BR) and the texture's uv rect at them. False: only the rect masks.
+    virtual bool MaskShape(Vector2 worldCorners[4], Rect& uv, const Texture2D*& texture) const { return false; }
 
 protected:
     // Corners of the rect in world space (BL, TL, TR, BR).
@@ -75,6 +78,11 @@ public:
     Vector2 preferredSize() const override;
     bool Raycast(Vector2 worldPoint) const override;
     void Populate(DrawContext& ctx, Color tint) override;
+    bool MaskShape(Vector2 worldCorners[4], Rect& uv, const Texture2D*& texture) const override;
+
+private:
+    // The part of the rect the picture covers (all of it unless it keeps its aspect).
+    Rect DrawnRect() const;
 };
 
 class RawImage final : public Graphic {

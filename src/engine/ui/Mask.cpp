@@ -89,6 +89,8 @@ struct GraphicsWalk {
     // in the order ClipOf and GroupAlpha do, so the values are the same.
     std::vector<Rect> clips;
     std::vector<const CanvasGroup*> groups;
+    // The graphics of the Masks above, nearest last.
+    std::vector<const Graphic*> shapes;
 
     void Visit(GameObject* go, bool isRoot) {
         if (!go->activeInHierarchy()) return;
@@ -125,6 +127,7 @@ struct GraphicsWalk {
                 CanvasGraphic cg;
                 cg.graphic = g;
                 cg.hiddenMaskGraphic = n.hiddenMask;
+                if (rt && !shapes.empty()) cg.maskShape = shapes.back();
                 if (rt) {
                     cg.clip = n.selfClip;
                     for (size_t k = clips.size(); k-- > 0;) cg.clip = cg.clip ? Intersect(*cg.clip, clips[k]) : clips[k];
@@ -136,13 +139,17 @@ struct GraphicsWalk {
                 out.push_back(cg);
             }
         // Below an object without a rect the clips of the objects above it stop.
-        const size_t clipsBefore = clips.size();
+        const size_t clipsBefore = clips.size(), shapesBefore = shapes.size();
         std::vector<Rect> hidden;
-        if (masks && !rt) hidden.swap(clips);
+        std::vector<const Graphic*> hiddenShapes;
+        if (masks && !rt) hidden.swap(clips), hiddenShapes.swap(shapes);
         if (n.descClip) clips.push_back(*n.descClip);
+        if (rt && Enabled(mask))
+            if (const Graphic* shape = go->GetComponent<Graphic>(); shape && shape->isActiveAndEnabled()) shapes.push_back(shape);
         for (Transform* c : go->transform()->children()) Visit(c->gameObject(), false);
-        if (masks && !rt) clips.swap(hidden);
+        if (masks && !rt) clips.swap(hidden), shapes.swap(hiddenShapes);
         clips.resize(clipsBefore);
+        shapes.resize(shapesBefore);
         if (n.group) groups.pop_back();
     }
 };
@@ -152,7 +159,7 @@ struct GraphicsWalk {
 void MaskClipping::CollectGraphics(const Canvas& canvas, std::vector<CanvasGraphic>& out) {
     out.clear();
     if (!canvas.isActiveAndEnabled()) return;
-    GraphicsWalk walk{out, _activeMasks > 0, {}, {}};
+    GraphicsWalk walk{out, _activeMasks > 0, {}, {}, {}};
     // The groups above the canvas count as well.
     std::vector<const CanvasGroup*> above;
     for (GameObject* g = canvas.gameObject()->parentObject(); g; g = g->parentObject())

@@ -38,6 +38,8 @@ struct CanvasGraphic {
     std::optional<Rect> clip;        // as MaskClipping::ClipOf
     float alpha = 1.0f;              // as CanvasGroup::GroupAlpha
     bool hiddenMaskGraphic = false;  // as MaskClipping::IsHiddenMaskGraphic
+    // The graphic of the nearest Mask above: the graphic shows only where its picture does.
+    const Graphic* maskShape = nullptr;
 };
 
 class MaskClipping {
