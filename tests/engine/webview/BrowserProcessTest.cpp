@@ -1,12 +1,14 @@
 // The app's side of the browser process: what it says is outside input. Messages
 // cut short, too long or of an unknown kind are refused; a process that is
 // missing, ends, answers wrongly or is killed leaves the app running with a
-// logged reason, its views failed and their scripts answered. The processes
+// logged reason, its views failed and their scripts answered; an app killed
+// outright takes its browser process with it. The processes
 // here are small shell scripts that speak the protocol's bytes (made with its
 // own Writer); the real browser is played by the parents' area e2e tests.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -210,6 +212,43 @@ TEST_F(BrowserProcess, OneLostAfterItStartedFailsItsViewsAndTheAppRunsOn) {
         view.reset();
         EXPECT_EQ(WebKitView::LiveViews(), 0);
     }
+}
+
+// The app killed outright (no socket closed in order, no destructor run): its browser
+// process goes with it, also one that never reads its socket (the kernel's parent-death signal).
+TEST_F(BrowserProcess, EndsWhenTheAppIsKilled) {
+    const std::string browser = Script("deaf", Ready(W::VERSION, true), "exec sleep 600");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t app = ::fork();
+    ASSERT_GE(app, 0);
+    if (app == 0) {
+        ::close(report[0]);
+        WebKitView::SetBrowserPathForTests(browser);
+        const int pid = WebKitView::IsAvailable(nullptr) ? WebKitView::BrowserProcessId() : 0;
+        if (::write(report[1], &pid, sizeof pid) != sizeof pid) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(report[1]);
+    int pid = 0;
+    const bool heard = ::read(report[0], &pid, sizeof pid) == sizeof pid;
+    ::close(report[0]);
+    ::kill(app, SIGKILL);
+    ::waitpid(app, nullptr, 0);
+    ASSERT_TRUE(heard);
+    ASSERT_GT(pid, 0);
+    // Gone, or a zombie left to whoever adopted it.
+    auto gone = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');
+        return text.empty() || close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!gone() && std::chrono::steady_clock::now() < deadline) WebKitView::WaitForActivity(10);
+    EXPECT_TRUE(gone()) << "the browser process " << pid << " outlived the app";
+    if (!gone()) ::kill(pid, SIGKILL);
 }
 
 }  // namespace
