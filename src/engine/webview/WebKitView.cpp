@@ -221,6 +221,14 @@ void Reap() {
     }
 }
 
+// A text of the browser process as one log line of bounded length, whatever it holds.
+std::string OneLine(std::string text) {
+    if (text.size() > 2000) text.resize(2000);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return text;
+}
+
 void Pump();
 
 // One message of the browser process; false when it is malformed.
@@ -306,12 +314,8 @@ bool Handle(const std::string& message) {
     case W::Kind::Log: {
         uint32_t level = 0;
         if (!r.U32(level) || !r.Text(text) || !r.Done() || level > 1) return false;
-        // Its own line, whatever the text holds.
-        if (text.size() > 2000) text.resize(2000);
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-        if (level == 0) Log::Warning(text);
-        else Log::Error(text);
+        if (level == 0) Log::Warning(OneLine(text));
+        else Log::Error(OneLine(text));
         return true;
     }
     default: return false;
@@ -474,7 +478,7 @@ bool Start(std::string* reason) {
         // No display, no module: a new process would say the same.
         end(false);
         b.verdictKnown = true;
-        b.unavailable = said.substr(0, 2000);
+        b.unavailable = OneLine(said);
         return fail(b.unavailable);
     }
     if (!b.pumpRegistered) {

@@ -154,8 +154,8 @@ TEST_F(BrowserProcess, OneThatCannotStartOrAnswersWronglyLeavesTheBrowserUnavail
          "the browser process answered with a malformed message"},
         {Script("other-build", Ready(W::VERSION + 1, true), "exec cat <&\"$2\" >/dev/null"),
          "the browser process belongs to another build of the app"},
-        // What the machine lacks is its reason, as the process says it.
-        {Script("no-display", Ready(W::VERSION, false, "no display"), ""), "no display"},
+        // What the machine lacks is its reason, as the process says it, on one line.
+        {Script("no-display", Ready(W::VERSION, false, "no display\nWebView: forged"), ""), "no display WebView: forged"},
     };
     for (const auto& c : cases) {
         Engine::ScopedLogCapture capture;
