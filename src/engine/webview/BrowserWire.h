@@ -68,8 +68,9 @@ private:
 
 class Reader {
 public:
-    // `message`: one message without its length.
+    // `message`: one message without its length, kept by the caller while reading.
     explicit Reader(const std::string& message);
+    explicit Reader(std::string&&) = delete;
     Kind kind() const { return _kind; }
     // False once any field was missing or malformed; later reads fail too.
     bool U32(uint32_t& value);

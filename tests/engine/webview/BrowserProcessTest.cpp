@@ -58,7 +58,8 @@ TEST(BrowserWire, MessagesRoundTripAndMalformedOnesAreRefused) {
     // A text past the bound is cut when written.
     const std::string big(W::MAX_TEXT + 10, 'x');
     std::string cut = W::Writer(W::Kind::Url).U32(1).Text(big).Bytes();
-    W::Reader rc(cut.substr(4));
+    const std::string cutBody = cut.substr(4);
+    W::Reader rc(cutBody);
     ASSERT_TRUE(rc.U32(view) && rc.Text(text));
     EXPECT_EQ(text.size(), W::MAX_TEXT);
 
