@@ -10,6 +10,7 @@
 
 #if defined(__linux__)
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -565,6 +566,19 @@ struct Rasterizer::Pool {
             WakeUp(wakers[c].go, 1);
         }
     }
+    // The core the caller last opened or posted a job on (-1: not known).
+    std::atomic<int> callerCpu{-1};
+    static int CurrentCpu() {
+#if defined(__linux__)
+        return sched_getcpu();
+#else
+        return -1;
+#endif
+    }
+    bool OnCallersCpu() const {
+        const int cpu = CurrentCpu();
+        return cpu >= 0 && cpu == callerCpu.load(std::memory_order_relaxed);
+    }
     static bool Reached(uint32_t word, uint32_t gen) { return static_cast<int32_t>(word - gen) >= 0; }
     void Loop(int slot) {
         uint32_t seen = 0;  // go's first value: no wake is missed
@@ -590,7 +604,10 @@ struct Rasterizer::Pool {
     // waking takes longer than the binning); one that is up first waits for
     // the job briefly, then sleeps until the caller posts it.
     void AwaitReady(uint32_t gen) {
-        if (SpinFor(20, [&] { return Reached(ready.load(std::memory_order_acquire), gen); })) return;
+        // On the caller's own core (a busy machine has no idle one) the
+        // caller cannot post while this thread runs: no spinning there.
+        const auto posted = [&] { return Reached(ready.load(std::memory_order_acquire), gen); };
+        if (OnCallersCpu() ? posted() : SpinFor(20, posted)) return;
         sleepers.fetch_add(1);
         for (uint32_t r; !Reached(r = ready.load(), gen);) WaitWhile(ready, r);
         sleepers.fetch_sub(1, std::memory_order_relaxed);
@@ -611,6 +628,7 @@ struct Rasterizer::Pool {
         const int n = std::max(1, std::min(wanted, size()));
         seats.store(n, std::memory_order_relaxed);
         if (n <= 1) return;
+        callerCpu.store(CurrentCpu(), std::memory_order_relaxed);
         job = nullptr;
         const uint32_t gen = generation.load(std::memory_order_relaxed) + 1;
         generation.store(gen, std::memory_order_relaxed);
@@ -625,6 +643,7 @@ struct Rasterizer::Pool {
             return;
         }
         job = &fn;
+        callerCpu.store(CurrentCpu(), std::memory_order_relaxed);
         holds.store(1, std::memory_order_release);  // the caller's own hold
         ready.store(generation.load(std::memory_order_relaxed), std::memory_order_release);
         if (sleepers.load() != 0) WakeUp(ready, INT32_MAX);
@@ -785,13 +804,16 @@ void Rasterizer::DrawPasses(RenderTarget& target, const RasterPass* passes, size
     work = std::min(work, regionArea * 8);
 
     // Small frames stay on the calling thread: waking the workers would cost
-    // more than they save; bigger ones wake a worker per share of work, now,
-    // so that they are up by the time the batch is binned.
+    // more than they save; bigger ones wake the first worker, and one more per
+    // further share of work, now, so that they are up by the time the batch
+    // is binned.
     const int blocks = (th + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     int threads = 1;
-    if (th >= 64 && work >= _minParallelWork)
-        threads = _minParallelWork > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), 1 + work / _minParallelWork))
-                                       : pool.size();
+    if (th >= 64 && work >= _minParallelWork) {
+        const int64_t share = _minParallelWork * 3 / 8;
+        threads = share > 0 ? static_cast<int>(std::min<int64_t>(pool.size(), 2 + (work - _minParallelWork) / share))
+                            : pool.size();
+    }
     threads = std::max(1, std::min(threads, blocks));
     pool.Open(threads);
 

@@ -116,7 +116,7 @@ public:
     void DrawPasses(RenderTarget& target, const RasterPass* passes, size_t count, const DrawRegion* region = nullptr);
     int threadCount() const;
     // Batches touching fewer pixels (counted with overdraw) than this run on
-    // the calling thread alone; each such share of work adds one thread.
+    // the calling thread alone; from there each further 3/8 of it adds a thread.
     void SetMinParallelWork(int64_t pixels) { _minParallelWork = pixels; }
     // Draws with the plain per-pixel kernel instead of the specialised span
     // kernels; the two give the same pixels (kept to check one against the other).
@@ -131,10 +131,12 @@ private:
     struct Pool;
     std::unique_ptr<Pool> _pool;
     bool _reference = false;
-    // A worker costs about a tenth of this in CPU (its wake, its wait for
-    // the batch, the caller's wait for the last block): a frame wakes one
-    // only for this much work, so the threads add at most about a tenth.
-    int64_t _minParallelWork = 256 * 1024;
+    // Measured under load: the first worker costs about 45 us of CPU (its
+    // wake and switch, the caller's wait for the last block, the weighing of
+    // the blocks, rows drawn on a core whose cache does not hold them), each
+    // further one about 20 us. At about 1 ns a pixel of work, a worker comes
+    // only for some ten times its cost, so the threads add at most a tenth.
+    int64_t _minParallelWork = 512 * 1024;
 };
 
 // Installs the Texture2D upload path (called once by the renderer).
