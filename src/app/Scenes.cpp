@@ -58,10 +58,6 @@ void RegisterTemplates() {
     LumoCore::Library::RegisterLibrary();
     // The game carries the creatives but does not start them unless asked to.
     LumoCore::Creative::RegisterCreatives(AppOptions::Current().creatives);
-    // Analytics comes before the library in the build: the app connects the two.
-    LumoCore::Library::LibraryManager::SendSceneOpenEventIfNeededHook = [](const std::string& sceneName) {
-        if (auto* analytics = LumoCore::Analytics::AnalyticsManager::Instance) analytics->SendSceneOpenEventIfNeeded(sceneName);
-    };
     LumoCore::RegisterPromotions();
     LumoCore::ForParents::RegisterParents();
 }

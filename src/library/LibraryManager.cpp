@@ -21,6 +21,7 @@
 #include "library/LibraryGamesScroll.h"
 #include "library/LibraryTextureComponent.h"
 #include "library/LibraryVideoComponent.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/windows/WindowManager.h"
 
@@ -372,7 +373,8 @@ void LibraryManager::CloseSceneImplement() {
     }
     switch (_currentLoadSceneMode) {
         case Engine::LoadSceneMode::Additive: {
-            if (SendSceneOpenEventIfNeededHook) SendSceneOpenEventIfNeededHook(_previousSceneName);
+            // Analytics hears of the scene beneath as opened again.
+            if (auto* analytics = Analytics::AnalyticsManager::Instance) analytics->SendSceneOpenEventIfNeeded(_previousSceneName);
             Engine::SceneManager::UnloadSceneAsync(gameObject()->scene().name());
             break;
         }

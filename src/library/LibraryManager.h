@@ -73,10 +73,6 @@ public:
     static const std::string& PreviousSceneName() { return _previousSceneName; }
     static Engine::LoadSceneMode CurrentLoadSceneMode() { return _currentLoadSceneMode; }
 
-    // Analytics hears of the scene beneath as opened again when an overlaid
-    // library closes (set to the analytics manager at registration).
-    static inline std::function<void(const std::string& sceneName)> SendSceneOpenEventIfNeededHook;
-
     // ---- the open screen
     void CloseScene();
     void OnBackButtonClick();

@@ -44,16 +44,10 @@ protected:
         Engine::Skeletal::RegisterResourceLoaders();
         LumoCore::RegisterWindowTemplates();
         Android::Intents::ClearStartedForTests();
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<LumoCore::Analytics::EventDataBase> e) {
-            std::vector<std::string> data;
-            if (auto list = e->GetData())
-                for (const auto& item : *list) data.push_back(item.value_or("null"));
-            events.push_back(data);
-        };
+        ASSERT_NE(StartAnalytics(), nullptr);
         StartLibrary();
     }
     void TearDown() override {
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
         LumoCore::Utils::IsIOS = false;
         LumoCore::Utils::ScreenSizeHook = nullptr;
         Android::Intents::ClearStartedForTests();
@@ -130,14 +124,20 @@ protected:
     std::string NameOf(const std::string& file) const {
         return LumoCore::RemoteTexturesManager::Instance->GetTextureNameForUrl(PictureUrl(file));
     }
-    size_t CountEvents(const std::string& libraryEventType) const {
+    // The data of the library's analytics events, as queued.
+    static std::vector<std::vector<std::string>> LibraryEvents() {
+        std::vector<std::vector<std::string>> list;
+        for (auto& e : QueuedEvents(LumoCore::Analytics::EventType::Library)) list.push_back(std::move(e.data));
+        return list;
+    }
+    static size_t CountEvents(const std::string& libraryEventType) {
+        const auto events = LibraryEvents();
         return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const auto& e) {
             return !e.empty() && e[0] == libraryEventType;
         }));
     }
 
     LibraryManager* manager = nullptr;
-    std::vector<std::vector<std::string>> events;
 };
 
 TEST_F(LibraryPagesTest, TheCallToActionFollowsTheEntry) {
@@ -359,7 +359,7 @@ TEST_F(LibraryPagesTest, OpeningsAreReportedWithWhereTheyCameFrom) {
     ShowGame(COMING_SOON, SECTION)->Close();
     ShowGame(TRAILER, 99)->Close();
     std::vector<std::vector<std::string>> opens;
-    for (const auto& e : events)
+    for (const auto& e : LibraryEvents())
         if (!e.empty() && e[0] == "1") opens.push_back(e);
     ASSERT_EQ(opens.size(), 3u);
     EXPECT_EQ(opens[0], (std::vector<std::string>{"1", "101", "0", "-1", "-1", "-1", "Regular", "FeaturedGame"}));
@@ -465,6 +465,7 @@ TEST_F(LibraryPagesTest, ABundlePageShowsItsMembersAndOpensItsStorePageOnlyBehin
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_NE(Started()[0].data.find(PackageOf(BUNDLE)), std::string::npos) << Started()[0].data;
     EXPECT_EQ(CountEvents("2"), 2u);
+    const auto events = LibraryEvents();
     auto open = std::find_if(events.begin(), events.end(), [](const auto& e) { return !e.empty() && e[0] == "1"; });
     ASSERT_NE(open, events.end());
     EXPECT_EQ(*open, (std::vector<std::string>{"1", "1000001", "0", "14", "0", "1", "Regular", "Section"}));

@@ -27,7 +27,10 @@ protected:
         LibraryScreenFixture::SetUp();
         Engine::SceneList::Register(2, "Home", [](Engine::Scene& scene) { scene.CreateGameObject("HomeHost")->AddComponent<HostComponent>(); });
         Engine::SceneList::Register(9, "Library", LumoCore::Library::BuildLibraryScene);
-        LibraryManager::SendSceneOpenEventIfNeededHook = [this](const std::string& name) { reported.push_back(name); };
+        LumoCore::GameExtraSettings extra = LumoCore::SettingsManager::instance->ExtraSettings();
+        extra.sceneMap.items = {{LumoCore::Analytics::SceneName::Home, {"Home"}}, {LumoCore::Analytics::SceneName::GamePlay, {"Game"}}};
+        LumoCore::SettingsManager::instance->SetSettings(LumoCore::SettingsManager::instance->MainSettings(), extra);
+        ASSERT_NE(StartAnalytics(), nullptr);
         opens = LumoCore::GlobalEvents::OnCoreSceneOpen.Add([this](std::string name) { events.push_back("open " + name); });
         closes = LumoCore::GlobalEvents::OnCoreSceneClose.Add([this](std::string name) { events.push_back("close " + name); });
         StartLibrary();
@@ -57,7 +60,13 @@ protected:
         for (auto* item : scroll->_scrollRect->content->GetComponentsInChildren<LibraryGameItem>()) ids.push_back(item->gameId());
         return ids;
     }
-    std::vector<std::string> reported, events;
+    // The game scenes analytics reported as opened, in order.
+    static std::vector<std::string> Reported() {
+        std::vector<std::string> names;
+        for (const auto& e : QueuedEvents(LumoCore::Analytics::EventType::SceneOpen)) names.push_back(e.data.at(1));
+        return names;
+    }
+    std::vector<std::string> events;
     Engine::EventToken opens = 0, closes = 0;
 };
 
@@ -77,7 +86,7 @@ TEST_F(LibrarySceneTest, OpenedOverAGameItClosesBackToTheGameWhichAnalyticsHears
     Pump([] { return LibraryManager::Instance == nullptr; }, 10);
     EXPECT_EQ(LoadedScenes(), std::vector<std::string>{"Game"});
     EXPECT_FALSE(LibraryManager::IsSceneOpen);
-    EXPECT_EQ(reported, std::vector<std::string>{"Game"});
+    EXPECT_EQ(Reported(), (std::vector<std::string>{"Library", "Game"}));  // the game beneath, opened again
     EXPECT_EQ(events, (std::vector<std::string>{"open Library", "close Library"}));
     EXPECT_EQ(LumoCore::WindowManager::OnBackButtonAction.Count(), 0u);
     EXPECT_FALSE(Log().ContainsSubstring("Please use the method"));
@@ -92,7 +101,7 @@ TEST_F(LibrarySceneTest, OpenedInPlaceOfHomeItLoadsHomeAgainOnClose) {
     LibraryManager::Instance->CloseScene();
     Pump([] { return Engine::SceneManager::GetActiveScene().name() == "Home"; }, 10);
     EXPECT_EQ(LoadedScenes(), std::vector<std::string>{"Home"});
-    EXPECT_TRUE(reported.empty()) << "a scene load is reported by analytics itself";
+    EXPECT_EQ(Reported(), (std::vector<std::string>{"Home", "Library", "Home"}));  // each load, once
 }
 
 TEST_F(LibrarySceneTest, ASecondOpenWhileOpenChangesNothing) {

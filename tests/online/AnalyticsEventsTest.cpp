@@ -8,9 +8,14 @@
 #include "engine/util/JsonRecord.h"
 #include "online/analytics/EventData.h"
 #include "online/analytics/EventDataFactory.h"
+#include "online/analytics/EventQueueManager.h"
+#include "CloudFixture.h"
+#include "core/SettingsManager.h"
+#include "engine/core/Core.h"
 
 using namespace LumoCore::Analytics;
 using Json = Engine::Json::Value;
+using LumoCore::Analytics::AnalyticsManager;
 
 namespace {
 
@@ -114,18 +119,19 @@ std::vector<std::unique_ptr<EventDataBase>> Catalogue() {
     return list;
 }
 
-struct FactoryCapture {
-    std::vector<std::unique_ptr<EventDataBase>> events;
-    int nextId = 5;
-    FactoryCapture() {
-        EventDataFactory::nextEventIdHook = [this] { return nextId++; };
-        EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<EventDataBase> e) { events.push_back(std::move(e)); };
+// The factory's events as the real analytics manager queues them.
+class FactoryTest : public CloudTest::CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        Engine::GameObject* settings = Engine::SceneManager::GetActiveScene().CreateGameObject("Settings");
+        settings->AddComponent<LumoCore::SettingsManager>();
+        Engine::DontDestroyOnLoad(settings);
+        ASSERT_NE(StartAnalytics(), nullptr);
     }
-    ~FactoryCapture() {
-        EventDataFactory::nextEventIdHook = nullptr;
-        EventDataFactory::addEventToBatchHook = nullptr;
-    }
-    Json Last() const { return events.back()->GetRequestObject(); }
+    static AnalyticsManager& Manager() { return *AnalyticsManager::Instance; }
+    static Json Last() { return Json::parse(Manager().QueueManager().MemoryItems().back().dataString); }
+    static size_t Queued() { return Manager().QueueManager().MemoryItems().size(); }
 };
 
 }  // namespace
@@ -140,35 +146,38 @@ TEST(AnalyticsEvents, CatalogueMatchesGoldenJson) {
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(golden[i].dump(), all[i].dump()) << "event " << i;
 }
 
-TEST(AnalyticsEvents, HeaderKeysAndDataShapes) {
-    FactoryCapture capture;
+TEST_F(FactoryTest, HeaderKeysAndDataShapes) {
     EventDataFactory::CreateGameStart();
-    Json start = capture.Last();
+    Json start = Last();
     std::vector<std::string> keys;
     for (auto it = start.begin(); it != start.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"structureVersion", "gameId", "lumocoreVersion", "buildNumber", "id", "type",
                                               "timestamp"}));
-    EXPECT_EQ(start["id"], 5);
+    const int first = start["id"];
     EXPECT_EQ(start["type"], 19);
     EXPECT_EQ(start["lumocoreVersion"], 58);
     EXPECT_EQ(start["structureVersion"], 4);
     EXPECT_GT(start["timestamp"].get<int64_t>(), 1600000000000);
 
     EventDataFactory::CreateParentalGateOpened(ParentalGateType::Date);
-    EXPECT_EQ(capture.Last()["data"].dump(), R"(["Date"])");
+    EXPECT_EQ(Last()["data"].dump(), R"(["Date"])");
     LibraryEventDataFactory::CreateGamePageOpen(31, true, -1, -1, -1, AppearanceType::Regular,
                                                 LibraryEventDataGamePageOpen::SourceType::FeaturedGame);
-    EXPECT_EQ(capture.Last()["data"].dump(), R"(["1","31","1","-1","-1","-1","Regular","FeaturedGame"])");
+    EXPECT_EQ(Last()["data"].dump(), R"(["1","31","1","-1","-1","-1","Regular","FeaturedGame"])");
     RateUsEventDataFactory::Create(RateUsEventType::CloseClick, std::nullopt);
-    EXPECT_EQ(capture.Last()["data"].dump(), R"(["3",null])");
-    EXPECT_EQ(capture.Last()["id"], 8);
+    EXPECT_EQ(Last()["data"].dump(), R"(["3",null])");
+    EXPECT_EQ(Last()["id"], first + 3);  // one id an event, in order
 }
 
-TEST(AnalyticsEvents, IdsAreDrawnEvenWhenNothingQueuesTheEvent) {
-    int next = 1;
-    EventDataFactory::nextEventIdHook = [&] { return next++; };
+TEST_F(FactoryTest, IdsAreDrawnEvenWhenNothingQueuesTheEvent) {
+    auto* settings = LumoCore::SettingsManager::instance;
+    LumoCore::GameExtraSettings extra = settings->ExtraSettings();
+    extra.useAnalytics = false;
+    settings->SetSettings(settings->MainSettings(), extra);
+    const size_t queued = Queued();
+    const int32_t before = Manager().DrawEventId();
     EventDataFactory::CreateIdleStarted();
     EventDataFactory::CreateIdleEnded();
-    EventDataFactory::nextEventIdHook = nullptr;
-    EXPECT_EQ(next, 3);
+    EXPECT_EQ(Manager().DrawEventId(), before + 3);
+    EXPECT_EQ(Queued(), queued);
 }

@@ -18,6 +18,10 @@
 #include "android/Activity.h"
 #include "online/OnlineSetup.h"
 #include "online/User.h"
+#include "online/analytics/AnalyticsManager.h"
+#include "online/analytics/EventQueueManager.h"
+#include "core/FileManager.h"
+#include "core/SettingsManager.h"
 #include "presentation/localization/LocalizationInfo.h"
 #include "engine/ui/Text.h"
 #include "presentation/windows/Message.h"
@@ -72,6 +76,13 @@ private:
     }
     mutable std::vector<Entry> _shown;
     Engine::EventToken _token{};
+};
+
+// An analytics event as the real analytics manager queued it.
+struct QueuedEvent {
+    int id = 0;
+    LumoCore::Analytics::EventType type = LumoCore::Analytics::EventType::None;
+    std::vector<std::string> data;  // each item as its text, "null" for none
 };
 
 class CloudFixture : public DeviceCoreTest {
@@ -153,6 +164,35 @@ protected:
         std::vector<std::string> ops;
         for (const auto& r : cloud.Requests()) ops.push_back(r.op);
         return ops;
+    }
+    // The real analytics manager with analytics on, over the file stores, as the loader makes it
+    // (a settings manager must be in place). Its events stay in its queue while nothing uploads
+    // them (the game mode sends none here): QueuedEvents reads them there.
+    LumoCore::Analytics::AnalyticsManager* StartAnalytics() {
+        if (!LumoCore::FileManager::instance) CreateFileStores();
+        auto* settings = LumoCore::SettingsManager::instance;
+        LumoCore::GameExtraSettings extra = settings->ExtraSettings();
+        extra.useAnalytics = true;
+        settings->SetSettings(settings->MainSettings(), extra);
+        Create(LumoCore::Analytics::AnalyticsManager::TEMPLATE_PATH);
+        return LumoCore::Analytics::AnalyticsManager::Instance;
+    }
+    // The queued events of one type (every type with None), oldest first.
+    static std::vector<QueuedEvent> QueuedEvents(LumoCore::Analytics::EventType type = LumoCore::Analytics::EventType::None) {
+        std::vector<QueuedEvent> list;
+        auto* manager = LumoCore::Analytics::AnalyticsManager::Instance;
+        if (!manager) return list;
+        for (const auto& item : manager->QueueManager().MemoryItems()) {
+            const Json e = Json::parse(item.dataString);
+            QueuedEvent event;
+            event.id = e.value("id", 0);
+            event.type = static_cast<LumoCore::Analytics::EventType>(e.value("type", 0));
+            if (type != LumoCore::Analytics::EventType::None && event.type != type) continue;
+            if (e.contains("data") && e["data"].is_array())
+                for (const auto& d : e["data"]) event.data.push_back(d.is_string() ? d.get<std::string>() : d.dump());
+            list.push_back(std::move(event));
+        }
+        return list;
     }
     std::string Keychain(const std::string& entry) const {
         return DeviceTest::KeychainValue(Self(), "LocalHost_" + entry);

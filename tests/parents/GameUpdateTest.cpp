@@ -35,14 +35,11 @@ protected:
         LumoCore::RegisterWindowTemplates();
         LumoCore::ForParents::RegisterParents();
         Android::Intents::ClearStartedForTests();
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<LumoCore::Analytics::EventDataBase> e) {
-            if (auto* u = dynamic_cast<LumoCore::Analytics::GameUpdateEventData*>(e.get()))
-                events.push_back(static_cast<int>(u->gameUpdateEventType));
-        };
         LumoCore::GameExtraSettings extra = LumoCore::SettingsManager::instance->ExtraSettings();
         extra.sceneMap.items = {{LumoCore::Analytics::SceneName::Home, {"Home"}},
                                 {LumoCore::Analytics::SceneName::Selection, {"SceneSelection"}}};
         LumoCore::SettingsManager::instance->SetSettings(LumoCore::SettingsManager::instance->MainSettings(), extra);
+        ASSERT_NE(StartAnalytics(), nullptr);
         for (const char* name : {"Home", "SceneSelection", "Elsewhere"})
             Engine::SceneList::Register(name == std::string("Home") ? 20 : name == std::string("Elsewhere") ? 22 : 21, name,
                                         [](Engine::Scene&) {});
@@ -58,7 +55,6 @@ protected:
         });
     }
     void TearDown() override {
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
         Android::Intents::ClearStartedForTests();
         GameUpdateManager::ResetForTests();
         LibraryFixture::TearDown();
@@ -87,7 +83,12 @@ protected:
         Engine::Application::StepFor(0.7);  // the prompt's opening animation
         return Prompt();
     }
-    std::vector<int> events;  // GameUpdateEventType values, in order
+    // The prompt's analytics events as queued: GameUpdateEventType values, in order.
+    static std::vector<int> Events() {
+        std::vector<int> types;
+        for (const auto& e : QueuedEvents(LumoCore::Analytics::EventType::Feature_GameUpdate)) types.push_back(std::stoi(e.data.at(0)));
+        return types;
+    }
 };
 
 TEST_F(GameUpdateTest, ResponseTable) {
@@ -149,18 +150,18 @@ TEST_F(GameUpdateTest, OptionalPromptClosesAndReopensOnlyWhenTheStoreWasNotReach
     GameUpdateWindow* prompt = VisitHome();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->_closeButton->activeSelf());
-    EXPECT_EQ(events, std::vector<int>{1});
+    EXPECT_EQ(Events(), std::vector<int>{1});
 
     // A second prompt while one shows is refused, and counts as no opening.
     GameUpdateWindow::Open("", false, false);
     EXPECT_TRUE(Log().Contains("Window is null!"));
-    EXPECT_EQ(events, std::vector<int>{1});
+    EXPECT_EQ(Events(), std::vector<int>{1});
 
     // A wrong gate answer: the prompt comes back, not counted as a new opening.
     prompt->OnCTAClick();
     GateSteps::AnswerMathGate(false);
     ASSERT_NE(Prompt(), nullptr);
-    EXPECT_EQ(events, (std::vector<int>{1, 3}));
+    EXPECT_EQ(Events(), (std::vector<int>{1, 3}));
     EXPECT_TRUE(Android::Intents::Started().empty());
 
     // The store page opened: an optional prompt stays away until the next visit.
@@ -170,7 +171,7 @@ TEST_F(GameUpdateTest, OptionalPromptClosesAndReopensOnlyWhenTheStoreWasNotReach
     EXPECT_EQ(Android::Intents::Started().size(), 1u);
     Engine::Application::StepFor(1.0);
     EXPECT_EQ(Prompt(), nullptr);
-    EXPECT_EQ(events, (std::vector<int>{1, 3, 3}));
+    EXPECT_EQ(Events(), (std::vector<int>{1, 3, 3}));
 
     // The next visit asks again; the close button ends it.
     prompt = VisitHome();
@@ -178,7 +179,7 @@ TEST_F(GameUpdateTest, OptionalPromptClosesAndReopensOnlyWhenTheStoreWasNotReach
     prompt->CloseWindow();
     Engine::Application::StepFor(1.0);
     EXPECT_EQ(Prompt(), nullptr);
-    EXPECT_EQ(events, (std::vector<int>{1, 3, 3, 1, 2}));
+    EXPECT_EQ(Events(), (std::vector<int>{1, 3, 3, 1, 2}));
 }
 
 TEST_F(GameUpdateTest, RequiredPromptHasNoCloseButtonAndComesBackAfterTheOldOneIsGone) {
@@ -194,7 +195,7 @@ TEST_F(GameUpdateTest, RequiredPromptHasNoCloseButtonAndComesBackAfterTheOldOneI
     GameUpdateWindow* again = Prompt();
     ASSERT_NE(again, nullptr) << "the required prompt did not come back";
     EXPECT_FALSE(again->_closeButton->activeSelf());
-    EXPECT_EQ(events, (std::vector<int>{1, 3}));
+    EXPECT_EQ(Events(), (std::vector<int>{1, 3}));
 
     // With the store reached, a required prompt still comes back.
     StartLibrary();
@@ -211,7 +212,7 @@ TEST_F(GameUpdateTest, RequiredPromptHasNoCloseButtonAndComesBackAfterTheOldOneI
     LumoCore::WindowManager::instance->HandleBackButton();
     Engine::Application::StepFor(1.0);
     EXPECT_EQ(Prompt(), nullptr);
-    EXPECT_EQ(events, (std::vector<int>{1, 3, 3, 2}));
+    EXPECT_EQ(Events(), (std::vector<int>{1, 3, 3, 2}));
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ protected:
         PromotionsFixture::SetUp();
         InstallGame(102);
         Use(LibraryTest::Document({LibraryTest::SELF_ID, 101, 102, 103, 104, 105, 106}, {104}));
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<LumoCore::Analytics::EventDataBase> e) {
-            events.push_back(std::move(e));
-        };
+        ASSERT_NE(StartAnalytics(), nullptr);
         Engine::GameObject* root = Engine::GameObject::Create<Engine::RectTransform>("Canvas");
         MakeCanvas(*root);
         Engine::GameObject* copy = Engine::Instantiate("LumoCore/EndSession/EndSessionCardsController_Wide", root->transform());
@@ -36,7 +34,6 @@ protected:
         ASSERT_TRUE(controller && list && dots);
     }
     void TearDown() override {
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
         PromotionsFixture::TearDown();
     }
     // Cards as "getSnapshot" makes them: 101, 103, 105 and 106 (102 is installed, 999 unknown).
@@ -63,7 +60,8 @@ protected:
     EndSessionCardsController* controller = nullptr;
     Engine::CircularScrollList* list = nullptr;
     EndSessionCardsDots* dots = nullptr;
-    std::vector<std::unique_ptr<LumoCore::Analytics::EventDataBase>> events;
+    // The end-of-play screen's analytics events as queued (its banner clicks).
+    static std::vector<CloudTest::QueuedEvent> SnapshotEvents() { return QueuedEvents(LumoCore::Analytics::EventType::Snapshot); }
 };
 
 TEST_F(CardsCarouselTest, StepsThroughTheCardsInTheOrderMadeAndWrapsAround) {
@@ -139,12 +137,10 @@ TEST_F(CardsCarouselTest, ACardTapCountsItsPositionAndOpensTheStorePageBehindThe
     Engine::Application::Step(1);
     Engine::TestInput::Release(at);
     Engine::Application::Step(2);
+    const auto events = SnapshotEvents();
     ASSERT_EQ(events.size(), 1u);
-    auto* click = dynamic_cast<LumoCore::Analytics::SnapshotEventDataBannerClick*>(events[0].get());
-    ASSERT_NE(click, nullptr);
-    EXPECT_EQ(click->targetGameId, 101);
-    EXPECT_EQ(click->position, 1);
-    EXPECT_FALSE(click->isInstalled);
+    // A banner click of 101, the first card, not installed.
+    EXPECT_EQ(events[0].data, (std::vector<std::string>{"2", "101", "1", "0"}));
     // Not installed: its store page, behind the multiplication gate.
     Engine::GameObject* gate = LumoCore::WindowManager::instance->ParentalGateMathObject();
     ASSERT_NE(gate, nullptr);
@@ -172,7 +168,7 @@ TEST_F(CardsCarouselTest, DefaultCardShowsTheFeaturedGameAndOpensTheLibrary) {
     // The games library, over this screen.
     EXPECT_TRUE(LumoCore::Library::LibraryManager::IsSceneOpen);
     EXPECT_EQ(LumoCore::Library::LibraryManager::CurrentLibraryType, LumoCore::Library::LibraryType::Regular);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(SnapshotEvents().empty());
 }
 
 TEST_F(CardsCarouselTest, OneCardStandsStillAndSetsWithoutCardsLeaveTheDefaultCard) {

@@ -36,10 +36,7 @@ protected:
         Android::Device::MutableProfile().installedPackages.push_back(store);
         Android::Device::SaveProfile();
         Use(LibraryTest::Document({LibraryTest::SELF_ID, 101}));
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = [this](std::unique_ptr<LumoCore::Analytics::EventDataBase> e) {
-            if (auto* r = dynamic_cast<LumoCore::Analytics::RateUsEventData*>(e.get()))
-                rateUsEvents.push_back({static_cast<int>(r->rateUsEventType), r->extraData.value_or("<none>")});
-        };
+        ASSERT_NE(StartAnalytics(), nullptr);
         LumoCore::GameModeFlags::IsGameInReviewHook = [] { return false; };
         Engine::GameObject* root = Engine::GameObject::Create<Engine::RectTransform>("HomeCanvas");
         MakeCanvas(*root);
@@ -50,7 +47,6 @@ protected:
         root->GetComponent<Engine::Canvas>()->UpdateLayout();
     }
     void TearDown() override {
-        LumoCore::Analytics::EventDataFactory::addEventToBatchHook = nullptr;
         LumoCore::GameModeFlags::IsGameInReviewHook = nullptr;
         Android::ReviewManager::ResetForTests();
         PromotionsFixture::TearDown();
@@ -75,7 +71,17 @@ protected:
 
     Engine::Ref<Engine::GameObject> button;
     std::vector<bool> reported;
-    std::vector<std::pair<int, std::string>> rateUsEvents;
+    // The rate-us analytics events queued since `rateUsFrom`: {type, extra data or "<none>"}.
+    std::vector<std::pair<int, std::string>> RateUsEvents() const {
+        std::vector<std::pair<int, std::string>> list;
+        const auto queued = QueuedEvents(LumoCore::Analytics::EventType::RateUs);
+        for (size_t i = rateUsFrom; i < queued.size(); ++i) {
+            const auto& data = queued[i].data;
+            list.push_back({std::stoi(data.at(0)), data.size() > 1 && data[1] != "null" ? data[1] : "<none>"});
+        }
+        return list;
+    }
+    size_t rateUsFrom = 0;
 };
 
 TEST_F(RateUsTest, EachFaceRatesOrHidesRateUsForGood) {
@@ -89,7 +95,7 @@ TEST_F(RateUsTest, EachFaceRatesOrHidesRateUsForGood) {
         Engine::Prefs::DeleteKey(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY);
         Android::ReviewManager::ResetForTests();
         reported.clear();
-        rateUsEvents.clear();
+        rateUsFrom = QueuedEvents(LumoCore::Analytics::EventType::RateUs).size();
         if (!button) {
             auto* canvas = Engine::GameObject::Find("HomeCanvas");
             button = Engine::Instantiate("LumoCore/Templates/RateUsButton", canvas->transform());
@@ -101,7 +107,7 @@ TEST_F(RateUsTest, EachFaceRatesOrHidesRateUsForGood) {
         Tap(window->transform()->Find("Window/Emoji" + std::to_string(c.emoji)));
         Engine::Application::Step(60);
         EXPECT_EQ(reported, std::vector<bool>{false});  // every close reports false, a face too
-        EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{2, std::to_string(c.emoji)}}));
+        EXPECT_EQ(RateUsEvents(), (std::vector<std::pair<int, std::string>>{{2, std::to_string(c.emoji)}}));
         EXPECT_EQ(Android::ReviewManager::IsSheetShowing(), c.review);
         EXPECT_EQ(HideFlag(), !c.review);
         EXPECT_EQ(LumoCore::Utils::ShouldRateUsButtonBeVisible(), c.review);
@@ -124,7 +130,7 @@ TEST_F(RateUsTest, ClosingReportsNotRatedAndTapsDuringTheOpeningAreIgnored) {
     Tap(window->transform()->Find("Window/CloseButton"));
     Engine::Application::Step(60);
     EXPECT_EQ(reported, std::vector<bool>{false});
-    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{3, "<none>"}}));
+    EXPECT_EQ(RateUsEvents(), (std::vector<std::pair<int, std::string>>{{3, "<none>"}}));
     EXPECT_FALSE(HideFlag());
     EXPECT_NE(button.Get(), nullptr);
     EXPECT_FALSE(Android::ReviewManager::IsSheetShowing());
@@ -144,7 +150,7 @@ TEST_F(RateUsTest, TheHeartButtonTintsWhilePressedAndOpensTheWindowBehindTheGate
     EXPECT_EQ(heart->color, control->colors.normalColor);
 
     // The click asked the gate; the right answer opens the window.
-    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
+    EXPECT_EQ(RateUsEvents(), (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
     Engine::GameObject* gate = LumoCore::WindowManager::instance->ParentalGateMathObject();
     ASSERT_NE(gate, nullptr);
     auto* math = gate->GetComponent<LumoCore::ParentalGateMath>();
@@ -187,7 +193,7 @@ TEST_F(RateUsTest, TheCatWidgetWavesTintsItsGraphicsAndGoesWithTheHeart) {
     Engine::TestInput::Release(p);
     Engine::Application::Step(20);
     EXPECT_EQ(cat->color, widget->colors.normalColor);
-    EXPECT_EQ(rateUsEvents, (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
+    EXPECT_EQ(RateUsEvents(), (std::vector<std::pair<int, std::string>>{{1, "<none>"}}));
 
     // Declining in the window removes the widget with the heart.
     RateUs::HideRateUsForeverHandler.Raise();

@@ -28,12 +28,6 @@ namespace {
 using Json = Engine::Json::Value;
 
 void ConnectHooks() {
-    EventDataFactory::nextEventIdHook = [] {
-        return AnalyticsManager::Instance ? AnalyticsManager::Instance->QueueManager().GetNextEventID() : 0;
-    };
-    EventDataFactory::addEventToBatchHook = [](std::unique_ptr<EventDataBase> event) {
-        if (AnalyticsManager::Instance && event) AnalyticsManager::Instance->AddEventToBatch(*event);
-    };
     ParentalGateEvents::sink = [](ParentalGateEvents::Kind kind, ParentalGateType gateType) {
         switch (kind) {
             case ParentalGateEvents::Kind::Opened: EventDataFactory::CreateParentalGateOpened(gateType); break;
@@ -45,8 +39,6 @@ void ConnectHooks() {
 }
 
 void DisconnectHooks() {
-    EventDataFactory::nextEventIdHook = nullptr;
-    EventDataFactory::addEventToBatchHook = nullptr;
     ParentalGateEvents::sink = nullptr;
 }
 
@@ -138,6 +130,8 @@ bool AnalyticsManager::IsAnalyticsClientEnabled() const {
     bool useAnalytics = SettingsManager::instance && SettingsManager::instance->ExtraSettings().useAnalytics;
     return useAnalytics && !_isBadClientVersion;
 }
+
+int32_t AnalyticsManager::DrawEventId() { return _queueManager ? _queueManager->GetNextEventID() : 0; }
 
 void AnalyticsManager::AddEventToBatch(const EventDataBase& eventData) {
     if (!IsAnalyticsClientEnabled() || !_queueManager) return;

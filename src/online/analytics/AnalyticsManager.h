@@ -43,6 +43,8 @@ public:
 
     // Queues the event when analytics is on, else drops it.
     void AddEventToBatch(const EventDataBase& eventData);
+    // The queue's next event id (drawn even when analytics is off: the counter moves on either way).
+    int32_t DrawEventId();
     bool IsAnalyticsClientEnabled() const;
     void SendNextEventBatch(bool isGameAboutToPause);
     int GetNextBatchCount(bool isAboutToPauseGame) const;

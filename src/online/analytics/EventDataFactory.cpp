@@ -4,6 +4,7 @@
 #include "core/Utils.h"
 #include "engine/util/Crypto.h"
 #include "online/LumoCloudManager.h"
+#include "online/analytics/AnalyticsManager.h"
 #include "presentation/localization/LocalizationInfo.h"
 
 namespace LumoCore::Analytics {
@@ -19,7 +20,7 @@ std::unique_ptr<T> Make(EventType type) {
 
 void EventDataFactory::AddBaseData(EventDataBase& event) {
     // The id is drawn even when analytics is off: the counter moves on either way.
-    event.id = nextEventIdHook ? nextEventIdHook() : 0;
+    event.id = AnalyticsManager::Instance ? AnalyticsManager::Instance->DrawEventId() : 0;
     if (SettingsManager::instance) {
         event.gameId = SettingsManager::instance->MainSettings().gameId;
         event.buildNumber = SettingsManager::instance->MainSettings().bundleVersionCode;
@@ -30,7 +31,7 @@ void EventDataFactory::AddBaseData(EventDataBase& event) {
 
 void EventDataFactory::Finish(std::unique_ptr<EventDataBase> event) {
     AddBaseData(*event);
-    if (addEventToBatchHook) addEventToBatchHook(std::move(event));
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->AddEventToBatch(*event);
 }
 
 DeviceDescription EventDataFactory::CurrentDevice() {

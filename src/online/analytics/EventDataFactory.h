@@ -13,10 +13,6 @@ namespace LumoCore::Analytics {
 
 class EventDataFactory {
 public:
-    // Set by the analytics manager: the queue's next id, and where finished events go.
-    static inline std::function<int32_t()> nextEventIdHook;
-    static inline std::function<void(std::unique_ptr<EventDataBase>)> addEventToBatchHook;
-
     static void CreateDeviceNew();
     static void CreateDeviceModified();
     static void CreateDownloadInstall();
@@ -36,7 +32,7 @@ public:
     static void CreateGameEvent(const std::vector<std::string>& items);
 
     static void AddBaseData(EventDataBase& event);
-    // Header, then the manager.
+    // Header (its id drawn from the analytics manager's queue), then to the manager.
     static void Finish(std::unique_ptr<EventDataBase> event);
     // The device's current description (system, language, country, timezone).
     static DeviceDescription CurrentDevice();
