@@ -73,7 +73,7 @@ Android::GallerySaveResult PictureGallery::Save(const Engine::Texture2D& image, 
 
 void PictureGallery::Install(PictureGallery* gallery) { installedGallery = gallery; }
 
-PictureGallery& PictureGallery::Current() { return installedGallery ? *installedGallery : theDeviceGallery; }
+PictureGallery& PictureGallery::Get() { return installedGallery ? *installedGallery : theDeviceGallery; }
 
 void GameOverManager::ResetForTests() {
     Instance = nullptr;
@@ -192,7 +192,7 @@ Engine::Routine GameOverManager::TakePictureForGellary() {
     bool success = false;
     _lastFileName = std::to_string(LocalTimeTicksNow());
     try {
-        Android::GallerySaveResult result = PictureGallery::Current().Save(*texture, _album, _lastFileName);
+        Android::GallerySaveResult result = PictureGallery::Get().Save(*texture, _album, _lastFileName);
         // Refused permission, or a file that never reached the disk, is not a saved picture.
         success = result.permissionGranted && result.fileWritten;
         if (!result.permissionGranted) Engine::Log::Warning("Gallery: permission refused");

@@ -42,7 +42,7 @@ public:
 
     // Null puts the device's gallery back.
     static void Install(PictureGallery* gallery);
-    static PictureGallery& Current();
+    static PictureGallery& Get();
 };
 
 class GameOverManager final : public Engine::Component {

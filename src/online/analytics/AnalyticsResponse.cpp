@@ -12,9 +12,7 @@ AnalyticsResponse::AnalyticsResponse(const std::string& responseText) : Response
 }
 
 void AnalyticsResponse::ExecuteCreativeIfAny() const {
-    CreativeReceiver* receiver = CreativeReceiver::Installed();
-    if (creativeData.empty() || !receiver) return;
-    receiver->ReceiveCreatives(creativeData);
+    if (!creativeData.empty()) CreativeReceiver::Get().ReceiveCreatives(creativeData);
 }
 
 }  // namespace LumoCore::Analytics

@@ -5,13 +5,14 @@
 namespace LumoCore::Analytics {
 
 namespace {
+CreativeReceiver dropsThem;
 CreativeReceiver* installed = nullptr;
 void Uninstall() { installed = nullptr; }
 }  // namespace
 
 void CreativeReceiver::Install(CreativeReceiver* receiver) { installed = receiver; }
 
-CreativeReceiver* CreativeReceiver::Installed() { return installed; }
+CreativeReceiver& CreativeReceiver::Get() { return installed ? *installed : dropsThem; }
 
 LUMO_TEST_RESET(Online, Uninstall);
 

@@ -25,13 +25,13 @@ namespace {
 OrientationDevice theScreen;
 OrientationDevice* installedDevice = nullptr;
 
-int DeviceOrientation() { return OrientationDevice::Current().Orientation(); }
-void SetDeviceOrientation(int orientation) { OrientationDevice::Current().SetOrientation(orientation); }
+int DeviceOrientation() { return OrientationDevice::Get().Orientation(); }
+void SetDeviceOrientation(int orientation) { OrientationDevice::Get().SetOrientation(orientation); }
 }  // namespace
 
 void OrientationDevice::Install(OrientationDevice* device) { installedDevice = device; }
 
-OrientationDevice& OrientationDevice::Current() { return installedDevice ? *installedDevice : theScreen; }
+OrientationDevice& OrientationDevice::Get() { return installedDevice ? *installedDevice : theScreen; }
 
 void ScreenOrientationManager::OnCreated() {
     if (!LumoCore::KeepFirstInstance(_instance, this)) return;

@@ -21,7 +21,7 @@ public:
 
     // Null puts the engine's screen back.
     static void Install(OrientationDevice* device);
-    static OrientationDevice& Current();
+    static OrientationDevice& Get();
 };
 
 struct GameResolutionSize {
