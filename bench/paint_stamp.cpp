@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "paint/BrushStamp.h"
@@ -142,10 +143,11 @@ void Stamp(benchmark::State& state, BrushStamp::Mode mode) {
 // Each texel of the brush block lerped toward a colour, or toward the
 // picture's texel with the weight times the picture's alpha, by the brush
 // alpha times the strength (8-bit weights), eight texels at a time, in place.
+// With rows, only each row's columns [first, end) (whole groups of eight).
 template <bool Picture>
 __attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, const uint32_t* picture, int canvasWidth,
                                                 const uint8_t* alpha, int size, int x0, int y0, uint32_t color,
-                                                uint32_t strength256) {
+                                                uint32_t strength256, const std::pair<int, int>* rows) {
     const __m256i c16 = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(color)));
     const __m256i s16 = _mm256_set1_epi16(static_cast<short>(strength256));
     const __m256i k256 = _mm256_set1_epi16(256);
@@ -155,7 +157,8 @@ __attribute__((target("avx2"))) void BlendBlock(uint32_t* canvas, const uint32_t
         uint32_t* row = canvas + static_cast<size_t>(y0 + j) * canvasWidth + x0;
         const uint32_t* from = Picture ? picture + static_cast<size_t>(y0 + j) * canvasWidth + x0 : nullptr;
         const uint8_t* a = alpha + static_cast<size_t>(j) * size;
-        for (int i = 0; i + 8 <= size; i += 8) {
+        const int first = rows ? rows[j].first : 0, end = rows ? rows[j].second : size;
+        for (int i = first; i + 8 <= end; i += 8) {
             const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
             // Weights per texel, spread over its four channels.
             __m256i k = _mm256_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
@@ -205,12 +208,27 @@ struct PlainBlock {
         alpha.resize(static_cast<size_t>(size) * size);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) alpha[static_cast<size_t>(y) * size + x] = brush->GetPixel(x, y).a;
+        // Each row's run from its first to its last visible texel, widened
+        // to whole groups of eight as the stamp widens it.
+        for (int y = 0; y < size; ++y) {
+            const uint8_t* a = alpha.data() + static_cast<size_t>(y) * size;
+            int first = 0, end = size;
+            while (first < size && a[first] == 0) ++first;
+            while (end > first && a[end - 1] == 0) --end;
+            const int wide = (end - first + 7) & ~7;
+            if (wide <= size) first = std::min(first, size - wide), end = first + wide;
+            rows.push_back({first, end});
+        }
     }
-    void Blend(int x0, int y0) {
-        BlendBlock<false>(canvas.data(), nullptr, canvasSize, alpha.data(), size, x0, y0, 0xFF7814FAu, strength256);
+    std::vector<std::pair<int, int>> rows;
+    // The whole block, or (visibleRows) only the rows' visible runs.
+    void Blend(int x0, int y0, bool visibleRows = false) {
+        BlendBlock<false>(canvas.data(), nullptr, canvasSize, alpha.data(), size, x0, y0, 0xFF7814FAu, strength256,
+                          visibleRows ? rows.data() : nullptr);
     }
-    void BlendPicture(int x0, int y0) {
-        BlendBlock<true>(canvas.data(), picture.data(), canvasSize, alpha.data(), size, x0, y0, 0, strength256);
+    void BlendPicture(int x0, int y0, bool visibleRows = false) {
+        BlendBlock<true>(canvas.data(), picture.data(), canvasSize, alpha.data(), size, x0, y0, 0, strength256,
+                         visibleRows ? rows.data() : nullptr);
     }
 };
 
@@ -262,9 +280,11 @@ std::shared_ptr<LTexture> ShapesPicture(int side) {
 }
 
 // A stamp mode with its integer lanes (the default; the picture has none),
-// the same stamp in float lanes only and the plain blend taking turns along
-// the same stroke, 64 stamps of each in turn, so that all three meet the same
-// load on a shared machine: their ns per texel and the ratios. The picture stamps' peer reads
+// the same stamp in float lanes only, the plain blend of the whole block and
+// the plain blend of the rows' visible runs only ("rows", the texels the
+// stamp visits) taking turns along the same stroke, 64 stamps of each in
+// turn, so that all four meet the same load on a shared machine: their ns per
+// brush texel and the ratios. The picture stamps' peer reads
 // the picture too. Arguments: brush size, strength in hundredths, picture
 // (0 random texels and alphas, 1 opaque shapes with soft rims).
 void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
@@ -285,7 +305,7 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
     BrushStamp lanes, floats;
     makeStamp(lanes);
     makeStamp(floats);
-    PlainBlock plain(size, CANVAS, *picture, strength);
+    PlainBlock plain(size, CANVAS, *picture, strength), plainRows(size, CANVAS, *picture, strength);
     const std::vector<Engine::Vector2> points = StrokePoints(size, CANVAS);
     const bool lanesByDefault = BrushStamp::IntegerLanesEnabled();
     BrushStamp::SetIntegerLanesEnabled(true);
@@ -294,9 +314,8 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
     floats.Paint(points[0]);
     BrushStamp::SetIntegerLanesEnabled(lanesByDefault);
     using Clock = std::chrono::steady_clock;
-    double laneSeconds = 0, floatSeconds = 0, plainSeconds = 0;
+    double laneSeconds = 0, floatSeconds = 0, plainSeconds = 0, rowsSeconds = 0;
     size_t next = 0;
-    bool lanesFirst = true;
     auto stampTurn = [&](BrushStamp& stamp, bool integerLanes, size_t first) {
         BrushStamp::SetIntegerLanesEnabled(integerLanes);
         const auto t0 = Clock::now();
@@ -305,27 +324,31 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
         BrushStamp::SetIntegerLanesEnabled(lanesByDefault);
         return seconds;
     };
-    for (auto _ : state) {
-        const size_t first = next;
-        // The two stamps swap places every turn: each follows the other as often.
-        if (lanesFirst) {
-            laneSeconds += stampTurn(lanes, true, first);
-            floatSeconds += stampTurn(floats, false, first);
-        } else {
-            floatSeconds += stampTurn(floats, false, first);
-            laneSeconds += stampTurn(lanes, true, first);
-        }
-        lanesFirst = !lanesFirst;
-        const auto t2 = Clock::now();
+    auto plainTurn = [&](PlainBlock& block, bool visibleRows, size_t first) {
+        const auto t0 = Clock::now();
         for (int k = 0; k < 64; ++k) {
             const Engine::Vector2 at = points[(first + k) & 4095];
             const int x0 = static_cast<int>(at.x) - size / 2, y0 = static_cast<int>(at.y) - size / 2;
-            if (fromPicture) plain.BlendPicture(x0, y0);
-            else plain.Blend(x0, y0);
+            if (fromPicture) block.BlendPicture(x0, y0, visibleRows);
+            else block.Blend(x0, y0, visibleRows);
             benchmark::ClobberMemory();
         }
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    int turn = 0;
+    for (auto _ : state) {
+        const size_t first = next;
+        // The four take each place in turn: each follows each of the others as often.
+        for (int k = 0; k < 4; ++k) {
+            switch ((turn + k) % 4) {
+                case 0: laneSeconds += stampTurn(lanes, true, first); break;
+                case 1: floatSeconds += stampTurn(floats, false, first); break;
+                case 2: plainSeconds += plainTurn(plain, false, first); break;
+                default: rowsSeconds += plainTurn(plainRows, true, first); break;
+            }
+        }
+        turn = (turn + 1) % 4;
         next = (first + 64) & 4095;
-        plainSeconds += std::chrono::duration<double>(Clock::now() - t2).count();
     }
     const double texels = static_cast<double>(state.iterations()) * 64.0 * size * size;
     state.counters["lanes_ns_per_texel"] = laneSeconds * 1e9 / texels;
@@ -334,6 +357,9 @@ void StampAgainstPlainBlend(benchmark::State& state, BrushStamp::Mode mode) {
     state.counters["lanes_over_plain"] = plainSeconds > 0 ? laneSeconds / plainSeconds : 0;
     state.counters["float_over_plain"] = plainSeconds > 0 ? floatSeconds / plainSeconds : 0;
     state.counters["lanes_over_float"] = floatSeconds > 0 ? laneSeconds / floatSeconds : 0;
+    state.counters["rows_ns_per_texel"] = rowsSeconds * 1e9 / texels;
+    state.counters["lanes_over_rows"] = rowsSeconds > 0 ? laneSeconds / rowsSeconds : 0;
+    state.counters["float_over_rows"] = rowsSeconds > 0 ? floatSeconds / rowsSeconds : 0;
 }
 
 void TextureAgainstPlainBlend(benchmark::State& s) { StampAgainstPlainBlend(s, BrushStamp::Mode::PaintTexture); }
