@@ -3,6 +3,7 @@
 
 #include "CreativeFixture.h"
 #include "core/Utils.h"
+#include "promotions/creative/CreativeLibraryGameBundleWindow.h"
 #include "promotions/creative/CreativeLibraryGameWindow.h"
 
 using namespace CreativeTest;

@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "library/LibraryDataManager.h"
 #include "presentation/windows/WindowManager.h"
+#include "promotions/creative/CreativeLibraryGameBundleWindow.h"
 #include "promotions/creative/CreativeLibraryGameWindow.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeModel.h"

@@ -28,6 +28,7 @@
 #include "presentation/windows/WindowManager.h"
 #include "promotions/EndSessionLayout.h"
 #include "promotions/creative/CreativeCTA.h"
+#include "promotions/creative/CreativeLibraryGameBundleWindow.h"
 #include "promotions/creative/CreativeLibraryGameWindow.h"
 #include "promotions/creative/CreativeParser.h"
 #include "presentation/windows/Window.h"

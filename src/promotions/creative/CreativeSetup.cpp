@@ -2,7 +2,7 @@
 #include "engine/core/Core.h"
 #include "online/analytics/CreativeReceiver.h"
 #include "presentation/windows/PresentationSetup.h"
-#include "promotions/creative/CreativeLibraryGameWindow.h"
+#include "promotions/creative/CreativePageTemplates.h"
 #include "promotions/creative/CreativeManager.h"
 #include "promotions/creative/CreativeTemplates.h"
 
