@@ -6,7 +6,7 @@
 //
 //   auto* panel = UI::Centered(root, "Panel", {0, 40}, {1200, 760});
 //   auto* close = UI::Child(panel, "Close", {1, 1}, {-70, -70}, {120, 120});
-//   UI::Stretch(UI::NewRect(panel, "Shade"));
+//   auto* shade = UI::StretchedChild(panel, "Shade");
 //   UI::Stretch(templateRoot);  // a template's root: its Transform becomes a RectTransform
 //
 // Positions and sizes are in the parent's units (canvas units on a canvas).
