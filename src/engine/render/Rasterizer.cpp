@@ -88,9 +88,14 @@ void MakeBands(int n, PreparedItem& p) {
         if (!std::isfinite(p.eax[i]) || !std::isfinite(p.eay[i]) || !std::isfinite(p.eex[i]) ||
             !std::isfinite(p.eey[i]) || (p.eey[i] == 0) != (p.eay[i] == p.eby[i]))
             return;
+    // At most eight heights: sorted by insertion (std::sort's unrolled insertion step reads as past
+    // the end of an 8-element array to GCC 12's bounds check under sanitizers).
     float ys[8];
-    std::copy(p.eay, p.eay + n, ys);
-    std::sort(ys, ys + n);
+    for (int i = 0; i < n; ++i) {
+        int j = i;
+        for (; j > 0 && ys[j - 1] > p.eay[i]; --j) ys[j] = ys[j - 1];
+        ys[j] = p.eay[i];
+    }
     const int m = static_cast<int>(std::unique(ys, ys + n) - ys);
     for (int k = 0; k + 1 < m; ++k) {
         int found = 0;
