@@ -80,7 +80,6 @@ struct CloudRig {
         LumoCore::LumoCloud::CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {cloud.BaseUrl(), ""});
         LumoCore::LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(pass);
         LumoCloudManager::EnvOverride = LumoCore::EnvType::LocalHost;
-        LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCloudManager::ChooseEnvironment(); };
         LumoCore::RegisterDeviceManagers();
         LumoCore::LumoCloud::RegisterCloudManager();
         Engine::SceneList::Register(0, "Bench", [](Engine::Scene& scene) { scene.CreateGameObject("Root"); });

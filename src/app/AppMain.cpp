@@ -100,7 +100,6 @@ bool StartUp(const AppOptions& options) {
     LumoCore::LumoCloud::LumoCloudManager::EnvOverride.reset();
     if (!options.cloudEnv.empty())
         LumoCore::LumoCloud::LumoCloudManager::EnvOverride = Engine::EnumFromString<LumoCore::EnvType>(options.cloudEnv);
-    LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCore::LumoCloud::LumoCloudManager::ChooseEnvironment(); };
     InstallDisplay(options);
     // Links that open the app: the one it starts with, and those the device hands the running app.
     Android::Activity::setLaunchUrl(options.openUrl);

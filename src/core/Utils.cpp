@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "android/Device.h"
+#include "core/CloudEnvironmentSource.h"
+#include "core/GameModeFlags.h"
 #include "core/SettingsManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -61,7 +63,10 @@ std::string Utils::FormatUtcOffset(int offsetSeconds) {
 
 std::string Utils::GetLocalTimeZoneDSTOffset() { return FormatUtcOffset(Engine::Clock::LocalUtcOffsetSeconds()); }
 
-EnvType Utils::CloudEnvironment() { return CloudEnvironmentHook ? CloudEnvironmentHook() : EnvType::Prod; }
+EnvType Utils::CloudEnvironment() {
+    const CloudEnvironmentSource* source = CloudEnvironmentSource::Current();
+    return source ? source->Environment() : EnvType::Prod;
+}
 
 std::string Utils::GetKeyForEnvironment(const std::string& key) {
     EnvType env = CloudEnvironment();
@@ -468,7 +473,6 @@ void Utils::ResetForTests() {
     IsParentsAreaOpenHook = nullptr;
     ShowParentsSpinnerHook = nullptr;
     ShowClickBlockerHook = nullptr;
-    CloudEnvironmentHook = nullptr;
     rateAppHooks = {};
 }
 
@@ -491,5 +495,8 @@ void Utils::LoadFirstGameScene(Analytics::SceneName sceneName, const std::string
 }
 
 LUMO_TEST_RESET(Core, Utils::ResetForTests);
+// What the higher layers installed for core (Utils is linked wherever they are read).
+LUMO_TEST_RESET(Core, CloudEnvironmentSource::Uninstall);
+LUMO_TEST_RESET(Core, GameModeFlags::Uninstall);
 
 }  // namespace LumoCore

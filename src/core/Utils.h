@@ -210,8 +210,7 @@ public:
     static void ShowAvalibleLoading();
     static void HideAvalibleLoading();
 
-    // Cloud environment, answered by the cloud client; Prod without it.
-    static inline std::function<EnvType()> CloudEnvironmentHook;
+    // Cloud environment, answered by the installed CloudEnvironmentSource; Prod without it.
     static EnvType CloudEnvironment();
 
     static void LoadFirstGameScene(Analytics::SceneName sceneName, const std::string& fallbackGameSceneName);

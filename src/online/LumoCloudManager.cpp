@@ -46,7 +46,6 @@ void LumoCloudManager::OnCreated() {
     _isInstance = true;
     _env = ChooseEnvironment();
     Utils::SystemLog("LumoCloud Env: " + Engine::EnumToString(_env));
-    Utils::CloudEnvironmentHook = [] { return Instance ? Instance->Env() : ChooseEnvironment(); };
     _lifecycle = AppLifecycleListener::Register(LifecycleRank::Cloud, *this);
     _changeTrackingManager = gameObject()->AddComponent<LumoCloudChangeTrackingManager>();
     if (SettingsManager::instance && SettingsManager::instance->ExtraSettings().useCloudGameData)

@@ -1,7 +1,6 @@
 #include "online/LumoGameModeManager.h"
 
 #include "core/AppLifecycleListener.h"
-#include "core/GameModeFlags.h"
 #include "core/PersistentInstance.h"
 #include "core/Utils.h"
 #include "engine/core/TestReset.h"
@@ -20,8 +19,6 @@ void LumoGameModeManager::OnCreated() {
     if (!KeepFirstInstance(Instance, this)) return;
     _isInstance = true;
     _lifecycle = AppLifecycleListener::Register(LifecycleRank::GameMode, *this);
-    GameModeFlags::IsGameInReviewHook = [] { return GameInReview(); };
-    GameModeFlags::ShouldSendAnalyticsEventsHook = [] { return SendAnalyticsEvents(); };
 }
 
 void LumoGameModeManager::OnStarted() {
@@ -33,14 +30,10 @@ void LumoGameModeManager::OnStarted() {
 void LumoGameModeManager::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
-    GameModeFlags::IsGameInReviewHook = nullptr;
-    GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
 }
 
 void LumoGameModeManager::ResetForTests() {
     Instance = nullptr;
-    GameModeFlags::IsGameInReviewHook = nullptr;
-    GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
 }
 
 void LumoGameModeManager::LoadCachedFlags() {

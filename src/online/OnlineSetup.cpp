@@ -1,5 +1,7 @@
 #include "online/OnlineSetup.h"
 
+#include "core/CloudEnvironmentSource.h"
+#include "core/GameModeFlags.h"
 #include "core/Loader.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
@@ -18,6 +20,21 @@
 namespace LumoCore::LumoCloud {
 
 namespace {
+// The cloud client's environment: its own once it exists, else the run's choice.
+class CloudClientEnvironment final : public CloudEnvironmentSource {
+public:
+    EnvType Environment() const override {
+        return LumoCloudManager::Instance ? LumoCloudManager::Instance->Env() : LumoCloudManager::ChooseEnvironment();
+    }
+};
+
+// The game-mode manager's flags; a fresh install's until it exists.
+class GameModeManagerFlags final : public GameModeFlags {
+public:
+    bool GameInReview() const override { return LumoGameModeManager::GameInReview(); }
+    bool SendAnalyticsEvents() const override { return LumoGameModeManager::SendAnalyticsEvents(); }
+};
+
 // Bottom left; it slides in from beyond the screen's left edge.
 void BuildConnectDevicesButton(Engine::GameObject& root) {
     auto* rect = root.ReplaceTransform<Engine::RectTransform>();
@@ -35,6 +52,10 @@ void BuildConnectDevicesButton(Engine::GameObject& root) {
 }  // namespace
 
 void RegisterCloudManager() {
+    static CloudClientEnvironment environment;
+    static GameModeManagerFlags gameMode;
+    CloudEnvironmentSource::Install(&environment);
+    GameModeFlags::Install(&gameMode);
     Engine::Templates::Register(LumoCloudManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<LumoCloudManager>(); });
     Loader::RegisterManager("LumoCloudManager", [] { return LumoCloudManager::Instance != nullptr; });

@@ -1,6 +1,7 @@
 #include <clocale>
 
 #include "DeviceCoreFixture.h"
+#include "support/InstalledAnswers.h"
 
 using namespace LumoCore;
 using DeviceTest::Install;
@@ -164,10 +165,11 @@ TEST_F(KeychainTest, RefusedKeysWriteNothing) {
 TEST_F(KeychainTest, KeysCarryTheEnvironmentOutsideProd) {
     CreateKeychain();
     StepUntilReady();
-    Utils::CloudEnvironmentHook = [] { return EnvType::Dev; };
+    TestAnswers::CloudEnvironment environment(EnvType::Dev);
+    CloudEnvironmentSource::Install(&environment);
     ASSERT_TRUE(KeychainManager::SetString("DeviceToken", "dev"));
     EXPECT_EQ(KeychainValue(Self(), "Dev_DeviceToken"), "dev");
-    Utils::CloudEnvironmentHook = [] { return EnvType::Prod; };
+    environment.env = EnvType::Prod;
     ASSERT_TRUE(KeychainManager::SetString("DeviceToken", "prod"));
     EXPECT_EQ(KeychainValue(Self(), "DeviceToken"), "prod");
 }

@@ -5,7 +5,7 @@
 #include "DeviceCoreFixture.h"
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
-#include "core/GameModeFlags.h"
+#include "support/InstalledAnswers.h"
 #include "core/StoreLinks.h"
 #include "engine/input/TestInput.h"
 
@@ -25,7 +25,6 @@ protected:
         UseStore(Store::GooglePlay);
     }
     void TearDown() override {
-        GameModeFlags::IsGameInReviewHook = nullptr;
         Android::ReviewManager::ResetForTests();
         Android::Intents::ClearStartedForTests();
         DeviceCoreTest::TearDown();
@@ -141,7 +140,9 @@ TEST_F(StoreLinksTest, OpensInTheStoreAppElseTheWebPageElseTheFallbackAction) {
 }
 
 TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
-    GameModeFlags::IsGameInReviewHook = [] { return false; };
+    TestAnswers::GameMode released;
+    released.inReview = false;
+    GameModeFlags::Install(&released);
     std::vector<bool> finished;
     auto onFinish = [&](bool rated) { finished.push_back(rated); };
 

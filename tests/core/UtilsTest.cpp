@@ -2,6 +2,7 @@
 
 #include "core/UtilsJson.h"
 #include "CoreFixture.h"
+#include "support/InstalledAnswers.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"
 
@@ -151,10 +152,11 @@ TEST_F(UtilsTest, ListsAndEnumsFromText) {
 
 TEST_F(UtilsTest, EnvironmentKeys) {
     EXPECT_EQ(Utils::GetKeyForEnvironment("k"), "k");
-    Utils::CloudEnvironmentHook = [] { return LumoCore::EnvType::Staging; };
+    TestAnswers::CloudEnvironment environment(LumoCore::EnvType::Staging);
+    LumoCore::CloudEnvironmentSource::Install(&environment);
     EXPECT_EQ(Utils::GetKeyForEnvironment("k"), "Staging_k");
     EXPECT_FALSE(Utils::CanShowUrlLog());
-    Utils::CloudEnvironmentHook = [] { return LumoCore::EnvType::Dev; };
+    environment.env = LumoCore::EnvType::Dev;
     EXPECT_EQ(Utils::GetKeyForEnvironment("k"), "Dev_k");
     EXPECT_TRUE(Utils::CanShowUrlLog());
 }

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "core/GameModeFlags.h"
+#include "support/InstalledAnswers.h"
 #include "core/Utils.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/core/Screen.h"
@@ -28,10 +28,12 @@ using LumoCore::WindowManager;
 
 class RateUsE2E : public AppTest::Fixture {
 protected:
-    void TearDown() override {
-        LumoCore::GameModeFlags::IsGameInReviewHook = nullptr;
-        AppTest::Fixture::TearDown();
+    // The store's review counts this build as released: the flow shows the window.
+    void Released() {
+        released.inReview = false;
+        LumoCore::GameModeFlags::Install(&released);
     }
+    TestAnswers::GameMode released;
     // A new start of the app on the same device, to its home screen.
     void Restart() {
         LumoApp::ShutDown();
@@ -80,8 +82,7 @@ protected:
 };
 
 TEST_F(RateUsE2E, ALowRatingHidesTheHeartForGoodAcrossARestart) {
-    // The store's review counts this build as released: the flow shows the window.
-    LumoCore::GameModeFlags::IsGameInReviewHook = [] { return false; };
+    Released();
     Engine::Screen::SetPhysicalSize(1280, 720);
     Engine::Graphics::renderingEnabled = true;
     Engine::Application::Step(1);
@@ -117,7 +118,7 @@ TEST_F(RateUsE2E, ALowRatingHidesTheHeartForGoodAcrossARestart) {
     EXPECT_EQ(Engine::Prefs::GetInt(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY), 1);
 
     Restart();
-    LumoCore::GameModeFlags::IsGameInReviewHook = [] { return false; };
+    Released();
     auto* layout = HomeLayout::Instance();
     ASSERT_TRUE(StepUntil([layout] { return layout && layout->homeButtonsCanvas() && layout->homeButtonsCanvas()->isReady(); }, 5));
     Engine::Application::Step(30);

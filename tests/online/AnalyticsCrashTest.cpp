@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "CloudFixture.h"
-#include "core/GameModeFlags.h"
+#include "support/InstalledAnswers.h"
 #include "online/analytics/AnalyticsManager.h"
 #include "online/analytics/EventDataFactory.h"
 
@@ -63,16 +63,17 @@ protected:
         LumoCore::GameExtraSettings extra;
         extra.useAnalytics = true;
         settings->SetSettings(main, extra);
-        LumoCore::GameModeFlags::ShouldSendAnalyticsEventsHook = [] { return true; };
+        gameMode.sendAnalytics = true;
+        LumoCore::GameModeFlags::Install(&gameMode);
         fd = std::atoi(std::getenv(CHILD_FD));
         if (const char* go = std::getenv(CHILD_GO_FD)) goFd = std::atoi(go);
     }
     void TearDown() override {
         if (!std::getenv(CHILD_DEVICE)) return;
         AnalyticsManager::ResetForTests();
-        LumoCore::GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
         CloudFixture::TearDown();
     }
+    TestAnswers::GameMode gameMode;
     void Say(const std::string& text) {
         std::string line = text + "\n";
         ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));

@@ -6,7 +6,7 @@
 
 #include "core/UtilsJson.h"
 #include "CloudFixture.h"
-#include "core/GameModeFlags.h"
+#include "support/InstalledAnswers.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TestInput.h"
@@ -36,14 +36,14 @@ protected:
         settings = settingsObject->AddComponent<LumoCore::SettingsManager>();
         Engine::DontDestroyOnLoad(settingsObject);
         Settings(true);
-        LumoCore::GameModeFlags::ShouldSendAnalyticsEventsHook = [this] { return sendAnalytics; };
+        gameMode.sendAnalytics = true;
+        LumoCore::GameModeFlags::Install(&gameMode);
     }
     void TearDown() override {
         Engine::Clock::SetNowProvider(nullptr);
         Engine::Clock::SetUtcOffsetProvider(nullptr);
         Engine::Application::headlessDeltaTime = 1.0 / 60.0;
         AnalyticsManager::ResetForTests();
-        LumoCore::GameModeFlags::ShouldSendAnalyticsEventsHook = nullptr;
         CloudFixture::TearDown();
     }
     void Settings(bool useAnalytics, int buildNumber = 77) {
@@ -152,7 +152,7 @@ protected:
     static int T(EventType type) { return static_cast<int>(type); }
 
     LumoCore::SettingsManager* settings = nullptr;
-    bool sendAnalytics = true;
+    TestAnswers::GameMode gameMode;
 };
 
 }  // namespace
@@ -223,7 +223,7 @@ TEST_F(AnalyticsManagerTest, OneSceneOpenPerScreenAndAdditiveLoadsSendNoBatch) {
         EXPECT_TRUE(WaitForUpload());
         return sending;
     };
-    sendAnalytics = false;  // keeps the events in memory to be read here
+    gameMode.sendAnalytics = false;  // keeps the events in memory to be read here
     load("CompanySplash");
     EXPECT_EQ(manager->CurrentSceneName(), SceneName::CompanySplash);
     load("Home");
@@ -236,7 +236,7 @@ TEST_F(AnalyticsManagerTest, OneSceneOpenPerScreenAndAdditiveLoadsSendNoBatch) {
     EXPECT_EQ(manager->PreviousSceneName(), SceneName::Selection);
     EXPECT_EQ(MemoryEvents(), (std::vector<std::string>{R"(7["0","Home"])", R"(7["1","SceneSelection"])", R"(7["2","FirstGamePlay"])"}));
 
-    sendAnalytics = true;
+    gameMode.sendAnalytics = true;
     EXPECT_FALSE(load("GameOver", Engine::LoadSceneMode::Additive));
     EXPECT_EQ(MemoryEvents().back(), R"(7["3","GameOver"])");
     EXPECT_TRUE(manager->QueueManager().HasItemsToSend());
@@ -325,7 +325,7 @@ TEST_F(AnalyticsManagerTest, APauseStraddlingABatchKeepsItsEvents) {
 
 TEST_F(AnalyticsManagerTest, ARunThatEndedWithoutAPauseIsReportedAliveBeforeTheNextGameStart) {
     ClockFollowsFrames();
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     StartAll();
     Engine::Application::Step(1);
     Engine::Application::headlessDeltaTime = 0.25;
@@ -344,7 +344,7 @@ TEST_F(AnalyticsManagerTest, ARunThatEndedWithoutAPauseIsReportedAliveBeforeTheN
 TEST_F(AnalyticsManagerTest, TheHeartbeatFileKeepsTheLatestBeat) {
     int64_t now = 1767000200000;
     Engine::Clock::SetNowProvider([&now] { return now; });
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     auto* alive = StartAll()->AliveTracker();
     alive->SaveAlive();
     now = 1767000100000;  // a save that finishes after a later one
@@ -356,7 +356,7 @@ TEST_F(AnalyticsManagerTest, TheHeartbeatFileKeepsTheLatestBeat) {
 
 TEST_F(AnalyticsManagerTest, AStartAfterAPauseReportsNoAlive) {
     ClockFollowsFrames();
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     StartAll();
     Engine::Application::Step(1);
     Engine::Application::headlessDeltaTime = 0.25;
@@ -374,7 +374,7 @@ TEST_F(AnalyticsManagerTest, IdleAfterSixtyOneSecondsWithoutATouch) {
     Engine::Input::Install();
     auto* manager = StartAll();
     ASSERT_TRUE(WaitForFirstUpload());
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     Engine::Application::StepFor(59);
     EXPECT_FALSE(manager->IdleTracker()->IsIdle());
     Engine::TestInput::Press({100, 100});
@@ -382,7 +382,7 @@ TEST_F(AnalyticsManagerTest, IdleAfterSixtyOneSecondsWithoutATouch) {
     Engine::TestInput::Release({100, 100});
     Engine::Application::StepFor(59);
     EXPECT_FALSE(manager->IdleTracker()->IsIdle());  // the touch started the minute again
-    sendAnalytics = true;
+    gameMode.sendAnalytics = true;
     Engine::Application::StepFor(2);
     EXPECT_TRUE(manager->IdleTracker()->IsIdle());
     ASSERT_TRUE(WaitForUpload());  // the idle start tried an upload
@@ -396,7 +396,7 @@ TEST_F(AnalyticsManagerTest, IdleAfterSixtyOneSecondsWithoutATouch) {
 }
 
 TEST_F(AnalyticsManagerTest, DeviceAndInstallChangesAreReportedOnce) {
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     StartAll();
     auto first = MemoryEvents();
     ASSERT_EQ(first.size(), 3u);
@@ -458,13 +458,13 @@ TEST_F(AnalyticsManagerTest, BadVersionStopsAnalyticsForTheRun) {
 TEST_F(AnalyticsManagerTest, AnEventTheServerKeepsRefusingIsQuarantined) {
     StartCloud();
     ASSERT_TRUE(WaitForInit());
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     auto* manager = StartAnalytics();
     auto& queue = manager->QueueManager();
     // An event file from an older build that the server does not take.
     std::ofstream(fs::path(queue.ItemsFolder()) / "12_0") << R"({"structureVersion":3,"gameId":12,"id":0})";
     queue.LoadEventFilesNames();
-    sendAnalytics = true;
+    gameMode.sendAnalytics = true;
     for (int i = 0; i < 8 && queue.HasItemsToSend(); ++i) {
         manager->SendNextEventBatch(false);
         ASSERT_TRUE(WaitForUpload());
@@ -511,7 +511,7 @@ TEST(AnalyticsResponseTest, ReadsBadVersionAndThePromotionDocuments) {
 }
 
 TEST_F(AnalyticsManagerTest, DeleteAllDataForgetsTheQueueAndTheChangeTracking) {
-    sendAnalytics = false;
+    gameMode.sendAnalytics = false;
     auto* manager = StartAll();
     const std::string guid = manager->QueueManager().GetConfigGuid();
     ASSERT_TRUE(manager->QueueManager().HasItemsToSend());

@@ -99,7 +99,6 @@ protected:
         LumoCore::LumoCloud::CloudEnvironments::Set(LumoCore::EnvType::LocalHost, {cloud.BaseUrl(), ""});
         LumoCore::LumoCloud::CloudEnvironments::SetPublicJwtPassphrase(passphrase);
         LumoCloudManager::EnvOverride = LumoCore::EnvType::LocalHost;
-        LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCloudManager::ChooseEnvironment(); };
         LumoCore::LumoCloud::RegisterCloudManager();
         LumoCore::RegisterScenesWindowsAndButtons();
         LumoCore::RegisterWindowTemplates();

@@ -11,6 +11,7 @@
 #include "engine/webview/WebKitView.h"
 #include "online/JWTService.h"
 #include "parents/ReactScreenScaler.h"
+#include "support/InstalledAnswers.h"
 
 using namespace ParentsTest;
 using LumoCore::ForParents::ReactScreenScaler;
@@ -273,8 +274,9 @@ TEST_F(ForParentsArea, LoginTokens) {
 
 TEST_F(ForParentsArea, DevLogsNeverCarryTheToken) {
     ::setenv("LUMO_PARENTS_DEV_HOST", "https://dev.invalid", 1);
-    auto previous = LumoCore::Utils::CloudEnvironmentHook;
-    LumoCore::Utils::CloudEnvironmentHook = [] { return LumoCore::EnvType::Dev; };
+    auto* previous = LumoCore::CloudEnvironmentSource::Current();
+    TestAnswers::CloudEnvironment dev(LumoCore::EnvType::Dev);
+    LumoCore::CloudEnvironmentSource::Install(&dev);
     ForParentsManager::IsSceneOpen = true;
     Engine::GameObject::Create("ForParentsManager")->AddComponent<ForParentsManager>();
     ForParentsManager* area = ForParentsManager::Instance;
@@ -289,7 +291,7 @@ TEST_F(ForParentsArea, DevLogsNeverCarryTheToken) {
     for (const std::string& line : Log().Texts()) EXPECT_EQ(line.find("secret.token.value"), std::string::npos) << line;
     EXPECT_TRUE(Log().Contains("msg: login"));
     EXPECT_TRUE(Log().ContainsSubstring("CallOnLoaded["));
-    LumoCore::Utils::CloudEnvironmentHook = previous;
+    LumoCore::CloudEnvironmentSource::Install(previous);
     ::unsetenv("LUMO_PARENTS_DEV_HOST");
 }
 

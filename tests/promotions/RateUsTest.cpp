@@ -6,7 +6,7 @@
 #include "PromotionsFixture.h"
 #include "android/Device.h"
 #include "android/ReviewManager.h"
-#include "core/GameModeFlags.h"
+#include "support/InstalledAnswers.h"
 #include "engine/input/TestInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -37,7 +37,8 @@ protected:
         Android::Device::SaveProfile();
         Use(LibraryTest::Document({LibraryTest::SELF_ID, 101}));
         ASSERT_NE(StartAnalytics(), nullptr);
-        LumoCore::GameModeFlags::IsGameInReviewHook = [] { return false; };
+        gameMode.inReview = false;
+        LumoCore::GameModeFlags::Install(&gameMode);
         Engine::GameObject* root = Engine::GameObject::Create<Engine::RectTransform>("HomeCanvas");
         MakeCanvas(*root);
         button = Engine::Instantiate("LumoCore/Templates/RateUsButton", root->transform());
@@ -47,10 +48,10 @@ protected:
         root->GetComponent<Engine::Canvas>()->UpdateLayout();
     }
     void TearDown() override {
-        LumoCore::GameModeFlags::IsGameInReviewHook = nullptr;
         Android::ReviewManager::ResetForTests();
         PromotionsFixture::TearDown();
     }
+    TestAnswers::GameMode gameMode;
     RateUs* Open() {
         auto* window = dynamic_cast<RateUs*>(RateUs::OpenWindow());
         if (!window) return nullptr;
@@ -220,7 +221,7 @@ TEST_F(RateUsTest, TheRateUsCreativeReportsWhatTheFlowReportsAndHidesRateUsOnceI
         SCOPED_TRACE(c.name);
         Engine::Prefs::DeleteKey(LumoCore::Utils::HIDE_RATE_US_FOREVER_KEY);
         Android::ReviewManager::ResetForTests();
-        LumoCore::GameModeFlags::IsGameInReviewHook = [&c] { return c.inReview; };
+        gameMode.inReview = c.inReview;
         auto models = LumoCore::Creative::CreativeParser::Parse(
             R"({"sceneName":"Home","maxAutoPopsAmount":0,"list":[{"type":"RateUs","data":"{\"id\":1,\"hasPopup\":true}"}]})");
         ASSERT_TRUE(models.has_value());
