@@ -8,10 +8,8 @@ namespace LumoCore {
 
 class CloudEnvironmentSource : public Installed<CloudEnvironmentSource> {
 public:
-    virtual EnvType Environment() const = 0;
-
-protected:
-    ~CloudEnvironmentSource() = default;
+    virtual ~CloudEnvironmentSource() = default;
+    virtual EnvType Environment() const { return EnvType::Prod; }
 };
 
 }  // namespace LumoCore

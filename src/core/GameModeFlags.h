@@ -9,14 +9,12 @@ namespace LumoCore {
 
 class GameModeFlags : public Installed<GameModeFlags> {
 public:
-    virtual bool GameInReview() const = 0;
-    virtual bool SendAnalyticsEvents() const = 0;
+    virtual ~GameModeFlags() = default;
+    virtual bool GameInReview() const { return true; }
+    virtual bool SendAnalyticsEvents() const { return false; }
 
-    static bool IsGameInReview() { return Current() ? Current()->GameInReview() : true; }
-    static bool ShouldSendAnalyticsEvents() { return Current() ? Current()->SendAnalyticsEvents() : false; }
-
-protected:
-    ~GameModeFlags() = default;
+    static bool IsGameInReview() { return Get().GameInReview(); }
+    static bool ShouldSendAnalyticsEvents() { return Get().SendAnalyticsEvents(); }
 };
 
 }  // namespace LumoCore

@@ -8,6 +8,9 @@
 #include "android/Device.h"
 #include "core/CloudEnvironmentSource.h"
 #include "core/GameModeFlags.h"
+#include "core/LoadingOverlay.h"
+#include "core/ParentsArea.h"
+#include "core/SoundMuting.h"
 #include "core/SettingsManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -63,10 +66,7 @@ std::string Utils::FormatUtcOffset(int offsetSeconds) {
 
 std::string Utils::GetLocalTimeZoneDSTOffset() { return FormatUtcOffset(Engine::Clock::LocalUtcOffsetSeconds()); }
 
-EnvType Utils::CloudEnvironment() {
-    const CloudEnvironmentSource* source = CloudEnvironmentSource::Current();
-    return source ? source->Environment() : EnvType::Prod;
-}
+EnvType Utils::CloudEnvironment() { return CloudEnvironmentSource::Get().Environment(); }
 
 std::string Utils::GetKeyForEnvironment(const std::string& key) {
     EnvType env = CloudEnvironment();
@@ -438,23 +438,25 @@ bool Utils::AssertIsValidUrl(const std::string& url, bool logErrorIfNotValid) {
 // ---------------------------------------------------------------- sound, loading overlay
 
 void Utils::SetGameSoundMute(bool mute, const std::vector<int>& excludeChannels) {
-    if (SetMusicMuteHook) SetMusicMuteHook(mute);
-    if (SetSoundMuteHook) SetSoundMuteHook(mute, excludeChannels);
+    SoundMuting& sound = SoundMuting::Get();
+    sound.SetMusicMute(mute);
+    sound.SetSoundMute(mute, excludeChannels);
 }
 
 void Utils::ShowAvalibleLoading() {
-    if (SetBackButtonEnableHook) SetBackButtonEnableHook(false);
-    if (IsParentsAreaOpenHook && IsParentsAreaOpenHook()) {
-        if (ShowParentsSpinnerHook) ShowParentsSpinnerHook(true);
-    } else if (ShowClickBlockerHook) {
-        ShowClickBlockerHook(true);
-    }
+    LoadingOverlay& overlay = LoadingOverlay::Get();
+    overlay.SetBackButtonEnable(false);
+    if (ParentsArea::Get().IsOpen())
+        ParentsArea::Get().ShowSpinner(true);
+    else
+        overlay.ShowClickBlocker(true);
 }
 
 void Utils::HideAvalibleLoading() {
-    if (SetBackButtonEnableHook) SetBackButtonEnableHook(true);
-    if (IsParentsAreaOpenHook && IsParentsAreaOpenHook() && ShowParentsSpinnerHook) ShowParentsSpinnerHook(false);
-    if (ShowClickBlockerHook) ShowClickBlockerHook(false);
+    LoadingOverlay& overlay = LoadingOverlay::Get();
+    overlay.SetBackButtonEnable(true);
+    if (ParentsArea::Get().IsOpen()) ParentsArea::Get().ShowSpinner(false);
+    overlay.ShowClickBlocker(false);
 }
 
 void Utils::ResetForTests() {
@@ -467,12 +469,6 @@ void Utils::ResetForTests() {
     TryLoadSharedTextFileHook = nullptr;
     LibraryGamesInfoHook = nullptr;
     ScreenSizeHook = nullptr;
-    SetMusicMuteHook = nullptr;
-    SetSoundMuteHook = nullptr;
-    SetBackButtonEnableHook = nullptr;
-    IsParentsAreaOpenHook = nullptr;
-    ShowParentsSpinnerHook = nullptr;
-    ShowClickBlockerHook = nullptr;
     rateAppHooks = {};
 }
 
@@ -498,5 +494,8 @@ LUMO_TEST_RESET(Core, Utils::ResetForTests);
 // What the higher layers installed for core (Utils is linked wherever they are read).
 LUMO_TEST_RESET(Core, CloudEnvironmentSource::Uninstall);
 LUMO_TEST_RESET(Core, GameModeFlags::Uninstall);
+LUMO_TEST_RESET(Core, SoundMuting::Uninstall);
+LUMO_TEST_RESET(Core, LoadingOverlay::Uninstall);
+LUMO_TEST_RESET(Core, ParentsArea::Uninstall);
 
 }  // namespace LumoCore

@@ -199,14 +199,8 @@ public:
 
     static bool AssertIsValidUrl(const std::string& url, bool logErrorIfNotValid = true);
 
-    // Sound and loading overlay of later managers.
-    static inline std::function<void(bool mute)> SetMusicMuteHook;
-    static inline std::function<void(bool mute, const std::vector<int>& excludeChannels)> SetSoundMuteHook;
+    // Through the installed SoundMuting, LoadingOverlay and ParentsArea.
     static void SetGameSoundMute(bool mute, const std::vector<int>& excludeChannels = {});
-    static inline std::function<void(bool enable)> SetBackButtonEnableHook;
-    static inline std::function<bool()> IsParentsAreaOpenHook;
-    static inline std::function<void(bool show)> ShowParentsSpinnerHook;
-    static inline std::function<void(bool show)> ShowClickBlockerHook;
     static void ShowAvalibleLoading();
     static void HideAvalibleLoading();
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/ParentsArea.h"
 #include "core/TextUtils.h"
 #include "core/Utils.h"
 #include "core/UtilsJson.h"
@@ -85,7 +86,7 @@ bool ClientMessage::TryShowPopup() const {
 }
 
 void ClientMessage::OpenCTAUrl(const std::string& url) {
-    if (Utils::IsParentsAreaOpenHook && Utils::IsParentsAreaOpenHook()) {
+    if (ParentsArea::Get().IsOpen()) {
         if (parentsArea.openUrlInWebView) parentsArea.openUrlInWebView(url);
         return;
     }

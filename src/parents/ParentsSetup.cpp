@@ -3,6 +3,7 @@
 #include "presentation/windows/WindowTemplates.h"
 
 #include "core/Loader.h"
+#include "core/ParentsArea.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +25,18 @@
 namespace LumoCore::ForParents {
 
 namespace {
+
+class ForParentsArea final : public ParentsArea {
+public:
+    bool IsOpen() const override { return ForParentsManager::IsSceneOpen && ForParentsManager::Instance != nullptr; }
+    void ShowSpinner(bool show) override {
+        if (!ForParentsManager::Instance) return;
+        if (show)
+            ForParentsManager::Instance->ShowLoading();
+        else
+            ForParentsManager::Instance->HideLoading();
+    }
+};
 }  // namespace
 
 void BuildForParentsScene(Engine::Scene& scene) {
@@ -112,14 +125,8 @@ void RegisterParents() {
         if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
     };
     LumoCloud::ClientMessage::parentsArea.openSceneAt = [](const std::string& path) { ForParentsManager::OpenScene(path); };
-    Utils::IsParentsAreaOpenHook = [] { return ForParentsManager::IsSceneOpen && ForParentsManager::Instance != nullptr; };
-    Utils::ShowParentsSpinnerHook = [](bool show) {
-        if (!ForParentsManager::Instance) return;
-        if (show)
-            ForParentsManager::Instance->ShowLoading();
-        else
-            ForParentsManager::Instance->HideLoading();
-    };
+    static ForParentsArea area;
+    ParentsArea::Install(&area);
 }
 
 void SetParentsManagerTemplates(Loader& loader) { loader.gameUpdateManager = GameUpdate::GameUpdateManager::TEMPLATE_PATH; }

@@ -215,14 +215,26 @@ TEST_F(UtilsTest, GamesAmountToView) {
 
 TEST_F(UtilsTest, LoadingOverlayWithoutParentsArea) {
     std::vector<std::string> calls;
-    Utils::SetBackButtonEnableHook = [&](bool e) { calls.push_back(e ? "back on" : "back off"); };
-    Utils::ShowClickBlockerHook = [&](bool s) { calls.push_back(s ? "blocker on" : "blocker off"); };
-    Utils::ShowParentsSpinnerHook = [&](bool s) { calls.push_back(s ? "spinner on" : "spinner off"); };
+    struct Overlay final : TestAnswers::Scoped<LumoCore::LoadingOverlay> {
+        explicit Overlay(std::vector<std::string>& calls) : calls(calls) {}
+        void SetBackButtonEnable(bool e) override { calls.push_back(e ? "back on" : "back off"); }
+        void ShowClickBlocker(bool s) override { calls.push_back(s ? "blocker on" : "blocker off"); }
+        std::vector<std::string>& calls;
+    } overlay(calls);
+    struct Area final : TestAnswers::Scoped<LumoCore::ParentsArea> {
+        explicit Area(std::vector<std::string>& calls) : calls(calls) {}
+        bool IsOpen() const override { return open; }
+        void ShowSpinner(bool s) override { calls.push_back(s ? "spinner on" : "spinner off"); }
+        std::vector<std::string>& calls;
+        bool open = false;
+    } area(calls);
+    LumoCore::LoadingOverlay::Install(&overlay);
+    LumoCore::ParentsArea::Install(&area);
     Utils::ShowAvalibleLoading();
     Utils::HideAvalibleLoading();
     EXPECT_EQ(calls, (std::vector<std::string>{"back off", "blocker on", "back on", "blocker off"}));
     calls.clear();
-    Utils::IsParentsAreaOpenHook = [] { return true; };
+    area.open = true;
     Utils::ShowAvalibleLoading();
     Utils::HideAvalibleLoading();
     EXPECT_EQ(calls, (std::vector<std::string>{"back off", "spinner on", "back on", "spinner off", "blocker off"}));

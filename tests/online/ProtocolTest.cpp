@@ -6,6 +6,7 @@
 #include "support/ServerThread.h"
 #include "CloudFixture.h"
 #include "android/Intent.h"
+#include "support/InstalledAnswers.h"
 
 using namespace CloudTest;
 using LocalCloudService::Fault;
@@ -309,7 +310,10 @@ TEST_F(ProtocolTest, MessageFieldsKeepOnlyNonBlankValuesAndTheOpenAreaGetsTheAdd
     EXPECT_EQ(*m.fields, (std::map<std::string, std::string>{{"a", "x"}, {"c", "3"}}));
     EXPECT_FALSE(m.TryShowPopup());
     std::vector<std::string> inWebView;
-    LumoCore::Utils::IsParentsAreaOpenHook = [] { return true; };
+    struct OpenArea final : TestAnswers::Scoped<LumoCore::ParentsArea> {
+        bool IsOpen() const override { return true; }
+    } area;
+    LumoCore::ParentsArea::Install(&area);
     ClientMessage::parentsArea.openUrlInWebView = [&](const std::string& p) { inWebView.push_back(p); };
     ClientMessage::OpenCTAUrl("/account");
     EXPECT_EQ(inWebView, std::vector<std::string>{"/account"});
@@ -339,8 +343,10 @@ TEST_F(ProtocolTest, GateWaitsForTheSetUpAndThenRuns) {
 
 TEST_F(ProtocolTest, GateGivesUpAfterThreeSecondsWithTheBusyMessage) {
     int ran = 0;
-    std::vector<bool> overlay;
-    LumoCore::Utils::ShowClickBlockerHook = [&](bool show) { overlay.push_back(show); };
+    struct Overlay final : TestAnswers::Scoped<LumoCore::LoadingOverlay>, std::vector<bool> {
+        void ShowClickBlocker(bool show) override { push_back(show); }
+    } overlay;
+    LumoCore::LoadingOverlay::Install(&overlay);
     cloud.AddFault(Fault(FaultKind::Delay, "registerDevice", 20000));
     StartCloud();
     Engine::Application::Step(1);

@@ -274,7 +274,6 @@ TEST_F(ForParentsArea, LoginTokens) {
 
 TEST_F(ForParentsArea, DevLogsNeverCarryTheToken) {
     ::setenv("LUMO_PARENTS_DEV_HOST", "https://dev.invalid", 1);
-    auto* previous = LumoCore::CloudEnvironmentSource::Current();
     TestAnswers::CloudEnvironment dev(LumoCore::EnvType::Dev);
     LumoCore::CloudEnvironmentSource::Install(&dev);
     ForParentsManager::IsSceneOpen = true;
@@ -291,7 +290,6 @@ TEST_F(ForParentsArea, DevLogsNeverCarryTheToken) {
     for (const std::string& line : Log().Texts()) EXPECT_EQ(line.find("secret.token.value"), std::string::npos) << line;
     EXPECT_TRUE(Log().Contains("msg: login"));
     EXPECT_TRUE(Log().ContainsSubstring("CallOnLoaded["));
-    LumoCore::CloudEnvironmentSource::Install(previous);
     ::unsetenv("LUMO_PARENTS_DEV_HOST");
 }
 

@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 #include "promotions/creative/CreativeLibraryGameBundleWindow.h"
 #include "promotions/creative/CreativeLibraryGameWindow.h"
+#include "support/InstalledAnswers.h"
 
 using namespace CreativeTest;
 
@@ -15,8 +16,7 @@ protected:
     void SetUp() override {
         CreativeShowFixture::SetUp();
         CameFrom(SceneName::Home);
-        mutes.clear();
-        LumoCore::Utils::SetSoundMuteHook = [this](bool mute, const std::vector<int>& except) { mutes.push_back({mute, except}); };
+        LumoCore::SoundMuting::Install(&mutes);
         Json doc = LibraryTest::Document({101, 102, 103, 1000001});
         for (auto& g : doc["games"])
             if (g["id"] == 1000001) g["games"] = {101, 102, 103};
@@ -29,10 +29,6 @@ protected:
         InstallGame(102);
         Use(doc);
         document = doc;
-    }
-    void TearDown() override {
-        LumoCore::Utils::SetSoundMuteHook = nullptr;
-        CreativeShowFixture::TearDown();
     }
     // Entries whose pictures the local cloud serves.
     Json ServedGames(const std::vector<int>& ids) const {
@@ -52,12 +48,8 @@ protected:
         LumoCore::Utils::IsAndroid = false;
         Use(document);
     }
-    struct Mute {
-        bool mute;
-        std::vector<int> except;
-        bool operator==(const Mute&) const = default;
-    };
-    std::vector<Mute> mutes;
+    using Mute = TestAnswers::SoundMutes::Mute;
+    TestAnswers::SoundMutes mutes;
     Json document;
 };
 
@@ -134,11 +126,11 @@ TEST_F(CreativePagesTest, TheTrailerSilencesTheGameUntilThePageClosesOrGoes) {
     ASSERT_TRUE(video->OnVideoStartPlayingAction);
     video->OnVideoStartPlayingAction();
     ASSERT_TRUE(Pump([&] { return page->IsTrailerMutingGame(); }, 60));
-    EXPECT_EQ(mutes.back(), (Mute{true, {CreativeLibraryWindowBase::SOUND_CHANNEL}}));
+    EXPECT_EQ(mutes.sound.back(), (Mute{true, {CreativeLibraryWindowBase::SOUND_CHANNEL}}));
     EXPECT_FALSE(page->_textureItem->gameObject()->activeSelf());
     Engine::Ref<CreativeLibraryGameWindow> ref(page);
     page->OnCloseButtonClick();
-    EXPECT_EQ(mutes.back(), (Mute{false, {}}));
+    EXPECT_EQ(mutes.sound.back(), (Mute{false, {}}));
     EXPECT_TRUE(model->HasSentAnalyticsEvent(CreativeEventType::PopupCloseClick));
     ASSERT_TRUE(Pump([ref] { return !ref; }, 30));
 
@@ -146,10 +138,10 @@ TEST_F(CreativePagesTest, TheTrailerSilencesTheGameUntilThePageClosesOrGoes) {
     page = CreativeLibraryGameWindow::Create(101, model);
     page->_videoItem->OnVideoStartPlayingAction();
     ASSERT_TRUE(Pump([&] { return page->IsTrailerMutingGame(); }, 60));
-    mutes.clear();
+    mutes.sound.clear();
     Engine::Destroy(page->gameObject());
     Frame();
-    EXPECT_EQ(mutes, (std::vector<Mute>{{false, {}}}));
+    EXPECT_EQ(mutes.sound, (std::vector<Mute>{{false, {}}}));
 }
 
 // Bundles are offered where the store sells them: the iOS build (Android's library drops them).

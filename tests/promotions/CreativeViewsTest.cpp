@@ -8,6 +8,8 @@
 
 using namespace CreativeTest;
 
+#include "support/InstalledAnswers.h"
+
 namespace {
 
 class CreativeViewsTest : public CreativeShowFixture {
@@ -15,14 +17,9 @@ protected:
     void SetUp() override {
         CreativeShowFixture::SetUp();
         CameFrom(SceneName::Home);
-        mutes.clear();
-        LumoCore::Utils::SetSoundMuteHook = [this](bool mute, const std::vector<int>&) { mutes.push_back(mute); };
+        LumoCore::SoundMuting::Install(&mutes);
     }
-    void TearDown() override {
-        LumoCore::Utils::SetSoundMuteHook = nullptr;
-        CreativeShowFixture::TearDown();
-    }
-    std::vector<bool> mutes;
+    TestAnswers::SoundMutes mutes;
 };
 
 TEST_F(CreativeViewsTest, APopUpWithoutACloseButtonPictureIsNeverShown) {
@@ -200,24 +197,24 @@ TEST_F(CreativeViewsTest, APopUpsSoundMutesTheGameUntilItEndsOrThePopUpGoes) {
     auto* audio = popup->GetComponent<CreativeAudioComponent>();
     ASSERT_NE(audio, nullptr);
     Frames(2);
-    EXPECT_EQ(mutes, std::vector<bool>{true});
+    EXPECT_EQ(mutes.Muted(), std::vector<bool>{true});
     EXPECT_TRUE(audio->IsMutingGame());
     ASSERT_NE(popup->GetComponent<Engine::AudioSource>(), nullptr);
     // The clip lasts 0.6 s: the game's sound comes back when it ends.
     ASSERT_TRUE(Pump([&] { return !audio->IsMutingGame(); }, 120));
-    EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(mutes.Muted(), (std::vector<bool>{true, false}));
 
     // A pop-up that goes while its clip plays gives the game its sound back too.
     Engine::Destroy(popup->gameObject());
     Frame();
-    mutes.clear();
+    mutes.sound.clear();
     CreativePopupBase* second = CreativeUtils::OpenPopup(models[0]);
     ASSERT_NE(second, nullptr);
     Frames(2);
-    ASSERT_EQ(mutes, std::vector<bool>{true});
+    ASSERT_EQ(mutes.Muted(), std::vector<bool>{true});
     Engine::Destroy(second->gameObject());
     Frame();
-    EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(mutes.Muted(), (std::vector<bool>{true, false}));
     // A clip that failed to download plays nothing.
     Json bad = Simple(2, true);
     bad["audioUrl"] = Files("no_such_clip.ogg");
@@ -226,11 +223,11 @@ TEST_F(CreativeViewsTest, APopUpsSoundMutesTheGameUntilItEndsOrThePopUpGoes) {
         std::shared_ptr<Engine::AudioClip> clip;
         return CreativeManager::Instance->TryGetAudioClipFromUrl(Files("no_such_clip.ogg"), clip);
     }));
-    mutes.clear();
+    mutes.sound.clear();
     CreativeUtils::OpenPopup(failed[0]);
     Frames(3);
     EXPECT_TRUE(Log().Contains("audioClip is null!"));
-    EXPECT_TRUE(mutes.empty());
+    EXPECT_TRUE(mutes.sound.empty());
 }
 
 }  // namespace

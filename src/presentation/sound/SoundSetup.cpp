@@ -2,6 +2,7 @@
 
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
+#include "core/SoundMuting.h"
 #include "core/Utils.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -13,6 +14,16 @@
 namespace LumoCore {
 
 namespace {
+
+class SoundManagersMuting final : public SoundMuting {
+public:
+    void SetMusicMute(bool mute) override {
+        if (BackgroundMusic::instance) BackgroundMusic::instance->SetMute(mute);
+    }
+    void SetSoundMute(bool mute, const std::vector<int>& excludeChannels) override {
+        if (SoundManager::instance) SoundManager::instance->SetMute(mute, excludeChannels);
+    }
+};
 
 // Reads a settings table into its record; a table that does not fit is logged and skipped.
 template <class T>
@@ -54,12 +65,8 @@ void RegisterSoundAndMusic() {
         if (SoundManager::instance && ReadTable(table, events, "audioEvents")) SoundManager::instance->AddAudioEvents(events);
     };
 
-    Utils::SetMusicMuteHook = [](bool mute) {
-        if (BackgroundMusic::instance) BackgroundMusic::instance->SetMute(mute);
-    };
-    Utils::SetSoundMuteHook = [](bool mute, const std::vector<int>& excludeChannels) {
-        if (SoundManager::instance) SoundManager::instance->SetMute(mute, excludeChannels);
-    };
+    static SoundManagersMuting muting;
+    SoundMuting::Install(&muting);
 }
 
 }  // namespace LumoCore

@@ -1,5 +1,6 @@
 #include "presentation/windows/PresentationSetup.h"
 
+#include "core/LoadingOverlay.h"
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
@@ -17,6 +18,20 @@
 namespace LumoCore {
 
 namespace {
+
+class WindowManagerOverlay final : public LoadingOverlay {
+public:
+    void SetBackButtonEnable(bool enable) override {
+        if (WindowManager::instance) WindowManager::instance->SetIsBackButtonEnable(enable);
+    }
+    void ShowClickBlocker(bool show) override {
+        if (!WindowManager::instance) return;
+        if (show)
+            WindowManager::instance->ShowClickBlocker();
+        else
+            WindowManager::instance->HideClickBlocker();
+    }
+};
 
 void BuildWindowCanvas(Engine::GameObject& root) {
     Engine::UI::Stretch(root);
@@ -78,22 +93,14 @@ void RegisterScenesWindowsAndButtons() {
     SettingsManager::receivers.windowManagerAddNameBackScene = [](const Engine::Json::Value& table) {
         if (WindowManager::instance) WindowManager::instance->AddNameBackScene(table);
     };
-    Utils::SetBackButtonEnableHook = [](bool enable) {
-        if (WindowManager::instance) WindowManager::instance->SetIsBackButtonEnable(enable);
-    };
+    static WindowManagerOverlay overlay;
+    LoadingOverlay::Install(&overlay);
     // Rate-the-app asks the arithmetic gate.
     Utils::rateAppHooks.openParentalGate = [](std::function<void()> onRight, std::function<void()> onWrong) {
         if (WindowManager::instance)
             WindowManager::instance->OpenPerentalControlWithAction(std::move(onRight), std::move(onWrong), false);
         else if (onWrong)
             onWrong();
-    };
-    Utils::ShowClickBlockerHook = [](bool show) {
-        if (!WindowManager::instance) return;
-        if (show)
-            WindowManager::instance->ShowClickBlocker();
-        else
-            WindowManager::instance->HideClickBlocker();
     };
 }
 

@@ -44,8 +44,6 @@ protected:
         Engine::Audio::StopCapture();
         Engine::TestReset::All();
         Engine::SceneList::Clear();
-        LumoCore::Utils::SetMusicMuteHook = nullptr;
-        LumoCore::Utils::SetSoundMuteHook = nullptr;
         LumoCore::AppLifecycleListener::IsApplicationQuitting = false;
         Engine::Resources::SetRoot(_oldRoot);
         Engine::Resources::ClearCache();
