@@ -4,7 +4,7 @@
 #include "library/LibraryDataManager.h"
 #include "library/LibraryManager.h"
 #include "library/LibraryTemplates.h"
-#include "presentation/media/TextureComponent.h"
+#include "presentation/media/OutsideSceneTextureRefs.h"
 #include "presentation/scenes/LibraryState.h"
 
 namespace LumoCore::Library {
@@ -21,12 +21,18 @@ public:
     std::string CurrentTypeName() const override { return Engine::EnumToString(LibraryManager::CurrentLibraryType); }
 };
 const TheLibraryState theLibraryState;
+
+class LibraryTextureRefs final : public MediaGeneric::OutsideSceneTextureRefs {
+public:
+    void Increment(const std::string& textureName) override { LibraryManager::IncrementTextureOutsideOfSceneRefCount(textureName); }
+    void Decrement(const std::string& textureName) override { LibraryManager::DecrementTextureOutsideOfSceneRefCount(textureName); }
+};
 }  // namespace
 
 void RegisterLibraryScreen() {
     // Pictures the media component shows are the library's shared ones: counted as used outside the scene.
-    MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = LibraryManager::IncrementTextureOutsideOfSceneRefCount;
-    MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = LibraryManager::DecrementTextureOutsideOfSceneRefCount;
+    static LibraryTextureRefs textureRefs;
+    MediaGeneric::OutsideSceneTextureRefs::Install(&textureRefs);
     LibraryState::Install(&theLibraryState);
     RegisterLibraryTemplates();
 }

@@ -357,7 +357,6 @@ void RegisterRateUs() {
                                 [](Engine::GameObject& root) { BuildRateUsWindow(root, false); });
     Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::RATE_US_BUTTON,
                                 BuildRateUsButton);
-    HomeButtonsCanvas::ShouldRateUsButtonBeVisibleHook = [] { return Utils::ShouldRateUsButtonBeVisible(); };
     Utils::rateAppHooks.showRateUsWindow = [](std::function<void(bool)> onFinish) {
         Window* window = RateUs::OpenWindow();
         auto* rateUs = dynamic_cast<RateUs*>(window);

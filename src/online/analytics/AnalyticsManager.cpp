@@ -27,20 +27,19 @@ namespace {
 
 using Json = Engine::Json::Value;
 
-void ConnectHooks() {
-    ParentalGateEvents::sink = [](ParentalGateEvents::Kind kind, ParentalGateType gateType) {
+// The gates' reports become events while the manager runs.
+class GateEventsToAnalytics final : public ParentalGateEvents {
+public:
+    void Report(Kind kind, ParentalGateType gateType) override {
+        if (!AnalyticsManager::Instance) return;
         switch (kind) {
-            case ParentalGateEvents::Kind::Opened: EventDataFactory::CreateParentalGateOpened(gateType); break;
-            case ParentalGateEvents::Kind::Closed: EventDataFactory::CreateParentalGateClosed(gateType); break;
-            case ParentalGateEvents::Kind::Failed: EventDataFactory::CreateParentalGateFailed(gateType); break;
-            case ParentalGateEvents::Kind::Succeeded: EventDataFactory::CreateParentalGateSucceeded(gateType); break;
+            case Kind::Opened: EventDataFactory::CreateParentalGateOpened(gateType); break;
+            case Kind::Closed: EventDataFactory::CreateParentalGateClosed(gateType); break;
+            case Kind::Failed: EventDataFactory::CreateParentalGateFailed(gateType); break;
+            case Kind::Succeeded: EventDataFactory::CreateParentalGateSucceeded(gateType); break;
         }
-    };
-}
-
-void DisconnectHooks() {
-    ParentalGateEvents::sink = nullptr;
-}
+    }
+};
 
 // The device part reads the keychain shared by the maker's apps: on Android it
 // is usable only once its start-up import has finished.
@@ -67,7 +66,6 @@ void AnalyticsManager::OnCreated() {
     });
     _queueManager = std::make_shared<EventQueueManager>();
     _queueManager->Init();
-    ConnectHooks();
     _lifecycle = AppLifecycleListener::Register(LifecycleRank::Analytics, *this);
     gameObject()->AddComponent<AnalyticsAliveTracker>();
     gameObject()->AddComponent<AnalyticsIdleTracker>();
@@ -113,7 +111,6 @@ void AnalyticsManager::OnDestroyed() {
     if (!_isInstance || Instance != this) return;
     if (_sceneLoadedToken) Engine::SceneManager::sceneLoaded.Remove(_sceneLoadedToken);
     _sceneLoadedToken = 0;
-    DisconnectHooks();
     if (_queueManager) _queueManager->JoinWorkers();
     Instance = nullptr;
 }
@@ -122,8 +119,6 @@ void AnalyticsManager::ResetForTests() {
     if (Instance && Instance->_queueManager) Instance->_queueManager->JoinWorkers();
     if (Instance) Instance->_lifecycle.Reset();
     Instance = nullptr;
-
-    DisconnectHooks();
 }
 
 bool AnalyticsManager::IsAnalyticsClientEnabled() const {
@@ -310,6 +305,8 @@ void RegisterAnalyticsManager() {
     Engine::Templates::Register(AnalyticsManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<AnalyticsManager>(); });
     Loader::RegisterManager("AnalyticsManager", [] { return AnalyticsManager::Instance != nullptr; });
+    static GateEventsToAnalytics gateEvents;
+    ParentalGateEvents::Install(&gateEvents);
 }
 
 LUMO_TEST_RESET(Online, AnalyticsManager::ResetForTests);

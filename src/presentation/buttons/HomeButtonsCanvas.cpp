@@ -1,5 +1,7 @@
 #include "presentation/buttons/HomeButtonsCanvas.h"
 
+#include "core/Utils.h"
+#include "engine/core/Instantiate.h"
 #include "presentation/buttons/HomeLayout.h"
 
 namespace LumoCore {
@@ -15,7 +17,9 @@ void HomeButtonsCanvas::OnStarted() {
 }
 
 void HomeButtonsCanvas::CreateDefaultButtons() {
-    if (ShouldRateUsButtonBeVisibleHook && ShouldRateUsButtonBeVisibleHook()) _rateUsButton = CreateButton(RATE_US_BUTTON);
+    // The button is the rate-the-app flow's: there when that flow registered it and its rules let it show.
+    if (Engine::Templates::Exists(std::string(TEMPLATES_FOLDER) + RATE_US_BUTTON) && Utils::ShouldRateUsButtonBeVisible())
+        _rateUsButton = CreateButton(RATE_US_BUTTON);
     auto* layout = HomeLayout::Instance();
     if (!layout || !layout->IsClearBottomRightCalled()) _moreGamesButton = CreateButton(MORE_GAMES_BUTTON);
 }

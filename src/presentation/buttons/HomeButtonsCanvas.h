@@ -18,9 +18,6 @@ public:
     Engine::GameObject* moreGamesButton() const { return _moreGamesButton.Get(); }
     Engine::GameObject* connectDevicesButton() const { return _connectDevicesButton.Get(); }
 
-    // Whether the rate-us button shows, answered by the rate-the-app rules (hidden without them).
-    static inline std::function<bool()> ShouldRateUsButtonBeVisibleHook;
-
     void OnCreated() override;
     void OnStarted() override;
     void CreateDefaultButtons() override;

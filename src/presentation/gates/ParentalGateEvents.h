@@ -1,7 +1,7 @@
 #pragma once
-// What the parental gates report to analytics. The analytics manager connects
-// the sink to its event factory; until then the reports go nowhere.
-#include <functional>
+// What the parental gates report to analytics. The online layer installs the
+// analytics manager's event factory; until then the reports go nowhere.
+#include "core/Installed.h"
 
 #include "engine/util/EnumNames.h"
 
@@ -16,16 +16,15 @@ LUMO_ENUM_NAMES(LumoCore::Analytics::ParentalGateType, {LumoCore::Analytics::Par
 
 namespace LumoCore {
 
-class ParentalGateEvents {
+class ParentalGateEvents : public Installed<ParentalGateEvents> {
 public:
     // The analytics event types of the four reports (their numbers in the event catalogue).
     enum class Kind : int { Opened = 9, Closed = 10, Failed = 11, Succeeded = 12 };
 
-    static inline std::function<void(Kind kind, Analytics::ParentalGateType gateType)> sink;
+    virtual ~ParentalGateEvents() = default;
+    virtual void Report(Kind kind, Analytics::ParentalGateType gateType) {}
 
-    static void Raise(Kind kind, Analytics::ParentalGateType gateType) {
-        if (sink) sink(kind, gateType);
-    }
+    static void Raise(Kind kind, Analytics::ParentalGateType gateType);
 };
 
 }  // namespace LumoCore

@@ -98,24 +98,27 @@ void LocalizationInfo::ResolveAndroid(std::string& languageCode, std::string& co
     countryCode = country;
 }
 
-void LocalizationInfo::ResolveIOS(std::string& languageCode, std::string& countryCode) {
-    std::string culture = IOSCultureInfoHook ? IOSCultureInfoHook() : IOSLumoAPI::GetCultureInfo();
-    if (!culture.empty()) {
-        try {
-            size_t dash = culture.find('-');
-            std::string language = culture.substr(0, dash);
-            std::string country = dash == std::string::npos ? "" : culture.substr(dash + 1);
-            if (IsBlank(language)) throw std::runtime_error("languageCode IsNullOrWhiteSpace!");
-            if (IsBlank(country)) throw std::runtime_error("countryCode IsNullOrWhiteSpace!");
-            languageCode = language;
-            countryCode = country;
-            return;
-        } catch (const std::exception& e) {
-            Utils::SystemLogError("Failed to create CultureInfo from cultureInfoString[" + culture + "] Exception:" + e.what());
-        }
+bool LocalizationInfo::TryParseIOSCulture(const std::string& culture, std::string& languageCode, std::string& countryCode) {
+    try {
+        size_t dash = culture.find('-');
+        std::string language = culture.substr(0, dash);
+        std::string country = dash == std::string::npos ? "" : culture.substr(dash + 1);
+        if (IsBlank(language)) throw std::runtime_error("languageCode IsNullOrWhiteSpace!");
+        if (IsBlank(country)) throw std::runtime_error("countryCode IsNullOrWhiteSpace!");
+        languageCode = language;
+        countryCode = country;
+        return true;
+    } catch (const std::exception& e) {
+        Utils::SystemLogError("Failed to create CultureInfo from cultureInfoString[" + culture + "] Exception:" + e.what());
+        return false;
     }
+}
+
+void LocalizationInfo::ResolveIOS(std::string& languageCode, std::string& countryCode) {
+    std::string culture = IOSLumoAPI::GetCultureInfo();
+    if (!culture.empty() && TryParseIOSCulture(culture, languageCode, countryCode)) return;
     languageCode = GetLanguageCodeFromSystemLanguage();
-    std::string country = IOSCountryCodeHook ? IOSCountryCodeHook() : IOSLumoAPI::GetCountryCode();
+    std::string country = IOSLumoAPI::GetCountryCode();
     countryCode = IsBlank(country) ? DEFAULT_COUNTRY_CODE : country;
 }
 
@@ -128,8 +131,6 @@ void LocalizationInfo::Register() {
 void LocalizationInfo::ResetForTests() {
     _cachedLanguageCode.clear();
     _cachedCountryCode.clear();
-    IOSCultureInfoHook = nullptr;
-    IOSCountryCodeHook = nullptr;
 }
 
 LUMO_TEST_RESET(Presentation, LocalizationInfo::ResetForTests);

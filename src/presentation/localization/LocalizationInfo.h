@@ -3,7 +3,6 @@
 // analytics, library and promotion requests carry. They describe the device,
 // not the language picked in the app, and are kept until the next resume:
 // the user may change the device language while the app is in the background.
-#include <functional>
 #include <string>
 
 namespace LumoCore {
@@ -21,9 +20,8 @@ public:
     static std::string GetLanguageCodeFromSystemLanguage(int systemLanguage);
     static std::string GetLanguageCodeFromSystemLanguage();
 
-    // The culture text ("he-IL") and country code; the iOS facade (IOSLumoAPI) unless a test sets these.
-    static inline std::function<std::string()> IOSCultureInfoHook;
-    static inline std::function<std::string()> IOSCountryCodeHook;
+    // iOS's culture text ("he-IL") split at its dash; false, logged, when either half is blank.
+    static bool TryParseIOSCulture(const std::string& culture, std::string& languageCode, std::string& countryCode);
 
     // The resume fan-out's call. The app calls this once.
     static void Register();

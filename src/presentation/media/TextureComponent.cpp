@@ -1,5 +1,8 @@
 #include "presentation/media/TextureComponent.h"
 
+#include "engine/core/TestReset.h"
+#include "presentation/media/OutsideSceneTextureRefs.h"
+
 #include "core/FileManager.h"
 #include "core/RemoteTexturesManager.h"
 #include "core/Utils.h"
@@ -56,10 +59,9 @@ void TextureComponent::LoadTexture(const std::string& textureUrl) {
                     if (!texture || !self->_image) return self->Report(textureUrl, false, load);
                     self->_image->sprite = Utils::CreateSprite(texture, SpriteMeshType::FullRect);
                     // The old picture is let go only once the new one shows.
-                    if (!self->_textureName.empty() && DecrementTextureOutsideOfSceneRefCount)
-                        DecrementTextureOutsideOfSceneRefCount(self->_textureName);
+                    if (!self->_textureName.empty()) OutsideSceneTextureRefs::Get().Decrement(self->_textureName);
                     self->_textureName = textureName;
-                    if (IncrementTextureOutsideOfSceneRefCount) IncrementTextureOutsideOfSceneRefCount(textureName);
+                    OutsideSceneTextureRefs::Get().Increment(textureName);
                     self->Report(textureUrl, true, load);
                 });
         },
@@ -103,8 +105,10 @@ void TextureComponent::OnDeactivated() {
 }
 
 void TextureComponent::OnDestroyed() {
-    if (!_textureName.empty() && DecrementTextureOutsideOfSceneRefCount) DecrementTextureOutsideOfSceneRefCount(_textureName);
+    if (!_textureName.empty()) OutsideSceneTextureRefs::Get().Decrement(_textureName);
     _textureName.clear();
 }
 
 }  // namespace LumoCore::MediaGeneric
+
+LUMO_TEST_RESET(Presentation, LumoCore::MediaGeneric::OutsideSceneTextureRefs::Uninstall);

@@ -2,7 +2,8 @@
 // A UI image filled from a remote picture through the image cache, with a
 // loading placeholder that shows only when loading takes longer than 0.1 s
 // and a 0.3 s fade-in. While it shows a picture it holds a reference on it,
-// so the library keeps that picture alive outside its own scene.
+// so the library keeps that picture alive outside its own scene
+// (OutsideSceneTextureRefs).
 #include <functional>
 #include <string>
 
@@ -18,10 +19,6 @@ public:
     Engine::Ref<Engine::Image> _image;
     Engine::Ref<TextureLoading> _textureLoading;
     std::string _textureName;
-
-    // The library's reference counts of pictures shown outside its scene.
-    static inline std::function<void(const std::string&)> IncrementTextureOutsideOfSceneRefCount;
-    static inline std::function<void(const std::string&)> DecrementTextureOutsideOfSceneRefCount;
 
     void LoadTexture(const std::string& textureUrl);
     void FadeOut(std::function<void()> onFinish);

@@ -139,7 +139,6 @@ TEST_F(SceneButtonsTest, CurrentIsClearedOnlyByItsOwnCanvas) {
 
 TEST_F(SceneButtonsTest, HomeCanvasWaitsForTheLibraryAndMakesItsButtons) {
     LibraryState::Install(&library);
-    HomeButtonsCanvas::ShouldRateUsButtonBeVisibleHook = [] { return true; };
     auto* layout = MakeLayout();
     Frames(10);
     EXPECT_EQ(layout->homeButtonsCanvas(), nullptr);
@@ -157,7 +156,6 @@ TEST_F(SceneButtonsTest, HomeCanvasWaitsForTheLibraryAndMakesItsButtons) {
     EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.5f);
     EXPECT_EQ(scaler->referenceResolution, (Engine::Vector2{2048, 1024}));
     EXPECT_TRUE(Log().Texts(Engine::LogLevel::Error).empty());
-    HomeButtonsCanvas::ShouldRateUsButtonBeVisibleHook = nullptr;
 }
 
 TEST_F(SceneButtonsTest, LibraryNeverReadyGivesUpAfterThreeSeconds) {

@@ -127,32 +127,28 @@ TEST_F(LocalizationInfoTest, IOSCultureTextSplitAtTheDash) {
     LumoCore::Utils::IsAndroid = false;
     LumoCore::Utils::IsIOS = true;
     SetLocale("it_IT");
-    std::string culture, country = "CA";
-    LocalizationInfo::IOSCultureInfoHook = [&] { return culture; };
-    LocalizationInfo::IOSCountryCodeHook = [&] { return country; };
     struct Case {
         const char* culture;
-        const char* language;
+        const char* language;  // nullptr: refused
         const char* country;
         const char* error;
     };
     const Case cases[] = {
         {"he-IL", "he", "IL", nullptr},
         {"iw-IL", "iw", "IL", nullptr},  // no rewriting on iOS
-        {"", "it", "CA", nullptr},
-        {"fr", "it", "CA", "Failed to create CultureInfo from cultureInfoString[fr] Exception:countryCode IsNullOrWhiteSpace!"},
-        {" -IL", "it", "CA", "Failed to create CultureInfo from cultureInfoString[ -IL] Exception:languageCode IsNullOrWhiteSpace!"},
+        {"fr", nullptr, nullptr, "Failed to create CultureInfo from cultureInfoString[fr] Exception:countryCode IsNullOrWhiteSpace!"},
+        {" -IL", nullptr, nullptr, "Failed to create CultureInfo from cultureInfoString[ -IL] Exception:languageCode IsNullOrWhiteSpace!"},
     };
     for (const Case& c : cases) {
-        culture = c.culture;
-        LocalizationInfo::OnGameResume();
-        EXPECT_EQ(Codes(), std::make_pair(std::string(c.language), std::string(c.country))) << c.culture;
+        std::string language = "kept", country = "kept";
+        EXPECT_EQ(LocalizationInfo::TryParseIOSCulture(c.culture, language, country), c.language != nullptr) << c.culture;
+        EXPECT_EQ(language, c.language ? c.language : "kept") << c.culture;
+        EXPECT_EQ(country, c.country ? c.country : "kept") << c.culture;
         if (c.error) {
             EXPECT_TRUE(Log().Contains(c.error)) << c.culture;
         }
     }
-    country = " ";
-    culture = "";
+    // No native iOS library answers in this build: the system language and the default country.
     LocalizationInfo::OnGameResume();
     EXPECT_EQ(Codes(), std::make_pair(std::string("it"), std::string("US")));
 }

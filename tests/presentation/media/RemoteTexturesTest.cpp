@@ -17,8 +17,10 @@
 #include "engine/http/Http.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/Clock.h"
+#include "presentation/media/OutsideSceneTextureRefs.h"
 #include "presentation/media/TextureComponent.h"
 #include "support/HostileAnswers.h"
+#include "support/InstalledAnswers.h"
 
 using LumoCore::RemoteTexturesManager;
 using LumoCore::RemoteTexturesGC::RemoteTexturesGCManager;
@@ -440,9 +442,12 @@ TEST_F(RemoteTexturesTest, PictureComponentShowsThePlaceholderOnlyWhenSlowThenFa
     picture->_textureLoading = Engine::Ref<LumoCore::TextureLoading>(loading);
     picture->OnCreated();
     EXPECT_EQ(image->color.a, 0);
-    std::vector<std::string> refs;
-    LumoCore::MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = [&](const std::string& n) { refs.push_back("+" + n); };
-    LumoCore::MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = [&](const std::string& n) { refs.push_back("-" + n); };
+    // The library's counts, as "+name" and "-name".
+    struct Refs final : TestAnswers::Scoped<LumoCore::MediaGeneric::OutsideSceneTextureRefs>, std::vector<std::string> {
+        void Increment(const std::string& n) override { push_back("+" + n); }
+        void Decrement(const std::string& n) override { push_back("-" + n); }
+    } refs;
+    LumoCore::MediaGeneric::OutsideSceneTextureRefs::Install(&refs);
 
     // Downloads held back: slower than 0.1 s, so the placeholder shows.
     RemoteTexturesManager::AllowDownloads = false;
@@ -470,8 +475,6 @@ TEST_F(RemoteTexturesTest, PictureComponentShowsThePlaceholderOnlyWhenSlowThenFa
     EXPECT_EQ(refs, (std::vector<std::string>{"+" + name, "-" + name, "+" + name2}));
     Engine::DestroyImmediate(go);
     EXPECT_EQ(refs.back(), "-" + name2);
-    LumoCore::MediaGeneric::TextureComponent::IncrementTextureOutsideOfSceneRefCount = nullptr;
-    LumoCore::MediaGeneric::TextureComponent::DecrementTextureOutsideOfSceneRefCount = nullptr;
 }
 
 }  // namespace

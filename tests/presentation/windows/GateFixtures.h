@@ -17,6 +17,7 @@
 #include "presentation/gates/ParentalGateEvents.h"
 #include "presentation/gates/ParentalGateMath.h"
 #include "presentation/windows/WindowFixtures.h"
+#include "support/InstalledAnswers.h"
 
 namespace PresentationTest {
 
@@ -29,10 +30,9 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         Engine::Application::headlessDeltaTime = FRAME;
-        LumoCore::ParentalGateEvents::sink = [this](auto kind, auto type) { events.emplace_back(kind, type); };
+        LumoCore::ParentalGateEvents::Install(&events);
     }
     void TearDown() override {
-        LumoCore::ParentalGateEvents::sink = nullptr;
         WindowFixture::TearDown();
         Engine::Application::headlessDeltaTime = 1.0 / 60.0;
     }
@@ -42,7 +42,10 @@ protected:
         return t ? t->gameObject() : nullptr;
     }
 
-    std::vector<GateEvent> events;
+    // The gates' reports, in order.
+    struct Events final : TestAnswers::Scoped<LumoCore::ParentalGateEvents>, std::vector<GateEvent> {
+        void Report(Kind kind, LumoCore::Analytics::ParentalGateType gateType) override { emplace_back(kind, gateType); }
+    } events;
 };
 
 }  // namespace PresentationTest
