@@ -46,14 +46,6 @@ void RegisterDeviceManagers() {
     registrations[1] = AppLifecycleListener::Register(LifecycleRank::FileStore, fileStore);
     registrations[2] = AppLifecycleListener::Register(LifecycleRank::AppsOnDeviceScan, appsScan);
     registrations[3] = AppLifecycleListener::Register(LifecycleRank::AndroidSharedFolder, sharedFolder);
-
-    // Text files of the framework (the test-build configuration among them) go through the store.
-    Utils::TryLoadTextFileHook = [](const std::string& fileName, std::string& text) {
-        return FileManager::instance && FileManager::instance->TryLoadTextFile(fileName, text);
-    };
-    Utils::TryLoadSharedTextFileHook = [](const std::string& fileName, std::string& text) {
-        return FileManager::instance && FileManager::instance->TryLoadSharedTextFile(fileName, text);
-    };
 }
 
 void SetDeviceManagerTemplates(Loader& loader) {

@@ -7,6 +7,7 @@
 
 #include "android/Device.h"
 #include "core/CloudEnvironmentSource.h"
+#include "core/FileManager.h"
 #include "core/GameModeFlags.h"
 #include "core/LoadingOverlay.h"
 #include "core/ParentsArea.h"
@@ -163,7 +164,7 @@ int64_t Utils::GetLongPrefs(const std::string& key, int64_t defaultValue) {
 // ---------------------------------------------------------------- files
 
 bool Utils::TryLoadTextFile(const std::string& fileName, std::string& text) {
-    if (TryLoadTextFileHook) return TryLoadTextFileHook(fileName, text);
+    if (FileManager::instance) return FileManager::instance->TryLoadTextFile(fileName, text);
     // Until the file store exists: the app's private folder, plain names only.
     auto path = Engine::Files::SafeJoin(Android::Device::PersistentDataPath(), fileName);
     if (!path || !Android::Device::IsOpen()) return false;
@@ -179,7 +180,7 @@ bool Utils::TryLoadTextFile(const std::string& fileName, std::string& text) {
 
 bool Utils::TryLoadSharedTextFile(const std::string& fileName, std::string& text) {
     // The folder shared between the maker's apps does not exist before its store is built.
-    return TryLoadSharedTextFileHook ? TryLoadSharedTextFileHook(fileName, text) : false;
+    return FileManager::instance && FileManager::instance->TryLoadSharedTextFile(fileName, text);
 }
 
 // ---------------------------------------------------------------- JSON
@@ -465,8 +466,6 @@ void Utils::ResetForTests() {
     IsIOS = false;
     _mainThreadId = {};
     _editorForcePlatform = EditorForcePlatformType::None;
-    TryLoadTextFileHook = nullptr;
-    TryLoadSharedTextFileHook = nullptr;
     LibraryGamesInfoHook = nullptr;
     ScreenSizeHook = nullptr;
     rateAppHooks = {};

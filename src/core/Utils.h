@@ -105,8 +105,6 @@ public:
     static std::shared_ptr<T> LoadFromResources(const std::string& path);
 
     // Private and shared text files, answered by the file store.
-    static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadTextFileHook;
-    static inline std::function<bool(const std::string& fileName, std::string& text)> TryLoadSharedTextFileHook;
     static bool TryLoadTextFile(const std::string& fileName, std::string& text);
     static bool TryLoadSharedTextFile(const std::string& fileName, std::string& text);
 

@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "DeviceCoreFixture.h"
+#include "core/StandaloneTestingBuildManager.h"
 #include "engine/audio/AudioClip.h"
 
 using namespace LumoCore;
@@ -122,6 +125,39 @@ TEST_F(FileStoreTest, SceneChangeEmptiesTheCachesAndAudioIsRefusedOnAndroid) {
     for (const char* e : {"SaveSharedAudioClip: ANDROID NOT SUPPORTED!", "DeleteSharedAudioClip: ANDROID NOT SUPPORTED!",
                           "TryLoadSharedAudioClip: ANDROID NOT SUPPORTED!"})
         EXPECT_TRUE(Log().Contains(e)) << e;
+}
+
+TEST_F(FileStoreTest, TestBuildFileValidInvalidMissing) {
+    using StandaloneTestingBuild::StandaloneTestingBuildManager;
+    Utils::IsEditor = true;  // the shared folder is a plain one
+    CreateFileStores();
+    struct Case {
+        std::optional<std::string> file;
+        const char* env;
+        const char* language;
+        const char* country;
+    } cases[] = {
+        {std::string(R"({"env":"Staging","languageCode":"de","countryCode":"AT"})"), "Staging", "de", "AT"},
+        {std::string(R"({"env":"","languageCode":"fr"})"), "keep", "fr", "keep"},
+        {std::string("{not json"), "Dev", "keep", "keep"},
+        {std::string(""), "Dev", "keep", "keep"},
+        {std::nullopt, "Dev", "keep", "keep"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file.value_or("<missing>"));
+        Engine::Prefs::DeleteAll();
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY, "keep");
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY, "keep");
+        Engine::Prefs::SetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY, "keep");
+        if (c.file)
+            ASSERT_TRUE(Store()->SaveSharedTextFile(StandaloneTestingBuildManager::CONFIG_FILE_NAME, &*c.file));
+        else
+            Store()->DeleteSharedTextFile(StandaloneTestingBuildManager::CONFIG_FILE_NAME, false);
+        Engine::GameObject::Create("TestBuild")->AddComponent<StandaloneTestingBuildManager>();
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY), c.env);
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY), c.language);
+        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY), c.country);
+    }
 }
 
 TEST_F(FileStoreTest, EditorSharesAPlainFolderBesideTheDataFolder) {

@@ -377,41 +377,6 @@ TEST_F(StartupTest, GlobalEventsCarryTheSceneName) {
     GlobalEvents::OnCoreSceneClose.Remove(t2);
 }
 
-TEST_F(StartupTest, TestBuildFileValidInvalidMissing) {
-    using StandaloneTestingBuild::StandaloneTestingBuildManager;
-    struct Case {
-        std::optional<std::string> file;
-        const char* env;
-        const char* language;
-        const char* country;
-    } cases[] = {
-        {std::string(R"({"env":"Staging","languageCode":"de","countryCode":"AT"})"), "Staging", "de", "AT"},
-        {std::string(R"({"env":"","languageCode":"fr"})"), "keep", "fr", "keep"},
-        {std::string("{not json"), "Dev", "keep", "keep"},
-        {std::string(""), "Dev", "keep", "keep"},
-        {std::nullopt, "Dev", "keep", "keep"},
-    };
-    for (auto& c : cases) {
-        Engine::Prefs::DeleteAll();
-        Engine::Prefs::SetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY, "keep");
-        Engine::Prefs::SetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY, "keep");
-        Engine::Prefs::SetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY, "keep");
-        std::string askedFor;
-        Utils::TryLoadSharedTextFileHook = [&](const std::string& name, std::string& text) {
-            askedFor = name;
-            if (!c.file) return false;
-            text = *c.file;
-            return true;
-        };
-        Engine::GameObject::Create("TestBuild")->AddComponent<StandaloneTestingBuildManager>();
-        SCOPED_TRACE(c.file.value_or("<missing>"));
-        EXPECT_EQ(askedFor, "StandaloneTestingBuildConfig.json");
-        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::CLOUD_ENV_KEY), c.env);
-        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::LANGUAGE_CODE_KEY), c.language);
-        EXPECT_EQ(Engine::Prefs::GetString(StandaloneTestingBuildManager::COUNTRY_CODE_KEY), c.country);
-    }
-}
-
 TEST(ConfigRecords, FreshDefaultsAndSceneMap) {
     GameSettings fresh;
     EXPECT_EQ(fresh.androidStore, GameSettings::AndroidStoreType::GooglePlay);

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <fstream>
 
 #include "core/UtilsJson.h"
 #include "CoreFixture.h"
+#include "support/DeviceFixtures.h"
 #include "support/InstalledAnswers.h"
 #include "engine/util/Clock.h"
 #include "engine/util/Crypto.h"
@@ -365,15 +367,17 @@ TEST_F(UtilsTest, SerializableRecordLoaders) {
     EXPECT_FALSE(Utils::TryLoadSerializableClassFromResources("", rec));
     EXPECT_TRUE(Log().Contains("TryLoadSerializableClassFromResources<Rec>: path is null or empty!"));
 
-    Utils::TryLoadTextFileHook = [](const std::string& name, std::string& text) {
-        if (name != "f.json") return false;
-        text = R"({"a":9})";
-        return true;
-    };
+    // Text files of the app's private folder (no file store yet: read straight from the folder).
+    const std::filesystem::path root = DeviceTest::TempRoot("utils");
+    ASSERT_TRUE(Android::Device::Open(root.string()));
+    std::filesystem::create_directories(Android::Device::PersistentDataPath());
+    std::ofstream(std::filesystem::path(Android::Device::PersistentDataPath()) / "f.json") << R"({"a":9})";
     EXPECT_TRUE(Utils::TryLoadSerializableClassFromTextFile("f.json", rec));
     EXPECT_EQ(rec->a, 9);
     EXPECT_FALSE(Utils::TryLoadSerializableClassFromTextFile("g.json", rec));
     EXPECT_FALSE(rec);
+    Android::Device::Close();
+    std::filesystem::remove_all(root);
     EXPECT_FALSE(Utils::TryLoadSerializableClassFromSharedTextFile("", rec));
     EXPECT_TRUE(Log().Contains("TryLoadSerializableClassFromSharedTextFile<Rec>: fileName is null or empty!"));
 }
