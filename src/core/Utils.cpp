@@ -9,6 +9,7 @@
 #include "core/CloudEnvironmentSource.h"
 #include "core/FileManager.h"
 #include "core/GameModeFlags.h"
+#include "core/LibraryState.h"
 #include "core/LoadingOverlay.h"
 #include "core/ParentsArea.h"
 #include "core/SoundMuting.h"
@@ -264,12 +265,12 @@ std::string Utils::ConvertCamelCaseToUnderscoreCase(const std::string& text) {
 }
 
 std::string Utils::GetGamesAmountToView(bool addPlusIfNeeded) {
-    LibraryGamesInfo info = LibraryGamesInfoHook ? LibraryGamesInfoHook() : LibraryGamesInfo{};
+    const LibraryState::Games info = LibraryState::Get().GamesInfo();
     if (!info.hasInstance || !info.hasData) {
         SystemLogError(!info.hasInstance ? "LibraryDataManager.Instance is null!" : "LibraryDataManager.Instance.CurrentData is null!");
         return addPlusIfNeeded ? "+50" : "50";
     }
-    int n = info.gamesCount;
+    int n = info.count;
     if (n <= 50) return Engine::NumberText::ToString(n);
     std::string rounded = Engine::NumberText::ToString(n / 10 * 10);
     return addPlusIfNeeded ? "+" + rounded : rounded;
@@ -466,7 +467,6 @@ void Utils::ResetForTests() {
     IsIOS = false;
     _mainThreadId = {};
     _editorForcePlatform = EditorForcePlatformType::None;
-    LibraryGamesInfoHook = nullptr;
     ScreenSizeHook = nullptr;
     rateAppHooks = {};
 }
@@ -496,5 +496,6 @@ LUMO_TEST_RESET(Core, GameModeFlags::Uninstall);
 LUMO_TEST_RESET(Core, SoundMuting::Uninstall);
 LUMO_TEST_RESET(Core, LoadingOverlay::Uninstall);
 LUMO_TEST_RESET(Core, ParentsArea::Uninstall);
+LUMO_TEST_RESET(Core, LibraryState::Uninstall);
 
 }  // namespace LumoCore

@@ -138,13 +138,6 @@ public:
     template <class T>
     static std::vector<T*> GetComponentsInImmediateChildren(const Engine::Transform* transform);
 
-    // Library data (built later): whether the manager exists, has data, and its game count.
-    struct LibraryGamesInfo {
-        bool hasInstance = false;
-        bool hasData = false;
-        int gamesCount = 0;
-    };
-    static inline std::function<LibraryGamesInfo()> LibraryGamesInfoHook;
 
     // ---- layout and presentation
     // Screen size in pixels, answered by the renderer's Screen.

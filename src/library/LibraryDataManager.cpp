@@ -52,14 +52,6 @@ void LibraryDataManager::OnCreated() {
     _sharedFolderHandlerToken = static_cast<int>(AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Add([] {
         if (Instance) Instance->OnAndroidChangedSavingFilesAppsPackage();
     }));
-    Utils::LibraryGamesInfoHook = [] {
-        Utils::LibraryGamesInfo info;
-        info.hasInstance = Instance != nullptr;
-        info.hasData = Instance && Instance->CurrentData();
-        if (info.hasData && Instance->CurrentData()->games)
-            info.gamesCount = static_cast<int>(Instance->CurrentData()->games->size());
-        return info;
-    };
 }
 
 void LibraryDataManager::OnStarted() {
@@ -72,7 +64,6 @@ void LibraryDataManager::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
     AndroidFileManager::OnChangedSavingFilesAppsPackageAction.Remove(static_cast<Engine::EventToken>(_sharedFolderHandlerToken));
-    Utils::LibraryGamesInfoHook = nullptr;
 }
 
 // ---------------------------------------------------------------- the document

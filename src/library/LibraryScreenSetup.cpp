@@ -5,7 +5,7 @@
 #include "library/LibraryManager.h"
 #include "library/LibraryTemplates.h"
 #include "presentation/media/OutsideSceneTextureRefs.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 
 namespace LumoCore::Library {
 
@@ -19,6 +19,14 @@ public:
         return LibraryDataManager::Instance ? LibraryDataManager::Instance->GetInstalledGames() : std::vector<int>{};
     }
     std::string CurrentTypeName() const override { return Engine::EnumToString(LibraryManager::CurrentLibraryType); }
+    Games GamesInfo() const override {
+        Games info;
+        const LibraryDataManager* data = LibraryDataManager::Instance;
+        info.hasInstance = data != nullptr;
+        info.hasData = data && data->CurrentData();
+        if (info.hasData && data->CurrentData()->games) info.count = static_cast<int>(data->CurrentData()->games->size());
+        return info;
+    }
 };
 const TheLibraryState theLibraryState;
 

@@ -14,7 +14,7 @@
 #include "online/LumoCloudGameDataManager.h"
 #include "online/User.h"
 #include "presentation/localization/LocalizationInfo.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 #include "presentation/windows/WindowManager.h"
 
 namespace LumoCore::LumoCloud {

@@ -201,7 +201,12 @@ TEST_F(UtilsTest, LongPrefsAndIncrement) {
 TEST_F(UtilsTest, GamesAmountToView) {
     EXPECT_EQ(Utils::GetGamesAmountToView(true), "+50");
     EXPECT_TRUE(Log().Contains("LibraryDataManager.Instance is null!"));
-    Utils::LibraryGamesInfoHook = [] { return Utils::LibraryGamesInfo{true, false, 0}; };
+    struct Library final : TestAnswers::Scoped<LumoCore::LibraryState> {
+        Games GamesInfo() const override { return games; }
+        Games games;
+    } library;
+    LumoCore::LibraryState::Install(&library);
+    library.games = {true, false, 0};
     EXPECT_EQ(Utils::GetGamesAmountToView(false), "50");
     EXPECT_TRUE(Log().Contains("LibraryDataManager.Instance.CurrentData is null!"));
     struct Case {
@@ -210,7 +215,7 @@ TEST_F(UtilsTest, GamesAmountToView) {
         const char* text;
     } cases[] = {{50, true, "50"}, {51, true, "+50"}, {51, false, "50"}, {127, true, "+120"}, {3, true, "3"}, {0, true, "0"}};
     for (auto& c : cases) {
-        Utils::LibraryGamesInfoHook = [c] { return Utils::LibraryGamesInfo{true, true, c.games}; };
+        library.games = {true, true, c.games};
         EXPECT_EQ(Utils::GetGamesAmountToView(c.plus), c.text) << c.games;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/CloudEnvironmentSource.h"
 #include "core/GameModeFlags.h"
+#include "core/LibraryState.h"
 #include "core/LoadingOverlay.h"
 #include "core/ParentsArea.h"
 #include "core/SoundMuting.h"

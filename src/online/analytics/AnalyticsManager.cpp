@@ -19,7 +19,7 @@
 #include "online/analytics/ChangeTrackingManager.h"
 #include "online/analytics/EventDataFactory.h"
 #include "presentation/gates/ParentalGateEvents.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 
 namespace LumoCore::Analytics {
 

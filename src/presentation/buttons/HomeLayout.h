@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 
 namespace LumoCore {
 

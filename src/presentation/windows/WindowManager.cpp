@@ -16,7 +16,7 @@
 #include "engine/util/Log.h"
 #include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 #include "presentation/scenes/ScreenLoader.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 #include "presentation/sound/SoundManager.h"

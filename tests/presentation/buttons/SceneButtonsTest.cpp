@@ -5,7 +5,7 @@
 #include "presentation/buttons/ButtonBase.h"
 #include "presentation/buttons/HomeButtonsCanvas.h"
 #include "presentation/buttons/HomeLayout.h"
-#include "presentation/scenes/LibraryState.h"
+#include "core/LibraryState.h"
 #include "presentation/scenes/PresentationFixture.h"
 #include "presentation/windows/PresentationSetup.h"
 

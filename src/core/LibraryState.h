@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Installed.h"
+
 namespace LumoCore {
 
-class LibraryState {
+class LibraryState : public Installed<const LibraryState> {
 public:
     virtual ~LibraryState() = default;
     // Whether the games library scene is open.
@@ -19,10 +21,13 @@ public:
     virtual std::vector<int> InstalledGames() const { return {}; }
     // The name of the library screen's current library type.
     virtual std::string CurrentTypeName() const { return "Regular"; }
-
-    // Null puts the defaults back.
-    static void Install(const LibraryState* state);
-    static const LibraryState& Get();
+    // The library's data: whether its manager exists, has a document, and the document's game count.
+    struct Games {
+        bool hasInstance = false;
+        bool hasData = false;
+        int count = 0;
+    };
+    virtual Games GamesInfo() const { return {}; }
 };
 
 }  // namespace LumoCore
