@@ -612,7 +612,7 @@ struct Rasterizer::Pool {
         // On the caller's own core (a busy machine has no idle one) the
         // caller cannot post while this thread runs: no spinning there.
         const auto posted = [&] { return Reached(ready.load(std::memory_order_acquire), gen); };
-        if (OnCallersCpu() ? posted() : SpinFor(20, posted)) return;
+        if (OnCallersCpu() ? posted() : SpinFor(100, posted)) return;
         sleepers.fetch_add(1);
         for (uint32_t r; !Reached(r = ready.load(), gen);) WaitWhile(ready, r);
         sleepers.fetch_sub(1, std::memory_order_relaxed);
@@ -653,10 +653,11 @@ struct Rasterizer::Pool {
         ready.store(generation.load(std::memory_order_relaxed), std::memory_order_release);
         if (sleepers.load() != 0) WakeUp(ready, INT32_MAX);
         fn(0);
-        // The last blocks are being drawn by others: spin a little (about
-        // what a block takes), then sleep until the last holder leaves.
+        // The last blocks are being drawn by others: spin a while (sleeping
+        // and being woken costs both threads more, and the frame later),
+        // then sleep until the last holder leaves.
         if (holds.fetch_sub(1, std::memory_order_acq_rel) != 1 &&
-            !SpinFor(5, [&] { return (holds.load(std::memory_order_acquire) & HOLDERS) == 0; })) {
+            !SpinFor(50, [&] { return (holds.load(std::memory_order_acquire) & HOLDERS) == 0; })) {
             uint32_t v = holds.load(std::memory_order_acquire);
             while (v & HOLDERS) {
                 if (!(v & CALLER_ASLEEP) &&
