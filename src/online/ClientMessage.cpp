@@ -86,14 +86,12 @@ bool ClientMessage::TryShowPopup() const {
 }
 
 void ClientMessage::OpenCTAUrl(const std::string& url) {
-    if (ParentsArea::Get().IsOpen()) {
-        if (parentsArea.openUrlInWebView) parentsArea.openUrlInWebView(url);
+    ParentsArea& area = ParentsArea::Get();
+    if (area.IsOpen()) {
+        area.ShowInWebView(url);
         return;
     }
-    if (parentsArea.openSceneAt)
-        parentsArea.openSceneAt(url);
-    else
-        Utils::SystemLogError("Parents' area is not available: url[" + url + "]");
+    if (!area.OpenAt(url)) Utils::SystemLogError("Parents' area is not available: url[" + url + "]");
 }
 
 }  // namespace LumoCore::LumoCloud

@@ -34,14 +34,6 @@ public:
     // A server address is taken only as a path on the parents' page ("/..."),
     // never as an address of another host or scheme.
     static bool IsAcceptedAddress(const std::string& url);
-
-    // Set by the parents' area: whether it is open, send its web view to
-    // a path, and open its scene at a path.
-    struct ParentsAreaHooks {
-        std::function<void(const std::string& path)> openUrlInWebView;
-        std::function<void(const std::string& path)> openSceneAt;
-    };
-    static inline ParentsAreaHooks parentsArea;
 };
 
 }  // namespace LumoCore::LumoCloud

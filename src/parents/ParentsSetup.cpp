@@ -36,6 +36,13 @@ public:
         else
             ForParentsManager::Instance->HideLoading();
     }
+    void ShowInWebView(const std::string& path) override {
+        if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
+    }
+    bool OpenAt(const std::string& path) override {
+        ForParentsManager::OpenScene(path);
+        return true;
+    }
 };
 }  // namespace
 
@@ -121,10 +128,6 @@ void RegisterParents() {
     Loader::RegisterManager("GameUpdateManager", [] { return GameUpdate::GameUpdateManager::Instance != nullptr; });
     GameUpdate::GameUpdateWindow::RegisterTemplates();
     RegisterSupportWindows();
-    LumoCloud::ClientMessage::parentsArea.openUrlInWebView = [](const std::string& path) {
-        if (ForParentsManager::Instance) ForParentsManager::Instance->ReturnToWebView(path);
-    };
-    LumoCloud::ClientMessage::parentsArea.openSceneAt = [](const std::string& path) { ForParentsManager::OpenScene(path); };
     static ForParentsArea area;
     ParentsArea::Install(&area);
 }

@@ -18,6 +18,7 @@
 #include "android/Activity.h"
 #include "online/OnlineSetup.h"
 #include "online/User.h"
+#include "support/InstalledAnswers.h"
 #include "online/analytics/AnalyticsManager.h"
 #include "online/analytics/EventQueueManager.h"
 #include "core/FileManager.h"
@@ -104,7 +105,7 @@ protected:
         LumoCore::RegisterWindowTemplates();
         Create(LumoCore::WINDOW_MANAGER_TEMPLATE);
         messages.Listen();
-        LumoCore::LumoCloud::ClientMessage::parentsArea.openSceneAt = [this](const std::string& path) { opened.push_back(path); };
+        LumoCore::ParentsArea::Install(&parentsArea);
     }
     // Fixtures that need more of the cloud (its creatives) add it here.
     virtual void ConfigureCloud(LocalCloudService::Options&) {}
@@ -123,7 +124,6 @@ protected:
         Android::Activity::ResetForTests();
         User::ResetForTests();
         LumoCore::LumoCloud::CloudEnvironments::ResetForTests();
-        LumoCore::LumoCloud::ClientMessage::parentsArea = {};
         LumoCore::LocalizationInfo::ResetForTests();
     }
 
@@ -201,7 +201,16 @@ protected:
     LocalCloudService::LocalCloud cloud;
     std::string passphrase;
     ShownMessages messages;
-    std::vector<std::string> opened;
+    // The parents' area as the cloud's tests see it (a fixture that registers the parents' layer
+    // installs the real one): closed, keeping the paths it was asked to open at.
+    struct RecordedParentsArea final : TestAnswers::Scoped<LumoCore::ParentsArea> {
+        bool OpenAt(const std::string& path) override {
+            opened.push_back(path);
+            return true;
+        }
+        std::vector<std::string> opened;
+    } parentsArea;
+    std::vector<std::string>& opened = parentsArea.opened;
 };
 
 }  // namespace CloudTest

@@ -309,15 +309,20 @@ TEST_F(ProtocolTest, MessageFieldsKeepOnlyNonBlankValuesAndTheOpenAreaGetsTheAdd
     ASSERT_TRUE(m.fields);
     EXPECT_EQ(*m.fields, (std::map<std::string, std::string>{{"a", "x"}, {"c", "3"}}));
     EXPECT_FALSE(m.TryShowPopup());
-    std::vector<std::string> inWebView;
     struct OpenArea final : TestAnswers::Scoped<LumoCore::ParentsArea> {
         bool IsOpen() const override { return true; }
+        void ShowInWebView(const std::string& path) override { inWebView.push_back(path); }
+        std::vector<std::string> inWebView;
     } area;
     LumoCore::ParentsArea::Install(&area);
-    ClientMessage::parentsArea.openUrlInWebView = [&](const std::string& p) { inWebView.push_back(p); };
     ClientMessage::OpenCTAUrl("/account");
-    EXPECT_EQ(inWebView, std::vector<std::string>{"/account"});
+    EXPECT_EQ(area.inWebView, std::vector<std::string>{"/account"});
+    LumoCore::ParentsArea::Install(&parentsArea);
     EXPECT_TRUE(opened.empty());
+    // With no area at all the address is logged and dropped.
+    LumoCore::ParentsArea::Uninstall();
+    ClientMessage::OpenCTAUrl("/account");
+    EXPECT_TRUE(Log().Contains("Parents' area is not available: url[/account]"));
 }
 
 // ---------------------------------------------------------------- user-action gate
