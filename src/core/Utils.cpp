@@ -279,7 +279,6 @@ std::string Utils::GetGamesAmountToView(bool addPlusIfNeeded) {
 // ---------------------------------------------------------------- screen
 
 Engine::Vector2 Utils::ScreenSize() {
-    if (ScreenSizeHook) return ScreenSizeHook();
     return {static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height())};
 }
 
@@ -467,7 +466,6 @@ void Utils::ResetForTests() {
     IsIOS = false;
     _mainThreadId = {};
     _editorForcePlatform = EditorForcePlatformType::None;
-    ScreenSizeHook = nullptr;
     rateAppHooks = {};
 }
 

@@ -140,8 +140,7 @@ public:
 
 
     // ---- layout and presentation
-    // Screen size in pixels, answered by the renderer's Screen.
-    static inline std::function<Engine::Vector2()> ScreenSizeHook;
+    // Screen size in pixels, as Engine::Screen has it.
     static Engine::Vector2 ScreenSize();
     static ScreenType GetScreenType();
     static ScreenType GetScreenType(float width, float height);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/Screen.h"
 #include "core/UtilsJson.h"
 #include "CoreFixture.h"
 #include "support/DeviceFixtures.h"
@@ -172,10 +173,10 @@ TEST_F(UtilsTest, ScreenTypeTable) {
                  {1000, 1000, ScreenType::PortraitTablet}, {1000, 1600, ScreenType::Tall}, {1000, 2000, ScreenType::VeryTall},
                  {1000, 1500, ScreenType::PortraitTablet}};
     for (auto& c : cases) {
-        Utils::ScreenSizeHook = [c] { return Engine::Vector2(c.w, c.h); };
+        Engine::Screen::SetPhysicalSize(static_cast<int>(c.w), static_cast<int>(c.h));
         EXPECT_EQ(Utils::GetScreenType(), c.type) << c.w << "x" << c.h;
     }
-    Utils::ScreenSizeHook = [] { return Engine::Vector2(1000, 1000); };
+    Engine::Screen::SetPhysicalSize(1000, 1000);
     EXPECT_FALSE(Utils::IsLandscape());
     EXPECT_FALSE(Utils::IsPortrait());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Screen.h"
 #include "LibraryScreenFixture.h"
 #include "support/GateSteps.h"
 #include "android/Intent.h"
@@ -49,7 +50,6 @@ protected:
     }
     void TearDown() override {
         LumoCore::Utils::IsIOS = false;
-        LumoCore::Utils::ScreenSizeHook = nullptr;
         Android::Intents::ClearStartedForTests();
         Engine::Input::ResetForTests();
         LibraryScreenFixture::TearDown();
@@ -376,7 +376,7 @@ TEST_F(LibraryPagesTest, ScreenShapesMoveTheirParts) {
     };
     for (const Case& c : {Case{{1280, 720}, "_Landscape"}, Case{{1024, 768}, "_LandscapeIPad"}, Case{{768, 1024}, "IPad"},
                           Case{{720, 1280}, ""}, Case{{450, 1000}, ""}}) {
-        LumoCore::Utils::ScreenSizeHook = [c] { return c.screen; };
+        Engine::Screen::SetPhysicalSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         EXPECT_EQ(Pages::PathFor(Pages::GAME_WINDOW, LumoCore::Utils::GetScreenType()),
                   std::string(Pages::FOLDER) + "LibraryGameWindow" + c.suffix);
         ASSERT_NE(Engine::Templates::Find(Pages::PathFor(Pages::BUNDLE_WINDOW, LumoCore::Utils::GetScreenType())), nullptr);
@@ -388,12 +388,12 @@ TEST_F(LibraryPagesTest, ScreenShapesMoveTheirParts) {
         Engine::Application::Step(1);
         return go;
     };
-    LumoCore::Utils::ScreenSizeHook = [] { return Engine::Vector2{720, 1280}; };
+    Engine::Screen::SetPhysicalSize(720, 1280);
     auto* tallGame = made(Pages::GAME_WINDOW)->GetComponent<LibraryGameWindow>();
     auto* tallBundle = made(Pages::BUNDLE_WINDOW)->GetComponent<LibraryGameBundleWindow>();
     EXPECT_EQ(tallBundle->_ctaImage->rectTransform()->anchoredPosition(), LibraryGameBundleWindow::TALL_CTA_POSITION);
     EXPECT_EQ(tallBundle->_gameBundleIconParent->anchoredPosition(), LibraryGameBundleWindow::TALL_ICON_PARENT_POSITION);
-    LumoCore::Utils::ScreenSizeHook = [] { return Engine::Vector2{450, 1000}; };
+    Engine::Screen::SetPhysicalSize(450, 1000);
     auto* veryTallGame = made(Pages::GAME_WINDOW)->GetComponent<LibraryGameWindow>();
     auto* veryTallBundle = made(Pages::BUNDLE_WINDOW)->GetComponent<LibraryGameBundleWindow>();
     EXPECT_EQ(veryTallGame->_skillsSection->anchoredPosition().y, tallGame->_skillsSection->anchoredPosition().y + 60);
@@ -402,7 +402,7 @@ TEST_F(LibraryPagesTest, ScreenShapesMoveTheirParts) {
 }
 
 TEST_F(LibraryPagesTest, MemberIconsTakeTheLayoutOfTheirCountOrStayAsTheRowPlacesThem) {
-    LumoCore::Utils::ScreenSizeHook = [] { return Engine::Vector2{720, 1280}; };
+    Engine::Screen::SetPhysicalSize(720, 1280);
     Engine::GameObject* go = Engine::Instantiate(*Engine::Templates::Find(Pages::PathFor(Pages::BUNDLE_WINDOW, LumoCore::ScreenType::Tall)));
     go->SetActive(true);
     auto* page = go->GetComponent<LibraryGameBundleWindow>();

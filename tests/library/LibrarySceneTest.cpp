@@ -2,6 +2,7 @@
 // to it, refused while open, closed by the back key (once, however often it
 // is asked), the featured game kept out of the first places of the row
 // beside it, and empty or all-installed-bundle sections left out.
+#include "engine/core/Screen.h"
 #include "LibraryScreenFixture.h"
 #include "core/GlobalEvents.h"
 #include "engine/ui/ScrollRect.h"
@@ -131,7 +132,7 @@ TEST_F(LibrarySceneTest, TheFeaturedGameLeavesTheFirstPlacesOfTheRowBesideItOnly
 }
 
 TEST_F(LibrarySceneTest, OnATabletInPortraitTheSpacerHoldsThePlaceBesideTheFeaturedSection) {
-    LumoCore::Utils::ScreenSizeHook = [] { return Engine::Vector2{1536, 2048}; };
+    Engine::Screen::SetPhysicalSize(1536, 2048);
     const std::vector<int> row{3, 7, 8};
     Use(Document({3, 7, 8}, {3}, Json::array({Section("None", row)})));
     ASSERT_NE(Open(LoadSceneMode::Additive), nullptr);

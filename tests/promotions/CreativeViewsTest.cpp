@@ -1,6 +1,7 @@
 // Creative pop-ups, widgets, their slots and small components, shown for real.
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "CreativeFixture.h"
 #include "core/Utils.h"
 #include "engine/audio/AudioSource.h"
@@ -121,9 +122,8 @@ TEST_F(CreativeViewsTest, TheLaterOfTwoSlotsWithOneKeyIsUsed) {
 
 TEST_F(CreativeViewsTest, InLandscapeASecondTopSlotMovesBesideTheFirst) {
     Engine::GameObject* canvas = MakeButtonsCanvas();
-    const auto screen = LumoCore::Utils::ScreenSizeHook;
     auto placed = [&](Engine::Vector2 size, CreativeWidgetAreaType type, int order, Engine::Vector2 at) {
-        LumoCore::Utils::ScreenSizeHook = [size] { return size; };
+        Engine::Screen::SetPhysicalSize(static_cast<int>(size.x), static_cast<int>(size.y));
         AddWidgetArea(canvas->transform(), type, order, at);
         auto* rect = dynamic_cast<Engine::RectTransform*>(Area(type, order)->transform());
         return rect->anchoredPosition();
@@ -134,7 +134,6 @@ TEST_F(CreativeViewsTest, InLandscapeASecondTopSlotMovesBesideTheFirst) {
     EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::BottomLeft, 2, {160, 440}), (Engine::Vector2{160, 440}));
     EXPECT_EQ(placed(landscape, CreativeWidgetAreaType::TopLeft, 1, {160, -160}), (Engine::Vector2{160, -160}));
     EXPECT_EQ(placed(portrait, CreativeWidgetAreaType::TopRight, 2, {-160, -440}), (Engine::Vector2{-160, -440}));
-    LumoCore::Utils::ScreenSizeHook = screen;
 }
 
 TEST_F(CreativeViewsTest, TheFrameIsScaledDownWhenItAndItsButtonsDoNotFit) {

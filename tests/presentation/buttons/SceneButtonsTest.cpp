@@ -108,7 +108,7 @@ TEST_F(SceneButtonsTest, ScalerFollowsTheScreenShape) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.screen.x);
-        g_screen = r.screen;
+        SetScreen(r.screen);
         auto* probe = MakeProbe();
         probe->FitCanvasScalerToScreen(r.ipad);
         auto* scaler = probe->GetComponent<Engine::CanvasScaler>();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Screen.h"
 #include "core/AppLifecycleListener.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
@@ -20,8 +21,10 @@
 
 namespace PresentationTest {
 
-// Screen of the test: width and height in pixels, changed at will.
-inline Engine::Vector2 g_screen{2048, 1536};
+// The screen of the test, in pixels, changed at will.
+inline void SetScreen(Engine::Vector2 size) {
+    Engine::Screen::SetPhysicalSize(static_cast<int>(size.x), static_cast<int>(size.y));
+}
 
 inline void ResetPresentation() {
     Engine::TestReset::All();
@@ -33,8 +36,7 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPresentation();
-        g_screen = {2048, 1536};
-        LumoCore::Utils::ScreenSizeHook = [] { return g_screen; };
+        SetScreen({2048, 1536});
         capture = std::make_unique<Engine::ScopedLogCapture>();
     }
     void TearDown() override {

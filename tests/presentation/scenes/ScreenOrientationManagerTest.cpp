@@ -2,11 +2,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "presentation/scenes/PresentationFixture.h"
 #include "presentation/scenes/ScreenTypeExtensionMethods.h"
 
 using namespace LumoCore;
-using PresentationTest::g_screen;
+using PresentationTest::SetScreen;
 
 namespace {
 
@@ -38,8 +39,9 @@ protected:
         turnToken = Engine::Application::RegisterSystem(Engine::FramePhase::Input, 0, [d = device.get()] {
             if (!d->pendingPortrait) return;
             if (--d->pendingFrames > 0) return;
-            float a = std::max(g_screen.x, g_screen.y), b = std::min(g_screen.x, g_screen.y);
-            g_screen = *d->pendingPortrait ? Engine::Vector2{b, a} : Engine::Vector2{a, b};
+            const float w = static_cast<float>(Engine::Screen::width()), h = static_cast<float>(Engine::Screen::height());
+            float a = std::max(w, h), b = std::min(w, h);
+            SetScreen(*d->pendingPortrait ? Engine::Vector2{b, a} : Engine::Vector2{a, b});
             d->pendingPortrait.reset();
         });
     }
@@ -84,7 +86,7 @@ TEST(ScreenTypeExtensionMethodsTest, PredicatesByValue) {
 }
 
 TEST_F(OrientationTest, RecordsTheGameSettingsOnceAndSecondCopyDestroysItself) {
-    g_screen = {1600, 1000};
+    SetScreen({1600, 1000});
     auto* first = Create();
     EXPECT_EQ(ScreenOrientationManager::Instance(), first);
     EXPECT_EQ(first->GameScreenType(), ScreenType::Wide);
@@ -92,7 +94,7 @@ TEST_F(OrientationTest, RecordsTheGameSettingsOnceAndSecondCopyDestroysItself) {
     EXPECT_EQ(first->GameResolution().width, 1600);
     EXPECT_EQ(first->GameResolution().height, 1000);
 
-    g_screen = {1000, 2000};
+    SetScreen({1000, 2000});
     Engine::Ref<ScreenOrientationManager> second = Create();
     Frames();
     EXPECT_EQ(ScreenOrientationManager::Instance(), first);
@@ -123,7 +125,7 @@ TEST_F(OrientationTest, PortraitAndBackWaitsUnderTheBlocker) {
 }
 
 TEST_F(OrientationTest, PortraitInAPortraitGameAnswersAtOnceWithoutTurning) {
-    g_screen = {1000, 1600};  // Tall
+    SetScreen({1000, 1600});  // Tall
     device->orientation = ScreenOrientationManager::PORTRAIT;
     auto* manager = Create();
     std::vector<bool> results;
@@ -150,7 +152,7 @@ TEST_F(OrientationTest, AUserTurnBecomesTheGamesOrientationTheAppsOwnSwitchDoesN
     EXPECT_EQ(results, (std::vector<bool>{true, true}));
     EXPECT_EQ(manager->GameScreenOrientation(), ScreenOrientationManager::LANDSCAPE_LEFT);
 
-    g_screen = {1000, 1600};  // turned by the user
+    SetScreen({1000, 1600});  // turned by the user
     device->orientation = ScreenOrientationManager::PORTRAIT;
     Engine::Application::screenSizeChanged.Raise();
     EXPECT_EQ(manager->GameScreenType(), ScreenType::Tall);

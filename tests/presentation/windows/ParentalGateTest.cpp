@@ -183,7 +183,7 @@ TEST_F(DateGateTest, OpeningAgainStopsTheOldCloseAndShakeAndRestoresThePanel) {
 }
 
 TEST_F(DateGateTest, OnAPortraitTabletThePanelIsSmaller) {
-    g_screen = {1536, 2048};
+    SetScreen({1536, 2048});
     Open();
     EXPECT_EQ(gateObject->name, "ParentalGateDate_Portrait");
     EXPECT_FLOAT_EQ(panel()->localScale().x, 0.7f);

@@ -212,7 +212,7 @@ TEST_F(CatTest, OtherCatsMoveOnceEveryFiveSecondsAndLeaveOnHide) {
 }
 
 TEST_F(CatTest, OnAWideScreenThePanelKeepsItsPlaceButTheCatShrinks) {
-    g_screen = {1920, 1080};  // Wide
+    SetScreen({1920, 1080});  // Wide
     wm()->OpenPerentalControlWithAction(nullptr, nullptr, false);
     Engine::GameObject* gate = wm()->ParentalGateMathObject();
     ASSERT_NE(gate, nullptr);
@@ -233,7 +233,7 @@ TEST_F(CatTest, PanelFitsEachPortraitShape) {
     };
     for (const Case& c : {Case{{1536, 2048}, 0.805f, {0, 262}}, Case{{1080, 1920}, 0.97f, {0, 403}},
                           Case{{1080, 2400}, 1.0f, {0, 307}}, Case{{2048, 1536}, 0.7650936f, {0, 131}}}) {
-        g_screen = c.screen;
+        SetScreen(c.screen);
         wm()->OpenPerentalControlWithAction(nullptr, nullptr, false);
         Engine::GameObject* gate = wm()->ParentalGateMathObject();
         ASSERT_NE(gate, nullptr);

@@ -81,7 +81,7 @@ TEST_F(WindowManagerTest, ShapeChangeRebuildsGatesAndRefitsTheScaler) {
     ASSERT_TRUE(oldDate && oldMath);
     ASSERT_NE(wm()->OpenWindow("A"), nullptr);
 
-    g_screen = {1000, 1600};  // portrait
+    SetScreen({1000, 1600});  // portrait
     ASSERT_NE(wm()->OpenWindow("B"), nullptr);
     EXPECT_EQ(scaler->referenceResolution, (Engine::Vector2{1024, 2048}));
     EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.0f);
