@@ -11,8 +11,6 @@
 #include "android/LibraryWorker.h"
 #include "core/RemoteTexturesManager.h"
 #include "engine/http/Http.h"
-#include "presentation/gates/ParentalGateDate.h"
-#include "presentation/gates/ParentalGateMath.h"
 #include "presentation/windows/PresentationSetup.h"
 #include "presentation/windows/Window.h"
 #include "presentation/windows/WindowManager.h"
@@ -32,6 +30,7 @@
 #include "promotions/creative/CreativeView.h"
 #include "promotions/creative/CreativeWidgetArea.h"
 #include "promotions/creative/CreativeWidgetBase.h"
+#include "support/GateSteps.h"
 
 namespace CreativeTest {
 
@@ -189,19 +188,12 @@ protected:
         auto* wm = LumoCore::WindowManager::instance;
         const Gate shown = ShownGate();
         ASSERT_NE(shown, Gate::None);
-        Engine::GameObject* gate = shown == Gate::Date ? wm->ParentalGateDateObject() : wm->ParentalGateMathObject();
-        if (shown == Gate::Date) {
-            auto* date = gate->GetComponent<LumoCore::ParentalGateDate>();
-            if (right)
-                for (int digit : {1, 9, 8, 0}) date->OnTapNumber(digit);
-            else
-                date->OnTapClose();
-        } else {
-            auto* math = gate->GetComponent<LumoCore::ParentalGateMath>();
-            Frames(40);  // its opening animation
-            math->Hide(right ? math->CorrectAnswerIndex() : (math->CorrectAnswerIndex() + 1) % LumoCore::ParentalGateMath::ANSWERS);
-        }
-        ASSERT_TRUE(Pump([gate] { return !gate->activeSelf(); }));
+        Engine::Ref<Engine::GameObject> gate = shown == Gate::Date ? wm->ParentalGateDateObject() : wm->ParentalGateMathObject();
+        if (shown == Gate::Date)
+            GateSteps::TapDateAnswer(right);
+        else
+            GateSteps::TapMathAnswer(right);
+        ASSERT_TRUE(Pump([gate] { return !gate || !gate->activeSelf(); }));
     }
 };
 

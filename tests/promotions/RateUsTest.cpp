@@ -12,8 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "online/analytics/EventDataFactory.h"
-#include "presentation/gates/ParentalGateDate.h"
 #include "presentation/gates/ParentalGateMath.h"
+#include "support/GateSteps.h"
 #include "promotions/creative/CreativeCTA.h"
 #include "promotions/creative/CreativeParser.h"
 #include "presentation/windows/WindowTemplates.h"
@@ -232,13 +232,7 @@ TEST_F(RateUsTest, TheRateUsCreativeReportsWhatTheFlowReportsAndHidesRateUsOnceI
         Engine::Application::Step(40);
         Engine::GameObject* gateObject = LumoCore::WindowManager::instance->ParentalGateDateObject();
         ASSERT_TRUE(gateObject && gateObject->activeSelf()) << "the birth-year gate comes first";
-        auto* gate = gateObject->GetComponent<LumoCore::ParentalGateDate>();
-        if (c.adult) {
-            for (char d : std::string("1980")) gate->OnTapNumber(d - '0');
-        } else {
-            gate->OnTapClose();  // a child walks away from it
-        }
-        Engine::Application::Step(90);
+        GateSteps::AnswerDateGate(c.adult);
         if (c.emoji) {
             ASSERT_EQ(LumoCore::WindowManager::instance->OpenWindows().size(), 1u);
             auto* window = dynamic_cast<RateUs*>(LumoCore::WindowManager::instance->OpenWindows()[0].Get());

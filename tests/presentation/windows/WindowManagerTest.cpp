@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
-#include "presentation/gates/ParentalGateDate.h"
+#include "support/GateSteps.h"
 #include "presentation/windows/ClickBlockerLoadingCircle.h"
 #include "presentation/windows/WindowFixtures.h"
 
@@ -111,11 +111,8 @@ TEST_F(WindowManagerTest, MultiplicationGateLiesDirectlyBelowTheBlocker) {
 TEST_F(WindowManagerTest, GatedWindowOpensOnTheRightAnswer) {
     Engine::Clock::SetNowProvider([] { return int64_t{1780315200} * 1000; });  // 1 June 2026
     wm()->OpenWindowWithPerentalControl("A");
-    auto* gate = wm()->ParentalGateDateObject()->GetComponent<ParentalGateDate>();
-    ASSERT_NE(gate, nullptr);
     EXPECT_TRUE(wm()->OpenWindows().empty());
-    for (int digit : {1, 9, 8, 0}) gate->OnTapNumber(digit);
-    Frames(60);
+    GateSteps::AnswerDateGate(true);
     ASSERT_EQ(wm()->OpenWindows().size(), 1u);
     EXPECT_EQ(wm()->OpenWindows()[0]->gameObject()->name, "A");
 }
