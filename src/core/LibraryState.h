@@ -2,11 +2,17 @@
 // What the games library, which sits above this layer, tells the layers below
 // it. The library installs its answers at start; without them the answers are
 // those of an app without a library: not open, nothing to wait for, no games
-// installed, the regular library.
+// installed, the regular library, no entry of this app.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Installed.h"
+#include "core/StoreLinks.h"
+
+namespace Engine {
+class Component;
+}
 
 namespace LumoCore {
 
@@ -28,6 +34,10 @@ public:
         int count = 0;
     };
     virtual Games GamesInfo() const { return {}; }
+    // The store links of this app's own library entry, which rate-the-app rates; none without it.
+    virtual std::optional<StoreLinks> CurrentGameStoreLinks() const { return std::nullopt; }
+    // Where the direct rating's routine runs; null leaves the choice to the caller.
+    virtual Engine::Component* RoutineHost() const { return nullptr; }
 };
 
 }  // namespace LumoCore

@@ -11,7 +11,9 @@
 #include "core/GameModeFlags.h"
 #include "core/LibraryState.h"
 #include "core/LoadingOverlay.h"
+#include "core/ParentalGateOpener.h"
 #include "core/ParentsArea.h"
+#include "core/RateUsWindow.h"
 #include "core/SoundMuting.h"
 #include "core/SettingsManager.h"
 #include "engine/core/Component.h"
@@ -466,7 +468,6 @@ void Utils::ResetForTests() {
     IsIOS = false;
     _mainThreadId = {};
     _editorForcePlatform = EditorForcePlatformType::None;
-    rateAppHooks = {};
 }
 
 }  // namespace LumoCore
@@ -495,5 +496,7 @@ LUMO_TEST_RESET(Core, SoundMuting::Uninstall);
 LUMO_TEST_RESET(Core, LoadingOverlay::Uninstall);
 LUMO_TEST_RESET(Core, ParentsArea::Uninstall);
 LUMO_TEST_RESET(Core, LibraryState::Uninstall);
+LUMO_TEST_RESET(Core, ParentalGateOpener::Uninstall);
+LUMO_TEST_RESET(Core, RateUsWindow::Uninstall);
 
 }  // namespace LumoCore

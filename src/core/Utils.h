@@ -209,19 +209,6 @@ public:
     static void RateApp(bool withParentalGate, std::function<void(bool)> onFinish = nullptr);
     // The store's in-app review (on Google Play), else this app's store page.
     static Engine::Routine RateAppDirect();
-    // Set at start by the gates, the rate-us window and the library; without them the flow takes the safe way.
-    struct RateAppHooks {
-        // The arithmetic gate; without it the gate counts as failed.
-        std::function<void(std::function<void()> onRightAnswer, std::function<void()> onWrongAnswer)> openParentalGate;
-        // Opens the rate-us window and hands it onFinish; false when what came back was no
-        // rate-us window (closed again by the hook). Without it: false.
-        std::function<bool(std::function<void(bool)> onFinish)> showRateUsWindow;
-        // The store links of this app's own library entry; without it there is none.
-        std::function<std::optional<StoreLinks>()> getCurrentGame;
-        // Host of the direct rating's routine; without it the settings manager.
-        std::function<Engine::Component*()> routineHost;
-    };
-    static inline RateAppHooks rateAppHooks;
 
     static void ResetForTests();
 

@@ -8,6 +8,9 @@
 #include "android/ReviewManager.h"
 #include "core/GameModeFlags.h"
 #include "core/GameSettings.h"
+#include "core/LibraryState.h"
+#include "core/ParentalGateOpener.h"
+#include "core/RateUsWindow.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
 #include "engine/core/Component.h"
@@ -59,7 +62,7 @@ bool TryStartView(const std::string& url, const std::string& package) {
 }
 
 void StartRateAppDirect() {
-    Engine::Component* host = Utils::rateAppHooks.routineHost ? Utils::rateAppHooks.routineHost() : nullptr;
+    Engine::Component* host = LibraryState::Get().RoutineHost();
     if (!host) host = SettingsManager::instance;
     if (!host) {
         Utils::SystemLogError("RateAppDirect: no host to run on!");
@@ -69,7 +72,7 @@ void StartRateAppDirect() {
 }
 
 void ShowRateUs(const std::function<void(bool)>& onFinish) {
-    if (Utils::rateAppHooks.showRateUsWindow && Utils::rateAppHooks.showRateUsWindow(onFinish)) return;
+    if (RateUsWindow::Get().Show(onFinish)) return;
     Utils::SystemLogError("window is not of type RateUs!");
     // No window will ever report a choice: the flow ends here, unrated.
     if (onFinish) onFinish(false);
@@ -151,18 +154,15 @@ void Utils::RateApp(bool withParentalGate, std::function<void(bool)> onFinish) {
     auto onWrong = [onFinish] {
         if (onFinish) onFinish(false);
     };
-    if (!rateAppHooks.openParentalGate) {
-        SystemLogError("RateApp: no parental gate to ask!");
-        onWrong();
-        return;
-    }
-    rateAppHooks.openParentalGate(std::move(onRight), std::move(onWrong));
+    if (ParentalGateOpener::Get().Open(std::move(onRight), onWrong)) return;
+    SystemLogError("RateApp: no parental gate to ask!");
+    onWrong();
 }
 
 Engine::Routine Utils::RateAppDirect() {
     std::string url, fallback, package;
     {
-        const std::optional<StoreLinks> game = rateAppHooks.getCurrentGame ? rateAppHooks.getCurrentGame() : std::nullopt;
+        const std::optional<StoreLinks> game = LibraryState::Get().CurrentGameStoreLinks();
         if (!game) {
             SystemLogError("game is null!");
             co_return;

@@ -362,13 +362,6 @@ void RegisterLibrary() {
     Engine::Templates::Register(LibraryDataManager::TEMPLATE_PATH,
                                 [](Engine::GameObject& root) { root.AddComponent<LibraryDataManager>(); });
     Loader::RegisterManager("LibraryDataManager", [] { return LibraryDataManager::Instance != nullptr; });
-    // Rate-the-app rates this app's own entry and runs its direct rating here.
-    Utils::rateAppHooks.getCurrentGame = []() -> std::optional<StoreLinks> {
-        const LibraryGame* game = LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
-        if (!game) return std::nullopt;
-        return game->GetStoreLinks();
-    };
-    Utils::rateAppHooks.routineHost = []() -> Engine::Component* { return LibraryDataManager::Instance; };
     RegisterLibraryScreen();
     LibraryPageTemplates::Register();
 }

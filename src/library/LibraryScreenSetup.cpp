@@ -27,6 +27,13 @@ public:
         if (info.hasData && data->CurrentData()->games) info.count = static_cast<int>(data->CurrentData()->games->size());
         return info;
     }
+    // Rate-the-app rates this app's own entry and runs its direct rating on the data manager.
+    std::optional<StoreLinks> CurrentGameStoreLinks() const override {
+        const LibraryGame* game = LibraryDataManager::Instance ? LibraryDataManager::Instance->GetCurrentGame() : nullptr;
+        if (!game) return std::nullopt;
+        return game->GetStoreLinks();
+    }
+    Engine::Component* RoutineHost() const override { return LibraryDataManager::Instance; }
 };
 const TheLibraryState theLibraryState;
 

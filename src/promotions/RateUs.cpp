@@ -1,5 +1,6 @@
 #include "promotions/RateUs.h"
 
+#include "core/RateUsWindow.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestReset.h"
@@ -350,14 +351,10 @@ void BuildRateUsButton(Engine::GameObject& root) {
 
 }  // namespace
 
-void RegisterRateUs() {
-    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Landscape"),
-                                [](Engine::GameObject& root) { BuildRateUsWindow(root, true); });
-    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Portrait"),
-                                [](Engine::GameObject& root) { BuildRateUsWindow(root, false); });
-    Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::RATE_US_BUTTON,
-                                BuildRateUsButton);
-    Utils::rateAppHooks.showRateUsWindow = [](std::function<void(bool)> onFinish) {
+namespace {
+class TheRateUsWindow final : public RateUsWindow {
+public:
+    bool Show(std::function<void(bool)> onFinish) override {
         Window* window = RateUs::OpenWindow();
         auto* rateUs = dynamic_cast<RateUs*>(window);
         if (!rateUs) {
@@ -367,7 +364,19 @@ void RegisterRateUs() {
         }
         if (onFinish) rateUs->OnButtonClick.Add([onFinish](bool rated) { onFinish(rated); });
         return true;
-    };
+    }
+};
+}  // namespace
+
+void RegisterRateUs() {
+    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Landscape"),
+                                [](Engine::GameObject& root) { BuildRateUsWindow(root, true); });
+    Engine::Templates::Register(WindowManager::WINDOWS_FOLDER + Constants::WindowsNames::WithVariant(Constants::WindowsNames::RATE_US, "Portrait"),
+                                [](Engine::GameObject& root) { BuildRateUsWindow(root, false); });
+    Engine::Templates::Register(std::string(SceneButtonsCanvasBase::TEMPLATES_FOLDER) + HomeButtonsCanvas::RATE_US_BUTTON,
+                                BuildRateUsButton);
+    static TheRateUsWindow window;
+    RateUsWindow::Install(&window);
 }
 
 LUMO_TEST_RESET(Promotions, RateUs::ResetForTests);

@@ -5,6 +5,8 @@
 #include "DeviceCoreFixture.h"
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
+#include "core/ParentalGateOpener.h"
+#include "core/RateUsWindow.h"
 #include "support/InstalledAnswers.h"
 #include "core/StoreLinks.h"
 #include "engine/input/TestInput.h"
@@ -49,8 +51,32 @@ protected:
     static const std::vector<Android::StartedActivity>& Started() { return Android::Intents::Started(); }
     // The direct rating for this app's own entry.
     void RateDirect(const StoreLinks& game) {
-        Utils::rateAppHooks.getCurrentGame = [game] { return std::optional<StoreLinks>(game); };
+        UseEntry(game);
         settings->StartRoutine(Utils::RateAppDirect());
+    }
+    void UseEntry(std::optional<StoreLinks> game) {
+        library.entry = std::move(game);
+        LibraryState::Install(&library);
+    }
+    // What the higher layers answer the flow: this app's entry, the gate, the rate-us window.
+    struct Library final : TestAnswers::Scoped<LibraryState> {
+        std::optional<StoreLinks> CurrentGameStoreLinks() const override { return entry; }
+        std::optional<StoreLinks> entry;
+    } library;
+    struct Gate final : TestAnswers::Scoped<ParentalGateOpener> {
+        bool Open(std::function<void()> right, std::function<void()> wrong) override {
+            open(std::move(right), std::move(wrong));
+            return true;
+        }
+        std::function<void(std::function<void()>, std::function<void()>)> open;
+    } gate;
+    struct Window final : TestAnswers::Scoped<RateUsWindow> {
+        bool Show(std::function<void(bool)> onFinish) override { return show(std::move(onFinish)); }
+        std::function<bool(std::function<void(bool)>)> show;
+    } window;
+    void UseGate(std::function<void(std::function<void()>, std::function<void()>)> open) {
+        gate.open = std::move(open);
+        ParentalGateOpener::Install(&gate);
     }
     SettingsManager* settings = nullptr;
 };
@@ -153,10 +179,11 @@ TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
 
     // A rate-us window reports the choice itself.
     std::function<void(bool)> handed;
-    Utils::rateAppHooks.showRateUsWindow = [&](std::function<void(bool)> f) {
+    window.show = [&](std::function<void(bool)> f) {
         handed = std::move(f);
         return true;
     };
+    RateUsWindow::Install(&window);
     Utils::RateApp(false, onFinish);
     EXPECT_EQ(finished.size(), 1u);
     ASSERT_TRUE(handed);
@@ -165,10 +192,10 @@ TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
 
     // Through the gate: a wrong answer ends unrated and shows nothing.
     std::function<void()> right, wrong;
-    Utils::rateAppHooks.openParentalGate = [&](std::function<void()> r, std::function<void()> w) {
+    UseGate([&](std::function<void()> r, std::function<void()> w) {
         right = std::move(r);
         wrong = std::move(w);
-    };
+    });
     handed = nullptr;
     Utils::RateApp(true, onFinish);
     ASSERT_TRUE(wrong);
@@ -183,18 +210,18 @@ TEST_F(StoreLinksTest, RateAppOutsideReviewShowsTheRateUsWindowOrEndsUnrated) {
 TEST_F(StoreLinksTest, RateAppInReviewGoesToTheStoreReview) {
     InstallApp("com.android.vending");
     const StoreLinks entry = Game(1, "com.lumo.letters", "", "", "");
-    Utils::rateAppHooks.getCurrentGame = [entry] { return std::optional<StoreLinks>(entry); };
+    UseEntry(entry);
     std::vector<bool> finished;
     auto onFinish = [&](bool rated) { finished.push_back(rated); };
 
     // Without the gate the game counts as in review until the cloud says otherwise.
-    Utils::rateAppHooks.openParentalGate = [](std::function<void()>, std::function<void()> wrong) { wrong(); };
+    UseGate([](std::function<void()>, std::function<void()> wrong) { wrong(); });
     Utils::RateApp(true, onFinish);
     EXPECT_EQ(finished, std::vector<bool>{false});
     Engine::Application::Step(3);
     EXPECT_FALSE(Android::ReviewManager::IsSheetShowing());
 
-    Utils::rateAppHooks.openParentalGate = [](std::function<void()> right, std::function<void()>) { right(); };
+    UseGate([](std::function<void()> right, std::function<void()>) { right(); });
     Utils::RateApp(true, onFinish);
     EXPECT_EQ(finished, (std::vector<bool>{false, true}));
     Engine::Application::Step(3);
@@ -246,7 +273,7 @@ TEST_F(StoreLinksTest, EveryFailureOfTheReviewEndsOnTheStorePage) {
     EXPECT_EQ(Started()[3].data, "http://www.amazon.com/gp/mas/dl/android?p=amz.letters");
 
     // No entry for this app: nothing to rate.
-    Utils::rateAppHooks.getCurrentGame = nullptr;
+    UseEntry(std::nullopt);
     settings->StartRoutine(Utils::RateAppDirect());
     EXPECT_TRUE(Log().Contains("game is null!"));
     EXPECT_EQ(Started().size(), 4u);

@@ -8,6 +8,7 @@
 #include "android/Intent.h"
 #include "android/ReviewManager.h"
 #include "library/LibraryGame.h"
+#include "core/LibraryState.h"
 #include "core/Utils.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/RectTransform.h"
@@ -30,10 +31,24 @@ protected:
         auto entry = std::make_shared<LumoCore::Library::LibraryGame>();
         entry->id = 1;
         entry->platforms.emplace().googlePlay.emplace().bundleId = "com.lumo.letters";
-        LumoCore::Utils::rateAppHooks.getCurrentGame = [entry] { return std::optional<LumoCore::StoreLinks>(entry->GetStoreLinks()); };
+        ownEntry.library = &LumoCore::LibraryState::Get();
+        ownEntry.links = entry->GetStoreLinks();
+        LumoCore::LibraryState::Install(&ownEntry);
     }
+    // The library's answers, with this app's own entry in place of the document's.
+    struct OwnEntry final : LumoCore::LibraryState {
+        bool IsSceneOpen() const override { return library->IsSceneOpen(); }
+        bool IsReady() const override { return library->IsReady(); }
+        std::vector<int> InstalledGames() const override { return library->InstalledGames(); }
+        std::string CurrentTypeName() const override { return library->CurrentTypeName(); }
+        Games GamesInfo() const override { return library->GamesInfo(); }
+        std::optional<LumoCore::StoreLinks> CurrentGameStoreLinks() const override { return links; }
+        Engine::Component* RoutineHost() const override { return library->RoutineHost(); }
+        const LumoCore::LibraryState* library = nullptr;
+        LumoCore::StoreLinks links;
+    } ownEntry;
     void TearDown() override {
-        LumoCore::Utils::rateAppHooks.getCurrentGame = nullptr;
+        LumoCore::LibraryState::Install(ownEntry.library);
         Android::ReviewManager::ResetForTests();
         AppTest::Fixture::TearDown();
     }

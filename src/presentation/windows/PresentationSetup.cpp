@@ -1,6 +1,7 @@
 #include "presentation/windows/PresentationSetup.h"
 
 #include "core/LoadingOverlay.h"
+#include "core/ParentalGateOpener.h"
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
 #include "core/Utils.h"
@@ -18,6 +19,18 @@
 namespace LumoCore {
 
 namespace {
+
+// Rate-the-app asks the arithmetic gate; without a window manager the answer is wrong.
+class WindowManagerGate final : public ParentalGateOpener {
+public:
+    bool Open(std::function<void()> onRight, std::function<void()> onWrong) override {
+        if (WindowManager::instance)
+            WindowManager::instance->OpenPerentalControlWithAction(std::move(onRight), std::move(onWrong), false);
+        else if (onWrong)
+            onWrong();
+        return true;
+    }
+};
 
 class WindowManagerOverlay final : public LoadingOverlay {
 public:
@@ -95,13 +108,8 @@ void RegisterScenesWindowsAndButtons() {
     };
     static WindowManagerOverlay overlay;
     LoadingOverlay::Install(&overlay);
-    // Rate-the-app asks the arithmetic gate.
-    Utils::rateAppHooks.openParentalGate = [](std::function<void()> onRight, std::function<void()> onWrong) {
-        if (WindowManager::instance)
-            WindowManager::instance->OpenPerentalControlWithAction(std::move(onRight), std::move(onWrong), false);
-        else if (onWrong)
-            onWrong();
-    };
+    static WindowManagerGate gate;
+    ParentalGateOpener::Install(&gate);
 }
 
 void SetPresentationManagerTemplates(Loader& loader) {
