@@ -20,7 +20,6 @@ constexpr int FRAMES = 60;
 
 void BM_PaintableStroke(benchmark::State& state) {
     Engine::Application::ResetForTests();
-    Engine::Graphics::ResetForTests();  // the software upload path behind Texture2D::Apply
     Engine::Graphics::renderingEnabled = false;
     auto brush = Engine::Texture2D::LoadImageFile(std::string(LUMO_ASSETS_DIR) + "/Art/UI/FingerBrush.png");
     if (!brush) {

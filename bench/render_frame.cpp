@@ -20,6 +20,8 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/scene/SceneRenderer.h"
+#include "engine/start/Engine.h"
 #include "engine/render/RasterItem.h"
 #include "engine/core/Screen.h"
 #include "engine/render/SpriteRenderer.h"
@@ -46,7 +48,7 @@ std::shared_ptr<Texture2D> Pattern(int size) {
 void BuildScene(int sprites = 500) {
     Application::ResetForTests();
     Screen::SetPhysicalSize(1280, 720);
-    Graphics::ResetForTests();
+    ReinstallFrameForTests();
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform()->SetPosition({0, 0, -10});
@@ -97,10 +99,10 @@ void BM_RenderFrame(benchmark::State& state) {
     BuildScene();
     Graphics::damageTracking = false;
     Graphics::SetRenderThreads(static_cast<int>(state.range(0)));
-    Graphics::RenderFrame();  // glyph caches warm
+    SceneRenderer::RenderFrame();  // glyph caches warm
     const double cpu0 = ProcessCpuSeconds(), sys0 = ProcessSysSeconds();
     for (auto _ : state) {
-        Graphics::RenderFrame();
+        SceneRenderer::RenderFrame();
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
@@ -119,7 +121,7 @@ BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMill
 RasterPass WorldPass(int sprites, std::vector<DrawItem>& items) {
     BuildScene(sprites);
     items.clear();
-    Graphics::CollectWorld(*Camera::main(), items);
+    SceneRenderer::CollectWorld(*Camera::main(), items);
     RasterPass pass;
     pass.clear = true;
     pass.color = {0.19f, 0.3f, 0.47f, 1};
@@ -199,7 +201,7 @@ void BM_SpanSetupOneThread(benchmark::State& state) {
     RenderTarget target(1280, 720);
     auto frame = [&] {
         if (rasterOnly) rz.DrawPasses(target, &pass, 1);
-        else Graphics::RenderFrame();
+        else SceneRenderer::RenderFrame();
     };
     struct Way {
         const char* name;
@@ -259,7 +261,7 @@ std::vector<DrawItem> bandItems;
 void BuildBands(const benchmark::State&) {
     BuildScene();
     bandItems.clear();
-    Graphics::CollectWorld(*Camera::main(), bandItems);
+    SceneRenderer::CollectWorld(*Camera::main(), bandItems);
 }
 void DropBands(const benchmark::State&) {
     bandItems.clear();
@@ -389,9 +391,9 @@ void BM_RenderFrameFourPixelKernels(benchmark::State& state) {
     BuildScene();
     Graphics::damageTracking = false;
     RasterDetail::SetAvx2Kernels(false);
-    Graphics::RenderFrame();
+    SceneRenderer::RenderFrame();
     for (auto _ : state) {
-        Graphics::RenderFrame();
+        SceneRenderer::RenderFrame();
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();
@@ -406,9 +408,9 @@ void BM_RenderFrameReferenceKernel(benchmark::State& state) {
     BuildScene();
     Graphics::damageTracking = false;
     Graphics::rasterizer().SetReferenceKernel(true);
-    Graphics::RenderFrame();
+    SceneRenderer::RenderFrame();
     for (auto _ : state) {
-        Graphics::RenderFrame();
+        SceneRenderer::RenderFrame();
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = Graphics::rasterizer().threadCount();

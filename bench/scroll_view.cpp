@@ -9,6 +9,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/start/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -33,7 +34,7 @@ std::shared_ptr<Sprite> Picture() {
 ScrollRect* BuildScene(int columns, int visibleRows) {
     Application::ResetForTests();
     Screen::SetPhysicalSize(1280, 720);
-    Graphics::ResetForTests();
+    ReinstallFrameForTests();
     Resources::SetRoot(LUMO_ASSETS_DIR);
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     auto* cam = GameObject::Create("Main Camera");

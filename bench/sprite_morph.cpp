@@ -8,6 +8,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/start/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Sprite.h"
 #include "paint/SpriteMorpher.h"
@@ -32,7 +33,7 @@ std::shared_ptr<Sprite> Blob(int size, float lobes, Color32 c) {
 SpriteMorph::SpriteMorpher* BuildScene() {
     Application::ResetForTests();
     Screen::SetPhysicalSize(1280, 720);
-    Graphics::ResetForTests();
+    ReinstallFrameForTests();
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform()->SetPosition({0, 0, -10});

@@ -21,6 +21,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/start/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
@@ -69,8 +70,7 @@ bool StartWriting(benchmark::State& state, int width, int height, Writing& w) {
     Engine::SceneList::Clear();
     Engine::Input::ResetForTests();
     Engine::Screen::ResetForTests();
-    Engine::Graphics::ResetForTests();
-    Engine::Graphics::Install();
+    Engine::ReinstallFrameForTests();
     Engine::Graphics::renderingEnabled = false;
     Engine::Screen::SetPhysicalSize(width, height);
     Engine::Resources::SetRoot(LUMO_ASSETS_DIR);

@@ -2,7 +2,9 @@
 # Fails when a file under src/ includes a folder that is not below its own in the
 # layering: engine <- android, paint <- core <- presentation <- online <- library
 # <- promotions, parents <- game <- app (android and paint only engine; folders on
-# one level never include each other).
+# one level never include each other). Inside src/engine its own folders keep an
+# order too (see engine_levels below): render knows nothing of ui or input, the
+# scene renderer stands above ui, and the engine's start above everything.
 # Usage: tools/check-layers.sh [SRC_DIR]
 set -eu
 SRC=${1:-$(dirname "$0")/../src}
@@ -24,7 +26,37 @@ allowed() { # folder -> the folders it may include
   esac
 }
 
+# The folders of src/engine from the bottom up, one level a line: a folder
+# includes its own level's folder and every folder on the lines above.
+engine_levels='util math
+resources
+core
+prefs http audio tween physics render input
+ui
+animation video scene window
+skeletal webview
+start'
+
+engine_allowed() { # engine folder -> the engine folders it may include
+  below=""
+  found=""
+  while IFS= read -r level; do
+    for f in $level; do [ "$f" = "$1" ] && found=1; done
+    if [ -n "$found" ]; then echo "$below $1"; return; fi
+    below="$below $level"
+  done <<EOT
+$engine_levels
+EOT
+  echo ""
+}
+
 bad=0
+# Prints the quoted includes under DIR that name a folder: file:line:text.
+includes() {
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z_]+/' "$1" \
+    --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inc' --include='*.inl' || true
+}
+
 for dir in "$SRC"/*/; do
   folder=$(basename "$dir")
   ok=$(allowed "$folder")
@@ -32,9 +64,7 @@ for dir in "$SRC"/*/; do
     echo "check-layers: src/$folder has no place in the layering (add it to tools/check-layers.sh)"
     bad=1; continue
   fi
-  # Every quoted include that names a top-level folder of src/.
-  out=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z_]+/' "$dir" \
-          --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inc' || true)
+  out=$(includes "$dir")
   [ -n "$out" ] || continue
   while IFS= read -r line; do
     target=$(printf '%s\n' "$line" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([A-Za-z_]+)\/.*/\1/')
@@ -47,5 +77,36 @@ for dir in "$SRC"/*/; do
 $out
 EOT
 done
+
+# The engine's own folders.
+ENGINE="$SRC/engine"
+if [ -d "$ENGINE" ]; then
+  for file in "$ENGINE"/*; do
+    [ -f "$file" ] || continue
+    echo "check-layers: ${file#"$SRC"/} is in no folder of the engine (the engine's order is by folder)"
+    bad=1
+  done
+  for dir in "$ENGINE"/*/; do
+    [ -d "$dir" ] || continue
+    folder=$(basename "$dir")
+    ok=$(engine_allowed "$folder")
+    if [ -z "$ok" ]; then
+      echo "check-layers: src/engine/$folder has no place in the engine's order (add it to tools/check-layers.sh)"
+      bad=1; continue
+    fi
+    out=$(includes "$dir" | grep -E ':[[:space:]]*#[[:space:]]*include[[:space:]]*"engine/' || true)
+    [ -n "$out" ] || continue
+    while IFS= read -r line; do
+      target=$(printf '%s\n' "$line" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"engine\/([A-Za-z_]+)\/.*/\1/')
+      [ -d "$ENGINE/$target" ] || continue
+      case " $ok " in
+        *" $target "*) ;;
+        *) echo "check-layers: ${line#"$SRC"/} -- src/engine/$folder may not include src/engine/$target"; bad=1 ;;
+      esac
+    done <<EOT
+$out
+EOT
+  done
+fi
 [ $bad -eq 0 ] && echo "check-layers: every include points down"
 exit $bad

@@ -20,10 +20,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/util/Log.h"
-#include "engine/animation/AnimationClip.h"
 #include "engine/audio/Audio.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/skeletal/SkeletonData.h"
+#include "engine/start/Engine.h"
 #include "engine/window/Display.h"
 
 namespace LumoApp {
@@ -49,16 +47,18 @@ WindowDriver& Window() {
 int TargetFrameRate() { return Engine::Time::targetFrameRate > 0 ? Engine::Time::targetFrameRate : 60; }
 
 namespace {
-// Screen size, renderer, --script and --screenshot; the window opens in RunLoop.
-void InstallDisplay(const AppOptions& options) {
-    Engine::DisplayOptions display;
+// Every engine facility, in the order Engine::Init documents (the screen's
+// size, --script and --screenshot among them); the window opens in RunLoop.
+void StartEngine(const AppOptions& options) {
+    Engine::Config config;
+    Engine::DisplayOptions& display = config.display;
     display.width = options.sizeGiven ? options.width : 1280;
     display.height = options.sizeGiven ? options.height : 720;
     display.headless = options.headless;
     display.screenshotFile = options.screenshotFile;
     display.frames = options.frames;
     display.scriptFile = options.scriptFile;
-    Engine::Display::Setup(display);
+    Engine::Init(config);
     Window().open = [](const AppOptions&) { return Engine::Display::OpenWindow(); };
     Window().pumpEvents = [] { return Engine::Display::PumpEvents(); };
     Window().close = [] { Engine::Display::Close(); };
@@ -100,14 +100,10 @@ bool StartUp(const AppOptions& options) {
     LumoCore::LumoCloud::LumoCloudManager::EnvOverride.reset();
     if (!options.cloudEnv.empty())
         LumoCore::LumoCloud::LumoCloudManager::EnvOverride = Engine::EnumFromString<LumoCore::EnvType>(options.cloudEnv);
-    InstallDisplay(options);
+    StartEngine(options);
     // Links that open the app: the one it starts with, and those the device hands the running app.
     Android::Activity::setLaunchUrl(options.openUrl);
     Engine::InputScript::openUrlHook = [](const std::string& url) { Android::Activity::deliverViewIntent(url); };
-    // Facilities whose resources or frame phases must exist before any scene is built.
-    Engine::Physics2D::Install();
-    Engine::Skeletal::RegisterResourceLoaders();
-    Engine::AnimationClip::RegisterResourceLoader();
     RegisterTemplates();
     RegisterScenes();
     static bool logScenes = false;

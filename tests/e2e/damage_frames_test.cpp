@@ -9,6 +9,7 @@
 
 #include "support/AppFixture.h"
 #include "engine/render/Graphics.h"
+#include "engine/scene/SceneRenderer.h"
 #include "engine/core/Screen.h"
 #include "parents/ForParentsManager.h"
 #include "parents/SupportForms.h"
@@ -54,7 +55,7 @@ protected:
         const Engine::RenderTarget& frame = Engine::Graphics::frame();
         const std::vector<uint32_t> tracked(frame.data(), frame.data() + static_cast<size_t>(frame.width()) * frame.height());
         Engine::Graphics::InvalidateFrame();
-        Engine::Graphics::RenderFrame();
+        Engine::SceneRenderer::RenderFrame();
         size_t differing = 0;
         for (size_t i = 0; i < tracked.size(); ++i) differing += tracked[i] != frame.data()[i];
         if (const char* dir = std::getenv("LUMO_SCREENSHOT_DIR"); dir && !name.empty())

@@ -8,6 +8,7 @@
 
 #include "../library/LibraryFixture.h"
 #include "engine/render/Graphics.h"
+#include "engine/start/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -54,7 +55,7 @@ protected:
         LumoCore::RegisterPromotions();
         Create(EndSessionDataManager::TEMPLATE_PATH);
         // Input, pointer events and masks need their phases in the frame (a fresh world has none); nothing is drawn.
-        Engine::Graphics::ResetForTests();
+        Engine::ReinstallFrameForTests();
         Engine::Graphics::renderingEnabled = false;
         Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
     }

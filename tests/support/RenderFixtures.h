@@ -13,6 +13,7 @@
 #include "engine/input/TestInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/start/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -36,7 +37,7 @@ inline std::shared_ptr<Engine::Texture2D> SolidTexture(int w, int h, Engine::Col
 inline void ResetWorld(int screenW, int screenH, bool rendering = true) {
     Engine::TestReset::All();
     Engine::SceneList::Clear();
-    Engine::Graphics::ResetForTests();
+    Engine::ReinstallFrameForTests();
     Engine::Graphics::renderingEnabled = rendering;
     Engine::Screen::SetPhysicalSize(screenW, screenH);
 }

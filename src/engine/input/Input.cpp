@@ -270,5 +270,7 @@ void Input::Uninstall() {
 }
 
 LUMO_TEST_RESET(Engine, Input::ResetForTests);
+// A fresh process has no Input system until something installs it.
+LUMO_TEST_RESET(Engine, Input::Uninstall);
 
 }  // namespace Engine

@@ -1,8 +1,8 @@
 #pragma once
-// The frame renderer. In the Render phase it draws every camera (by depth:
-// clear, world renderers sorted, then that camera's camera and world
-// canvases), then the overlay canvases, into one off-screen frame. The
-// window shows that frame; headless runs and tests read it directly.
+// The frame: one off-screen picture that a draw list is rasterized into,
+// redrawing only the tiles where something changed. The scene renderer
+// lists the items each frame; the window shows the frame; headless runs and
+// tests read it directly.
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -12,18 +12,15 @@
 
 namespace Engine {
 
-class Camera;
+struct DrawList;
 
 class Graphics {
 public:
-    // Registers the Input, Pointer and Render phase systems and the texture
-    // upload path. Safe to call more than once.
-    static void Install();
     // Resources: .png/.jpg/.jpeg as Texture2D and as Sprite (whole texture,
     // centred pivot, 100 pixels per unit).
     static void RegisterImageLoaders();
-    // Draws a frame now (the Render phase calls it).
-    static void RenderFrame();
+    // Rasterizes one frame's list at the screen's size and raises frameRendered.
+    static void DrawFrame(const DrawList& list);
     // The last frame drawn (screen pixels, top-left origin).
     static const RenderTarget& frame();
     // The last frame as an RGB24 texture, row 0 at the bottom.
@@ -48,13 +45,8 @@ public:
     static Rasterizer& rasterizer();
     // Replaces the rasterizer with one of n threads (0: from the machine).
     static void SetRenderThreads(int n);
-    // Re-registers the phase systems and clears the frame.
+    // Clears the frame and its counters, as in a fresh process.
     static void ResetForTests();
-    // Clears the frame and leaves the phase systems out, as before Install.
-    static void UninstallForTests();
-
-    // Queues the draw items of one camera's world renderers (sorted).
-    static void CollectWorld(Camera& camera, std::vector<DrawItem>& out);
 };
 
 }  // namespace Engine

@@ -699,14 +699,6 @@ const SoftwareTexture* Rasterizer::Prepare(const Texture2D* texture) {
     return st;
 }
 
-void InstallSoftwareTextureUpload() {
-    Texture2D::uploadHook = [](Texture2D& tex, RectInt dirty) {
-        auto* st = dynamic_cast<SoftwareTexture*>(tex.backend.get());
-        if (!st) return;  // uploaded in full at first use
-        if (!dirty.Empty() || st->width != tex.width() || st->height != tex.height()) st->Upload(tex, dirty);
-    };
-}
-
 void Rasterizer::Clear(RenderTarget& target, Color color, const DrawRegion* region) {
     Color c = color;
     c.a = 1;

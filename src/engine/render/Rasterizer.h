@@ -139,7 +139,4 @@ private:
     int64_t _minParallelWork = 512 * 1024;
 };
 
-// Installs the Texture2D upload path (called once by the renderer).
-void InstallSoftwareTextureUpload();
-
 }  // namespace Engine

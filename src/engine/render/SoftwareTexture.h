@@ -47,6 +47,10 @@ public:
         }
         ++uploads;
     }
+    // A texture never drawn has no backend yet: it is converted whole at first use.
+    void Applied(const Texture2D& tex, RectInt dirty) override {
+        if (!dirty.Empty() || width != tex.width() || height != tex.height()) Upload(tex, dirty);
+    }
 };
 
 }  // namespace Engine

@@ -86,7 +86,7 @@ void Texture2D::MarkDirty(RectInt r) {
 void Texture2D::Apply() {
     ++_uploadCount;
     if (!_dirty.Empty()) _changes[++_contentVersion % CHANGE_HISTORY] = _dirty;
-    if (uploadHook) uploadHook(*this, _dirty);
+    if (backend) backend->Applied(*this, _dirty);
     _lastUpload = _dirty;
     _dirty = {};
     ++_version;

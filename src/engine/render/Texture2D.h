@@ -74,11 +74,13 @@ public:
     // Unique over the process: a texture freed and another made at the same
     // address never compare equal.
     uint64_t Uid() const { return _uid; }
-    // Backend data the renderer hangs on the texture (a GPU texture, say).
-    struct BackendData { virtual ~BackendData() = default; };
+    // Backend data the renderer hangs on the texture (a GPU texture, say);
+    // Apply hands it the rectangle of texels that changed.
+    struct BackendData {
+        virtual ~BackendData() = default;
+        virtual void Applied(const Texture2D& texture, RectInt dirty) = 0;
+    };
     std::unique_ptr<BackendData> backend;
-    // Set by the renderer: copies the dirty rectangle into the backend data.
-    static inline std::function<void(Texture2D&, RectInt dirty)> uploadHook;
 
     // PNG/JPEG bytes; null on failure (logged). Decoded with SDL2_image, rows
     // flipped so that row 0 is the bottom of the picture.

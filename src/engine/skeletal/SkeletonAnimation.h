@@ -1,6 +1,6 @@
 #pragma once
 // Components that show a skeletal character: SkeletonAnimation in the world
-// (100 skeleton pixels per unit, drawn by the frame renderer like a sprite)
+// (100 skeleton pixels per unit, drawn by the scene renderer like a sprite)
 // and SkeletonGraphic on a canvas (1 skeleton pixel per canvas unit x scale).
 // Both advance their animation state in the Animations phase of the frame,
 // by the scaled frame delta times their own timeScale.

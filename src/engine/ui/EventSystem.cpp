@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/TestReset.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
@@ -299,4 +300,7 @@ void EventSystem::Uninstall() {
     Application::UnregisterSystem(g_token);
     g_installed = false;
 }
+// A fresh process has no Pointer system until something installs it.
+LUMO_TEST_RESET(Engine, EventSystem::Uninstall);
+
 }  // namespace Engine

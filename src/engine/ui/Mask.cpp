@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -204,5 +205,8 @@ void MaskClipping::Uninstall() {
     Application::UnregisterSystem(g_token);
     g_installed = false;
 }
+
+// A fresh process has no mask culling until something installs it.
+LUMO_TEST_RESET(Engine, MaskClipping::Uninstall);
 
 }  // namespace Engine

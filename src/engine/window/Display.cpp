@@ -191,7 +191,6 @@ void Display::Setup(const DisplayOptions& options) {
     s.options = options;
     int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
     Screen::SetPhysicalSize(w, h);
-    Graphics::Install();
     if (!options.scriptFile.empty()) InputScript::Start(options.scriptFile);
     if (!options.screenshotFile.empty()) {
         Graphics::frameRendered().Remove(s.screenshotToken);

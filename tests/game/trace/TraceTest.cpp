@@ -12,6 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/start/Engine.h"
 #include "game/shared/GameTestFixture.h"
 #include "game/trace/DrawLetter.h"
 #include "game/trace/DrawPoint.h"
@@ -35,7 +36,7 @@ class TraceTest : public GameTest::Fixture {
 protected:
     void SetUp() override {
         GameTest::Fixture::SetUp();
-        Engine::Graphics::Install();
+        Engine::InstallFrame();
         Engine::Graphics::renderingEnabled = false;
         clipToken = Trace::ClipPlayed.Add([this](const std::string& clip, int channel) { clips.push_back({clip, channel}); });
     }
