@@ -51,62 +51,47 @@ EOT
 }
 
 bad=0
-# Prints the quoted includes under DIR that name a folder: file:line:text.
-includes() {
-  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z_]+/' "$1" \
-    --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inc' --include='*.inl' || true
-}
-
-for dir in "$SRC"/*/; do
-  folder=$(basename "$dir")
-  ok=$(allowed "$folder")
-  if [ -z "$ok" ]; then
-    echo "check-layers: src/$folder has no place in the layering (add it to tools/check-layers.sh)"
-    bad=1; continue
-  fi
-  out=$(includes "$dir")
-  [ -n "$out" ] || continue
+# Reports each include under DIR of a folder of ROOT, written PREFIX<folder>/...,
+# whose folder is not in OK: check DIR ROOT PREFIX OK WHO.
+check() {
+  out=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$3[A-Za-z_]+/" "$1" \
+          --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inc' --include='*.inl' || true)
+  [ -n "$out" ] || return 0
   while IFS= read -r line; do
-    target=$(printf '%s\n' "$line" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([A-Za-z_]+)\/.*/\1/')
-    [ -d "$SRC/$target" ] || continue
-    case " $ok " in
+    target=$(printf '%s\n' "$line" | sed -E "s#^[^:]*:[0-9]+:[[:space:]]*\#[[:space:]]*include[[:space:]]*\"$3([A-Za-z_]+)/.*#\\1#")
+    [ -d "$2/$target" ] || continue
+    case " $4 " in
       *" $target "*) ;;
-      *) echo "check-layers: ${line#"$SRC"/} -- src/$folder may not include src/$target"; bad=1 ;;
+      *) echo "check-layers: ${line#"$SRC"/} -- $5 may not include src/$3$target"; bad=1 ;;
     esac
   done <<EOT
 $out
 EOT
-done
+}
 
-# The engine's own folders.
-ENGINE="$SRC/engine"
-if [ -d "$ENGINE" ]; then
-  for file in "$ENGINE"/*; do
-    [ -f "$file" ] || continue
-    echo "check-layers: ${file#"$SRC"/} is in no folder of the engine (the engine's order is by folder)"
-    bad=1
-  done
-  for dir in "$ENGINE"/*/; do
+# Checks the includes of every folder of PARENT against ALLOWED (a function):
+# check_folders PARENT PREFIX ALLOWED ORDER (PREFIX: how an include names PARENT).
+check_folders() {
+  for dir in "$1"/*/; do
     [ -d "$dir" ] || continue
     folder=$(basename "$dir")
-    ok=$(engine_allowed "$folder")
+    ok=$($3 "$folder")
     if [ -z "$ok" ]; then
-      echo "check-layers: src/engine/$folder has no place in the engine's order (add it to tools/check-layers.sh)"
+      echo "check-layers: src/$2$folder has no place in $4 (add it to tools/check-layers.sh)"
       bad=1; continue
     fi
-    out=$(includes "$dir" | grep -E ':[[:space:]]*#[[:space:]]*include[[:space:]]*"engine/' || true)
-    [ -n "$out" ] || continue
-    while IFS= read -r line; do
-      target=$(printf '%s\n' "$line" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"engine\/([A-Za-z_]+)\/.*/\1/')
-      [ -d "$ENGINE/$target" ] || continue
-      case " $ok " in
-        *" $target "*) ;;
-        *) echo "check-layers: ${line#"$SRC"/} -- src/engine/$folder may not include src/engine/$target"; bad=1 ;;
-      esac
-    done <<EOT
-$out
-EOT
+    check "$dir" "$1" "$2" "$ok" "src/$2$folder"
   done
+}
+
+check_folders "$SRC" "" allowed "the layering"
+if [ -d "$SRC/engine" ]; then
+  for file in "$SRC"/engine/*; do
+    [ -f "$file" ] || continue
+    echo "check-layers: ${file#"$SRC"/} is in no folder of the engine (its order is by folder)"
+    bad=1
+  done
+  check_folders "$SRC/engine" "engine/" engine_allowed "the engine's order"
 fi
 [ $bad -eq 0 ] && echo "check-layers: every include points down"
 exit $bad

@@ -1,9 +1,5 @@
 #include "engine/render/Graphics.h"
 
-#include <algorithm>
-#include <cmath>
-#include <tuple>
-
 #include "engine/core/Core.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TestReset.h"

@@ -23,8 +23,8 @@ struct DisplayOptions {
 
 class Display {
 public:
-    // Sets the screen size, installs the renderer, starts the script and
-    // the final screenshot. Call before the first frame.
+    // Sets the screen size, starts the script and the final screenshot
+    // (Engine::Init calls it once the frame's systems stand).
     static void Setup(const DisplayOptions& options);
     // Opens the window; false (logged) when no display is available.
     static bool OpenWindow();
