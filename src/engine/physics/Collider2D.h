@@ -63,33 +63,14 @@ public:
     };
     std::unique_ptr<PhysicsData> physicsData;
 
-    struct PhysicsHooks {
-        std::function<void(Collider2D&)> activated;     // became active and enabled
-        std::function<void(Collider2D&)> deactivated;   // stopped being active and enabled
-        std::function<void(Collider2D&)> shapeChanged;  // geometry or flags edited
-        std::function<void(Collider2D&)> destroyed;
-    };
-    static PhysicsHooks& physicsHooks() {
-        static PhysicsHooks hooks;
-        return hooks;
-    }
-
-    void OnActivated() override {
-        if (auto& h = physicsHooks().activated) h(*this);
-    }
-    void OnDeactivated() override {
-        if (auto& h = physicsHooks().deactivated) h(*this);
-    }
-    void OnDestroyed() override {
-        if (auto& h = physicsHooks().destroyed) h(*this);
-        physicsData.reset();
-    }
+    // The physics world tracks active colliders and ends their overlaps when they stop (Physics2D.cpp).
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnDestroyed() override;
 
 protected:
-    void ShapeChanged() {
-        ++_shapeVersion;
-        if (auto& h = physicsHooks().shapeChanged) h(*this);
-    }
+    // The world compares shape versions at each step.
+    void ShapeChanged() { ++_shapeVersion; }
     Vector2 WorldToLocal(Vector2 worldPoint) const;
     Vector2 LocalToWorld(Vector2 localPoint) const;
     Vector2 LossyScale2D() const;

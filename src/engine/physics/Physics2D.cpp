@@ -506,17 +506,6 @@ void OnColliderGone(Collider2D& c) {
     std::erase(W().colliders, Ref<Collider2D>(&c));
 }
 
-void SetHooks() {
-    auto& hooks = Collider2D::physicsHooks();
-    hooks.activated = [](Collider2D& c) { OnColliderActivated(c); };
-    hooks.deactivated = [](Collider2D& c) { OnColliderGone(c); };
-    hooks.destroyed = [](Collider2D& c) { OnColliderGone(c); };
-    hooks.shapeChanged = nullptr;  // versions are compared at each step
-}
-
-// Colliders learn about physics as soon as this file is linked in.
-const bool kHooksSet = (SetHooks(), true);
-
 // Picks up what became active before the world was installed.
 void Adopt(Scene scene) {
     if (!scene.IsValid()) return;
@@ -534,6 +523,13 @@ void Adopt(Scene scene) {
 
 }  // namespace
 
+void Collider2D::OnActivated() { OnColliderActivated(*this); }
+void Collider2D::OnDeactivated() { OnColliderGone(*this); }
+void Collider2D::OnDestroyed() {
+    OnColliderGone(*this);
+    physicsData.reset();
+}
+
 Vector2 Physics2D::gravity() { return W().gravity; }
 void Physics2D::SetGravity(Vector2 g) {
     W().gravity = g;
@@ -548,8 +544,6 @@ void Physics2D::Install() {
     w.installed = true;
     EnsureWorld();
     w.token = Application::RegisterPhysicsStep(0, [] { Physics2D::Step(Time::fixedDeltaTime); });
-    (void)kHooksSet;
-    SetHooks();
     for (int i = 0; i < SceneManager::sceneCount(); ++i) Adopt(SceneManager::GetSceneAt(i));
     Adopt(SceneManager::GetPersistentScene());
 }
@@ -601,7 +595,6 @@ void Physics2D::ResetForTests() {
     w.gravity = {0, -9.81f};
     if (w.installed) Application::UnregisterSystem(w.token);
     w.installed = false;
-    SetHooks();
 }
 
 // --- Rigidbody2D ---
