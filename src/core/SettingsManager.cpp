@@ -1,5 +1,7 @@
 #include "core/SettingsManager.h"
 
+#include "core/SettingsReceivers.h"
+
 #include "core/Utils.h"
 #include "core/UtilsJson.h"
 #include "engine/core/Instantiate.h"
@@ -54,10 +56,10 @@ const GameSettings& SettingsManager::CurrentMainSettings() {
 
 void SettingsManager::InitExtraSettings() {
     Engine::Input::multiTouchEnabled = _extraSettings.multiTouchEnabled;
-    if (receivers.windowManagerAddNameBackScene) receivers.windowManagerAddNameBackScene(_extraSettings.nameBackScene);
-    if (receivers.backgroundMusicAddAudio) receivers.backgroundMusicAddAudio(_extraSettings.backgroundMusics);
-    if (receivers.soundManagerAddAudioEvents) receivers.soundManagerAddAudioEvents(_extraSettings.audioEvents);
-    if (receivers.localizationManagerInitSettings) receivers.localizationManagerInitSettings(_extraSettings.localizationSettings);
+    BackScenesReceiver::Get().AddNameBackScene(_extraSettings.nameBackScene);
+    SoundSettingsReceiver::Get().AddBackgroundMusics(_extraSettings.backgroundMusics);
+    SoundSettingsReceiver::Get().AddAudioEvents(_extraSettings.audioEvents);
+    LocalizationSettingsReceiver::Get().InitSettings(_extraSettings.localizationSettings);
 }
 
 void SettingsManager::OnDestroyed() {
@@ -66,9 +68,11 @@ void SettingsManager::OnDestroyed() {
 
 void SettingsManager::ResetForTests() {
     instance = nullptr;
-    receivers = {};
 }
 
 LUMO_TEST_RESET(Core, SettingsManager::ResetForTests);
+LUMO_TEST_RESET(Core, BackScenesReceiver::Uninstall);
+LUMO_TEST_RESET(Core, SoundSettingsReceiver::Uninstall);
+LUMO_TEST_RESET(Core, LocalizationSettingsReceiver::Uninstall);
 
 }  // namespace LumoCore

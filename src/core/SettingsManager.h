@@ -25,14 +25,6 @@ public:
     std::string settingsPath = GAME_SETTINGS_PATH;
     std::string extraSettingsPath = GAME_EXTRA_SETTINGS_PATH;
 
-    // Receivers of the tables, each set by its manager.
-    struct Receivers {
-        std::function<void(const Engine::Json::Value&)> windowManagerAddNameBackScene;
-        std::function<void(const Engine::Json::Value&)> backgroundMusicAddAudio;
-        std::function<void(const Engine::Json::Value&)> soundManagerAddAudioEvents;
-        std::function<void(const GameLocalizationSettings&)> localizationManagerInitSettings;
-    };
-    static inline Receivers receivers;
 
     // Tests and tools: replace the loaded assets.
     void SetSettings(GameSettings settings, GameExtraSettings extraSettings);

@@ -4,6 +4,7 @@
 
 #include "CoreFixture.h"
 #include "core/GlobalEvents.h"
+#include "core/SettingsReceivers.h"
 #include "core/StandaloneTestingBuildManager.h"
 #include "engine/input/Input.h"
 
@@ -222,16 +223,34 @@ TEST_F(StartupTest, NoLaunchCountOutsideSceneZero) {
     EXPECT_FALSE(Engine::Prefs::HasKey("lumocore_app_launch"));
 }
 
-TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
-    std::vector<std::string> calls;
-    // The input's multi-touch switch is set first, before the tables go out.
-    SettingsManager::receivers.windowManagerAddNameBackScene = [&](const Engine::Json::Value&) {
+namespace {
+// Stands in for the three managers that take the settings' tables, writing down each call.
+struct RecordingReceivers final : BackScenesReceiver, SoundSettingsReceiver, LocalizationSettingsReceiver {
+    explicit RecordingReceivers(std::vector<std::string>& calls) : calls(calls) {
+        BackScenesReceiver::Install(this);
+        SoundSettingsReceiver::Install(this);
+        LocalizationSettingsReceiver::Install(this);
+    }
+    ~RecordingReceivers() override {
+        BackScenesReceiver::Uninstall();
+        SoundSettingsReceiver::Uninstall();
+        LocalizationSettingsReceiver::Uninstall();
+    }
+    void AddNameBackScene(const Engine::Json::Value&) override {
+        // The input's multi-touch switch is set first, before the tables go out.
         calls.push_back(Engine::Input::multiTouchEnabled ? "multiTouch" : "no multiTouch");
         calls.push_back("backScenes");
-    };
-    SettingsManager::receivers.backgroundMusicAddAudio = [&](const Engine::Json::Value&) { calls.push_back("music"); };
-    SettingsManager::receivers.soundManagerAddAudioEvents = [&](const Engine::Json::Value&) { calls.push_back("audioEvents"); };
-    SettingsManager::receivers.localizationManagerInitSettings = [&](const GameLocalizationSettings&) { calls.push_back("localization"); };
+    }
+    void AddBackgroundMusics(const Engine::Json::Value&) override { calls.push_back("music"); }
+    void AddAudioEvents(const Engine::Json::Value&) override { calls.push_back("audioEvents"); }
+    void InitSettings(const GameLocalizationSettings&) override { calls.push_back("localization"); }
+    std::vector<std::string>& calls;
+};
+}  // namespace
+
+TEST_F(StartupTest, SettingsAreHandedOverInOrder) {
+    std::vector<std::string> calls;
+    RecordingReceivers receivers(calls);
     Engine::Input::multiTouchEnabled = false;
     Engine::SceneManager::LoadScene(0);
     Engine::Application::Step(1);  // the managers exist; their start steps come next frame

@@ -2,6 +2,7 @@
 
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
+#include "core/SettingsReceivers.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/resources/Resources.h"
@@ -122,6 +123,13 @@ void BuildManager(Engine::GameObject& root) {
     auto* manager = root.AddComponent<LocalizationManager>();
     manager->supportedCountries = LoadSupportedCountries(SUPPORTED_COUNTRIES_RESOURCE);
 }
+
+class LocalizationManagerSettings final : public LocalizationSettingsReceiver {
+public:
+    void InitSettings(const GameLocalizationSettings& settings) override {
+        if (LocalizationManager::instance) LocalizationManager::instance->InitSettings(settings);
+    }
+};
 
 }  // namespace
 
@@ -247,9 +255,8 @@ void RegisterLocalization() {
     Engine::Templates::Register(LOCALIZATION_MANAGER_TEMPLATE, BuildManager);
     Engine::Templates::Register(FLAG_CUBE_TEMPLATE, BuildFlagCube);
     Loader::RegisterManager("LocalizationManager", [] { return LocalizationManager::instance != nullptr; });
-    SettingsManager::receivers.localizationManagerInitSettings = [](const GameLocalizationSettings& settings) {
-        if (LocalizationManager::instance) LocalizationManager::instance->InitSettings(settings);
-    };
+    static LocalizationManagerSettings settings;
+    LocalizationSettingsReceiver::Install(&settings);
     LocalizationInfo::Register();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Loader.h"
 #include "core/SettingsManager.h"
+#include "core/SettingsReceivers.h"
 #include "core/SoundMuting.h"
 #include "core/Utils.h"
 #include "engine/audio/AudioClip.h"
@@ -38,6 +39,18 @@ bool ReadTable(const Engine::Json::Value& table, T& out, const char* name) {
     }
 }
 
+class SoundManagersSettings final : public SoundSettingsReceiver {
+public:
+    void AddBackgroundMusics(const Engine::Json::Value& table) override {
+        Name_Audio audios;
+        if (BackgroundMusic::instance && ReadTable(table, audios, "backgroundMusics")) BackgroundMusic::instance->AddAudio(audios);
+    }
+    void AddAudioEvents(const Engine::Json::Value& table) override {
+        Name_AudioEvent events;
+        if (SoundManager::instance && ReadTable(table, events, "audioEvents")) SoundManager::instance->AddAudioEvents(events);
+    }
+};
+
 }  // namespace
 
 void RegisterSoundAndMusic() {
@@ -56,14 +69,8 @@ void RegisterSoundAndMusic() {
     Loader::RegisterManager("SoundManager", [] { return SoundManager::instance != nullptr; });
     Loader::RegisterManager("BackgroundMusic", [] { return BackgroundMusic::instance != nullptr; });
 
-    SettingsManager::receivers.backgroundMusicAddAudio = [](const Engine::Json::Value& table) {
-        Name_Audio audios;
-        if (BackgroundMusic::instance && ReadTable(table, audios, "backgroundMusics")) BackgroundMusic::instance->AddAudio(audios);
-    };
-    SettingsManager::receivers.soundManagerAddAudioEvents = [](const Engine::Json::Value& table) {
-        Name_AudioEvent events;
-        if (SoundManager::instance && ReadTable(table, events, "audioEvents")) SoundManager::instance->AddAudioEvents(events);
-    };
+    static SoundManagersSettings settings;
+    SoundSettingsReceiver::Install(&settings);
 
     static SoundManagersMuting muting;
     SoundMuting::Install(&muting);

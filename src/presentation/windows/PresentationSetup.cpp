@@ -3,7 +3,7 @@
 #include "core/LoadingOverlay.h"
 #include "core/ParentalGateOpener.h"
 #include "core/Loader.h"
-#include "core/SettingsManager.h"
+#include "core/SettingsReceivers.h"
 #include "core/Utils.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Canvas.h"
@@ -29,6 +29,13 @@ public:
         else if (onWrong)
             onWrong();
         return true;
+    }
+};
+
+class WindowManagerBackScenes final : public BackScenesReceiver {
+public:
+    void AddNameBackScene(const Engine::Json::Value& table) override {
+        if (WindowManager::instance) WindowManager::instance->AddNameBackScene(table);
     }
 };
 
@@ -103,9 +110,8 @@ void RegisterScenesWindowsAndButtons() {
     Loader::RegisterManager("WindowManager", [] { return WindowManager::instance != nullptr; });
     Loader::RegisterManager("ScreenOrientationManager", [] { return ScreenOrientationManager::Instance() != nullptr; });
 
-    SettingsManager::receivers.windowManagerAddNameBackScene = [](const Engine::Json::Value& table) {
-        if (WindowManager::instance) WindowManager::instance->AddNameBackScene(table);
-    };
+    static WindowManagerBackScenes backScenes;
+    BackScenesReceiver::Install(&backScenes);
     static WindowManagerOverlay overlay;
     LoadingOverlay::Install(&overlay);
     static WindowManagerGate gate;

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "SoundFixture.h"
+#include "core/SettingsReceivers.h"
 
 namespace SoundTests {
 namespace {
@@ -301,7 +302,7 @@ TEST_F(SoundManagerTest, SettingsTablesReachTheManagers) {
 
 TEST_F(SoundManagerTest, UnreadableSettingsTableIsLoggedAndSkipped) {
     Engine::ScopedLogCapture log;
-    LumoCore::SettingsManager::receivers.soundManagerAddAudioEvents(
+    LumoCore::SoundSettingsReceiver::Get().AddAudioEvents(
         Engine::Json::ParseText(R"({"Tap":{"simultaneousConfigs":"oops"}})"));
     EXPECT_TRUE(sound->SoundEvents().empty());
     EXPECT_TRUE(log->ContainsSubstring("audioEvents unreadable"));
