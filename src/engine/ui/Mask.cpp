@@ -123,8 +123,12 @@ struct GraphicsWalk {
         }
         n.hiddenMask = masks && Enabled(mask) && !mask->showMaskGraphic;
         if (n.group) groups.push_back(n.group);
+        // The object's first graphic is also its Mask's picture.
+        const Graphic* firstGraphic = nullptr;
         for (int i = 0; i < go->componentCount(); ++i)
-            if (auto* g = Detail::CastComponent<Graphic>(go->GetComponentAt(i)); g && g->isActiveAndEnabled()) {
+            if (auto* g = Detail::CastComponent<Graphic>(go->GetComponentAt(i))) {
+                if (!firstGraphic) firstGraphic = g;
+                if (!g->isActiveAndEnabled()) continue;
                 CanvasGraphic cg;
                 cg.graphic = g;
                 cg.hiddenMaskGraphic = n.hiddenMask;
@@ -145,8 +149,7 @@ struct GraphicsWalk {
         std::vector<const Graphic*> hiddenShapes;
         if (masks && !rt) hidden.swap(clips), hiddenShapes.swap(shapes);
         if (n.descClip) clips.push_back(*n.descClip);
-        if (rt && Enabled(mask))
-            if (const Graphic* shape = go->GetComponent<Graphic>(); shape && shape->isActiveAndEnabled()) shapes.push_back(shape);
+        if (rt && Enabled(mask) && firstGraphic && firstGraphic->isActiveAndEnabled()) shapes.push_back(firstGraphic);
         for (Transform* c : go->transform()->children()) Visit(c->gameObject(), false);
         if (masks && !rt) clips.swap(hidden), shapes.swap(hiddenShapes);
         clips.resize(clipsBefore);

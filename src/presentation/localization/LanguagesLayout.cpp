@@ -73,10 +73,9 @@ void LanguagesLayout::Apply() {
     const Engine::Vector2 area{canvas.x - 2 * MARGIN, canvas.y - areaTop - MARGIN};
     Fit fit = FitTiles(tiles, area);
     float y = -(areaTop + area.y / 2 - canvas.y / 2);
-    const Fit landscapeFit{MAX_COLUMNS, 1};
     if (landscape && fit.scale >= 1) {
         // Room for the grid at full size: four to a row, as the picker was drawn.
-        fit = landscapeFit;
+        fit = {MAX_COLUMNS, 1};
         y = LANDSCAPE_TILES_Y;
     }
     grid->constraintCount = fit.columns;

@@ -47,9 +47,9 @@ public:
 
     // The library's current data; none before it is read.
     static Library::LibraryData* CurrentLibrary();
-    static void PlayClick();
 
 protected:
+    static void PlayClick();
     // Opens the page's template for the screen's orientation as a window of class W; none (logged)
     // when no window opens or it is of another class (then it is destroyed: nothing could close it).
     template <class W>
